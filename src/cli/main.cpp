@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::fprintf(stderr, "brushvale-cli: not ready\n");
+    return 1;
+}
