@@ -29,8 +29,11 @@ struct FinishingOptions {
 class AssetProvider {
 public:
     virtual ~AssetProvider() = default;
-    // The picture of that name, or nullptr when it cannot be had.
+    // The picture of that name as a Bgr24 image (transparency composited on
+    // white), or nullptr when it cannot be had.
     virtual const RasterImage* Picture(std::string_view name) = 0;
+    // The picture as a Bgra32 image with its alpha mark, for stamps and frames.
+    virtual const RasterImage* PictureWithAlpha(std::string_view name) = 0;
 };
 
 class RenderContext {
@@ -73,6 +76,9 @@ public:
     void SetAssets(AssetProvider* assets) { assets_ = assets; }
     const RasterImage* Asset(std::string_view name) const {
         return assets_ ? assets_->Picture(name) : nullptr;
+    }
+    const RasterImage* AssetWithAlpha(std::string_view name) const {
+        return assets_ ? assets_->PictureWithAlpha(name) : nullptr;
     }
 
     // The 256 x 256 paper texture tile the texture step reads (chosen by the caller).
