@@ -1,0 +1,78 @@
+#pragma once
+// The drawing parameters: the selected style, its five slot values, what every
+// style's slots were last set to, and the options every render reads. This is
+// the window-free half of the parameters window: its algorithms (style
+// selection, slot changes and their couplings, reset) live here so that the
+// window, scripts, parameter files and the command line behave alike.
+
+#include <array>
+
+#include "core/render_context.h"
+#include "styles/catalogue.h"
+
+namespace bv {
+
+// Indexed [code][slot - 1]; only [0..30][0..4] is used.
+using StyleParameterTable = std::array<std::array<int, kParameterTableSize>, kParameterTableSize>;
+
+class DrawingParameters {
+  public:
+    // The catalogue's defaults, memory set from them, style row 1 (code 0).
+    DrawingParameters();
+
+    StyleCode code() const { return code_; }
+    int listRow() const { return listRow_; }
+    // The value of slot 1..5 (0 for another slot number).
+    int Slot(int slot) const;
+    const std::array<int, kSlotCount>& slots() const { return slots_; }
+    // The slider range of slot 1..5 for the current style.
+    SlotRange Range(int slot) const { return SlotRangeFor(code_, slot); }
+
+    const StyleParameterTable& StyleParameterMemory() const { return memory_; }
+    const StyleParameterTable& StyleParameterDefaults() const { return defaults_; }
+    // Direct write for parameter and settings files; the value is taken as it
+    // is and clamped when the style is next selected. Ignored outside the table.
+    void SetRemembered(StyleCode code, int slot, int value);
+
+    // Style selection by list row. Headings and rows outside the list select
+    // code 14; row 34 needs a result of the source's size, otherwise row 36
+    // is selected instead. The sliders take the style's remembered values,
+    // clamped to their ranges (and remembered clamped).
+    void SelectListRow(int row, bool resultHasSourceSize = true);
+    // Selection through the code's own list row; false (nothing changes) for a
+    // code outside 0..30.
+    bool SelectCode(StyleCode code, bool resultHasSourceSize = true);
+
+    // A slider moved: the value (clamped to the slider's range) becomes the
+    // slot's value and its remembered value; codes 10 and 11 then keep slot 4
+    // at most slot 5.
+    void SetSlot(int slot, int value);
+    // The "MAX" button of a slot that has one; false where there is none.
+    bool SetSlotToMax(int slot);
+    // Slot 1 lowered to slot 2 when larger (codes 7, 15 and 16 need minimum <= maximum).
+    void LowerSlot1ToSlot2();
+
+    // Every style's five slots back to their defaults, then the current row
+    // selected again. The options are left as they are.
+    void ResetParameters(bool resultHasSourceSize = true);
+    // One slot of the current style back to its default.
+    void ResetSlot(int slot);
+
+    // Soften edges, texture (index, strength), frame and text.
+    FinishingOptions finishing;
+    bool dontEraseBackground = false;  // codes 7, 27 and 30
+    bool doubleSlot2 = false;          // the "X 2" box beside slot 2 of code 15
+    bool doubleSlot1 = false;          // the "X 2" box beside slot 1 of code 28
+
+  private:
+    void LowerSlot4ToSlot5();
+    void Store(int slot, int value);
+
+    StyleCode code_ = 0;
+    int listRow_ = kFirstStyleListRow;
+    std::array<int, kSlotCount> slots_{};
+    StyleParameterTable memory_{};
+    StyleParameterTable defaults_{};
+};
+
+}  // namespace bv
