@@ -96,9 +96,20 @@ struct ListRow {
     int languageRow;
     StyleCode code;  // kHeading for group headings
     TextRule rule = TextRule::AsIs;
-    std::string_view argument = {};
+    std::string_view argument = {};  // appended, or put in place of the pattern
     std::string_view pattern = {};
 };
+
+constexpr ListRow ReplaceLastCharacter(int languageRow, StyleCode code, std::string_view by) {
+    return {languageRow, code, TextRule::ReplaceLastCharacter, by};
+}
+constexpr ListRow ReplaceEvery(int languageRow, StyleCode code, std::string_view pattern,
+                               std::string_view by) {
+    return {languageRow, code, TextRule::ReplaceEvery, by, pattern};
+}
+constexpr ListRow Append(int languageRow, StyleCode code, std::string_view suffix) {
+    return {languageRow, code, TextRule::Append, suffix};
+}
 
 // The padding after the last entry widens the drop-down list.
 constexpr std::string_view kNoEffectPadding =
@@ -112,11 +123,11 @@ constexpr std::array<ListRow, kStyleListRowCount> kList{{
     {83, 1},
     {84, 2},
     {85, 16},
-    {82, 23, TextRule::ReplaceLastCharacter, "4"},
-    {82, 24, TextRule::ReplaceLastCharacter, "5"},
+    ReplaceLastCharacter(82, 23, "4"),
+    ReplaceLastCharacter(82, 24, "5"),
     {86, kHeading},                                  // Pen & Ink sketch effects
     {87, 3},
-    {87, 21, TextRule::ReplaceLastCharacter, "2"},
+    ReplaceLastCharacter(87, 21, "2"),
     {88, kHeading},                                  // Painting effects
     {89, 4},
     {90, 5},
@@ -126,16 +137,16 @@ constexpr std::array<ListRow, kStyleListRowCount> kList{{
     {94, 9},
     {95, 15},
     {199, 20},
-    {89, 27, TextRule::ReplaceEvery, "9", "1"},
-    {95, 28, TextRule::ReplaceEvery, "10", "7"},
-    {95, 30, TextRule::ReplaceEvery, "11", "7"},
+    ReplaceEvery(89, 27, "1", "9"),
+    ReplaceEvery(95, 28, "7", "10"),
+    ReplaceEvery(95, 30, "7", "11"),
     {96, kHeading},                                  // Stylized effects
     {97, 10},
     {98, 11},
     {99, 17},
     {100, 18},
     {206, 22},
-    {206, 25, TextRule::Append, " 2"},
+    Append(206, 25, " 2"),
     {230, 26},
     {237, 29},
     {101, kHeading},                                 // Miscellaneous effects
@@ -143,7 +154,7 @@ constexpr std::array<ListRow, kStyleListRowCount> kList{{
     {103, 19},
     {104, 13},
     {105, kHeading},                                 // No effect
-    {106, kNoEffectCode, TextRule::Append, kNoEffectPadding},
+    Append(106, kNoEffectCode, kNoEffectPadding),
 }};
 // clang-format on
 
@@ -158,7 +169,7 @@ void DropLastCharacter(std::string& text) {
     if (!text.empty()) text.pop_back();
 }
 
-void ReplaceEvery(std::string& text, std::string_view pattern, std::string_view by) {
+void ReplaceAll(std::string& text, std::string_view pattern, std::string_view by) {
     for (size_t at = text.find(pattern); at != std::string::npos;
          at = text.find(pattern, at + by.size()))
         text.replace(at, pattern.size(), by);
@@ -331,7 +342,7 @@ std::string StyleListText(int row, const LanguageTable& table) {
             text += entry.argument;
             break;
         case TextRule::ReplaceEvery:
-            ReplaceEvery(text, entry.pattern, entry.argument);
+            ReplaceAll(text, entry.pattern, entry.argument);
             break;
         case TextRule::Append:
             text += entry.argument;
