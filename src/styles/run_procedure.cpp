@@ -1,0 +1,61 @@
+#include "styles/run_procedure.h"
+
+#include <new>
+#include <string>
+
+namespace bv {
+
+namespace {
+
+// Keeps Busy set while a run is in progress, whichever way it ends.
+class BusyScope {
+  public:
+    explicit BusyScope(RenderState& state) : state_(state) { state_.busy = true; }
+    ~BusyScope() { state_.busy = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    RenderState& state_;
+};
+
+RunRegistry MakeStandardRuns() {
+    RunRegistry registry;
+    // The central list: one line per style family.
+    RegisterNoFilterRuns(registry);
+    return registry;
+}
+
+}  // namespace
+
+void RunRegistry::Register(StyleCode code, RunFunction run) {
+    if (!IsStyleCode(code) || run == nullptr) return;
+    entries_[static_cast<size_t>(code)] = RunEntry{code, StyleInfo(code).procedure, run};
+}
+
+const RunEntry* RunRegistry::Find(StyleCode code) const {
+    if (!IsStyleCode(code)) return nullptr;
+    const RunEntry& entry = entries_[static_cast<size_t>(code)];
+    return entry.run != nullptr ? &entry : nullptr;
+}
+
+const RunRegistry& StandardRuns() {
+    static const RunRegistry kRegistry = MakeStandardRuns();
+    return kRegistry;
+}
+
+Status RunStyle(const RunRegistry& registry, StyleCode code, RunInputs& inputs) {
+    if (!IsStyleCode(code))
+        return Status::Error("There is no drawing style with code " + std::to_string(code) + ".");
+    const RunEntry* entry = registry.Find(code);
+    if (entry == nullptr) return Status::Error(kStyleNotAvailableMessage);
+    BusyScope busy(inputs.ctx.State());
+    inputs.ctx.Finishing() = inputs.params.finishing;
+    try {
+        return entry->run(inputs);
+    } catch (const std::bad_alloc&) {
+        return Status::Error(kMemoryFailureMessage);
+    }
+}
+
+}  // namespace bv
