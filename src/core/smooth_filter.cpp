@@ -3,12 +3,13 @@
 
 namespace bv {
 
-void SmoothFilter(RasterImage& img) {
-    const int w = img.width();
-    const int h = img.height();
-    if (w <= 0 || h <= 0) return;
-    RasterImage out = img;  // results go to the copy, reads come from img
-    const RasterImage& in = img;
+namespace {
+
+// The alpha byte of a Bgra32 pixel is carried through; only colour bytes are filtered.
+template <int kBpp>
+void SmoothRows(const RasterImage& in, RasterImage& out) {
+    const int w = in.width();
+    const int h = in.height();
     // Interior: (3x3 sum / 9 + c) / 2.
     ParallelRows(1, h - 1, w, [&](int y) {
         const uint8_t* up = in.row(y - 1);
@@ -17,34 +18,44 @@ void SmoothFilter(RasterImage& img) {
         uint8_t* o = out.row(y);
         for (int x = 1; x < w - 1; ++x) {
             for (int c = 0; c < 3; ++c) {
-                const int i = 3 * x + c;
-                const int sum = up[i - 3] + up[i] + up[i + 3] + mid[i - 3] + mid[i] + mid[i + 3] +
-                                down[i - 3] + down[i] + down[i + 3];
+                const int i = kBpp * x + c;
+                const int sum = up[i - kBpp] + up[i] + up[i + kBpp] + mid[i - kBpp] + mid[i] +
+                                mid[i + kBpp] + down[i - kBpp] + down[i] + down[i + kBpp];
                 o[i] = static_cast<uint8_t>((sum / 9 + mid[i]) / 2);
             }
         }
     });
-    // Top and bottom rows, columns 1..w-2: (l + c + r) / 3.
+    // Top and bottom rows, columns 1..w-2: (l + c + r) / 3. A one-row picture runs
+    // the same row twice, which writes the same values.
     for (int y : {0, h - 1}) {
-        if (h < 2 && y != 0) break;
         const uint8_t* r = in.row(y);
         uint8_t* o = out.row(y);
         for (int x = 1; x < w - 1; ++x)
             for (int c = 0; c < 3; ++c) {
-                const int i = 3 * x + c;
-                o[i] = static_cast<uint8_t>((r[i - 3] + r[i] + r[i + 3]) / 3);
+                const int i = kBpp * x + c;
+                o[i] = static_cast<uint8_t>((r[i - kBpp] + r[i] + r[i + kBpp]) / 3);
             }
     }
     // Left and right columns, rows 1..h-2: (u + c + d) / 3.
     for (int x : {0, w - 1}) {
-        if (w < 2 && x != 0) break;
         for (int y = 1; y < h - 1; ++y)
             for (int c = 0; c < 3; ++c) {
-                const int i = 3 * x + c;
+                const int i = kBpp * x + c;
                 out.row(y)[i] =
                     static_cast<uint8_t>((in.row(y - 1)[i] + in.row(y)[i] + in.row(y + 1)[i]) / 3);
             }
     }
+}
+
+}  // namespace
+
+void SmoothFilter(RasterImage& img) {
+    if (img.empty()) return;
+    RasterImage out = img;  // results go to the copy, reads come from img
+    if (img.format() == PixelFormat::Bgra32)
+        SmoothRows<4>(img, out);
+    else
+        SmoothRows<3>(img, out);
     img = std::move(out);
 }
 

@@ -1,0 +1,143 @@
+// The edge-stroke sketch: dark strokes laid along the luminance edges of a picture,
+// each stroke a run of pixel pairs on both sides of its edge pixel, fading with length.
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "core/arith.h"
+#include "core/filters.h"
+#include "core/finishing_steps.h"
+#include "core/parallel_rows.h"
+
+namespace bv {
+
+namespace {
+
+constexpr int kLumaRed = 30;
+constexpr int kLumaGreen = 59;
+constexpr int kLumaBlue = 11;
+constexpr int kLumaScale = 100;
+constexpr int kLengthBiasBase = 150;
+constexpr int kStrengthScale = 50;
+constexpr int kRowsPerRepaint = 20;
+constexpr int kProgressTotal = 99;
+constexpr int kProgressPhase = 1;
+constexpr int kProgressPhaseCount = 2;
+
+// cos and sin of every EdgeDirectionTable angle, so a stroke needs no trigonometry.
+struct StrokeDirection {
+    double cos;
+    double sin;
+};
+using StrokeDirectionGrid =
+    std::array<std::array<StrokeDirection, kEdgeDirectionSide>, kEdgeDirectionSide>;
+
+std::unique_ptr<StrokeDirectionGrid> BuildStrokeDirections() {
+    const EdgeDirectionGrid& angles = EdgeDirectionTable();
+    auto grid = std::make_unique<StrokeDirectionGrid>();
+    for (int i = 0; i < kEdgeDirectionSide; ++i)
+        for (int j = 0; j < kEdgeDirectionSide; ++j)
+            (*grid)[i][j] = {std::cos(angles[i][j]), std::sin(angles[i][j])};
+    return grid;
+}
+
+const StrokeDirectionGrid& StrokeDirections() {
+    static const std::unique_ptr<StrokeDirectionGrid> grid = BuildStrokeDirections();
+    return *grid;
+}
+
+// (R * 30 + G * 59 + B * 11) / 100 of every pixel, one byte per pixel.
+std::vector<uint8_t> LuminancePlane(const RasterImage& src) {
+    const int w = src.width();
+    const int bpp = src.bytesPerPixel();
+    std::vector<uint8_t> luma(static_cast<size_t>(w) * src.height());
+    ParallelRows(0, src.height(), w, [&](int y) {
+        const uint8_t* p = src.row(y);
+        uint8_t* l = luma.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x, p += bpp)
+            l[x] = static_cast<uint8_t>((p[2] * kLumaRed + p[1] * kLumaGreen + p[0] * kLumaBlue) /
+                                        kLumaScale);
+    });
+    return luma;
+}
+
+class StrokePainter {
+  public:
+    StrokePainter(RasterImage& dst, int threshold, int lengthBias, int strength)
+        : dst_(dst),
+          directions_(StrokeDirections()),
+          threshold_(threshold),
+          lengthOffset_((kLengthBiasBase - lengthBias) / 4),
+          strength_(strength) {}
+
+    // The strokes of the edge pixels of row y; up, mid and down are luminance rows.
+    void Row(int y, const uint8_t* up, const uint8_t* mid, const uint8_t* down) {
+        for (int x = 1; x < dst_.width() - 1; ++x) {
+            const int gx = ClampInt((up[x - 1] + 2 * mid[x - 1] + down[x - 1] - up[x + 1] -
+                                     2 * mid[x + 1] - down[x + 1]) /
+                                        4,
+                                    -kEdgeGradientLimit, kEdgeGradientLimit);
+            const int gy = ClampInt(
+                (up[x - 1] + 2 * up[x] + up[x + 1] - down[x - 1] - 2 * down[x] - down[x + 1]) / 4,
+                -kEdgeGradientLimit, kEdgeGradientLimit);
+            const int f = (std::abs(gx) + std::abs(gy)) / 2;
+            if (f < threshold_ || std::abs(std::abs(gx) - std::abs(gy)) <= 1) continue;
+            Stroke(x, y, f, directions_[gx + kEdgeGradientLimit][gy + kEdgeGradientLimit]);
+        }
+    }
+
+  private:
+    void Stroke(int x, int y, int f, const StrokeDirection& dir) {
+        const int last = (f / 4) * strength_ / kStrengthScale;
+        const int start = (f / 2) * strength_ / kStrengthScale - lengthOffset_;
+        for (int count = 0; count <= last; ++count) {
+            const int d = start - count;
+            if (d < 1) break;
+            const int dx = static_cast<int>(std::floor(count * dir.cos));
+            const int dy = static_cast<int>(std::floor(count * dir.sin));
+            Darken(x - dx, y - dy, d);
+            Darken(x + dx, y + dy, d);
+        }
+    }
+
+    // The last column and row are never darkened.
+    void Darken(int x, int y, int d) {
+        if (x < 0 || x > dst_.width() - 2 || y < 0 || y > dst_.height() - 2) return;
+        uint8_t* p = dst_.row(y) + 3 * x;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] > d ? p[c] - d : 0);
+    }
+
+    RasterImage& dst_;
+    const StrokeDirectionGrid& directions_;
+    int threshold_;
+    int lengthOffset_;
+    int strength_;
+};
+
+}  // namespace
+
+void EdgeStrokeSketch(const RasterImage& src, RasterImage& dst, int threshold, int lengthBias,
+                      int strength, RenderContext& ctx) {
+    const int w = src.width();
+    const int h = src.height();
+    const std::vector<uint8_t> luma = LuminancePlane(src);  // read before dst may replace src
+    dst = RasterImage(w, h);
+    dst.Fill(kWhite);
+    StrokePainter painter(dst, threshold, lengthBias, strength);
+    auto lumaRow = [&](int y) { return luma.data() + static_cast<size_t>(y) * w; };
+    for (int y = 1; y < h - 1; ++y) {
+        painter.Row(y, lumaRow(y - 1), lumaRow(y), lumaRow(y + 1));
+        if (ctx.PreviewMode()) continue;
+        ctx.ReportProgress(y * 100 / h, kProgressTotal, kProgressPhase, kProgressPhaseCount);
+        if (y % kRowsPerRepaint == 0) {
+            ctx.LetEventsRun();
+            ctx.ShowPartial(dst);
+            if (ctx.CancelRequested()) return;
+        }
+    }
+    ApplySoftenAndTexture(dst, ctx);
+}
+
+}  // namespace bv
