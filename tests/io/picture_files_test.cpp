@@ -1,0 +1,173 @@
+#include "io/picture_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "io/atomic_file.h"
+#include "io/bmp_codec.h"
+#include "io/io_test_support.h"
+#include "io/jpeg_codec.h"
+#include "io/jpeg_density.h"
+#include "io/png_codec.h"
+
+namespace bv {
+namespace {
+
+using testing_io::MakePhotoLike;
+using testing_io::ReadAll;
+using testing_io::ScratchFolder;
+using testing_io::WriteAll;
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<uint8_t> out;
+    for (int v : values) out.push_back(static_cast<uint8_t>(v));
+    return out;
+}
+
+TEST(PictureFiles, SniffsSignaturesInTheDownloadOrder) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        PictureFormat format;
+    } cases[] = {
+        {Bytes({'B', 'M', 0, 0, 0}), PictureFormat::Bmp},
+        {Bytes({'B', 'M'}), PictureFormat::Bmp},
+        {Bytes({'G', 'I', 'F', '8', '9'}), PictureFormat::Gif},
+        {Bytes({0x89, 'P', 'N', 'G', 13}), PictureFormat::Png},
+        {Bytes({'x', 'P', 'N', 'G'}), PictureFormat::Png},  // byte 0 is not looked at
+        {Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0}), PictureFormat::Jpeg},
+        {Bytes({0xFF, 0xD8}), PictureFormat::Jpeg},
+        {Bytes({'B', 'P', 'N', 'G'}), PictureFormat::Png},  // "BM" needs the M
+        {Bytes({'G', 'I', 'F'}), PictureFormat::Gif},
+        {Bytes({'G', 'I'}), PictureFormat::Unknown},
+        {Bytes({0x89, 'P', 'N'}), PictureFormat::Unknown},
+        {Bytes({0xFF, 0xD9, 0xFF}), PictureFormat::Unknown},
+        {Bytes({'<', 'h', 't', 'm', 'l'}), PictureFormat::Unknown},
+        {Bytes({'B'}), PictureFormat::Unknown},
+        {{}, PictureFormat::Unknown},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(SniffPictureFormat(cases[i].bytes.data(), cases[i].bytes.size()), cases[i].format)
+            << "case " << i;
+    }
+}
+
+TEST(PictureFiles, DecodesBytesBySignature) {
+    const RasterImage image = MakePhotoLike(9, 4);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool exact;
+    } cases[] = {
+        {"BMP", *EncodeBmp(image), true},
+        {"PNG", *EncodePng(image), true},
+        {"JPEG", *EncodeJpeg(image), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result<RasterImage> decoded = DecodePictureBytes(c.bytes);
+        ASSERT_TRUE(decoded.ok()) << decoded.message();
+        EXPECT_EQ(decoded->format(), PixelFormat::Bgr24);
+        EXPECT_EQ(decoded->width(), 9);
+        if (c.exact) EXPECT_TRUE(decoded->SamePixels(image));
+    }
+    for (const std::vector<uint8_t>& bytes :
+         {Bytes({'<', 'h', 't', 'm', 'l', '>'}), Bytes({}), Bytes({0x00, 0xD8})}) {
+        Result<RasterImage> decoded = DecodePictureBytes(bytes);
+        ASSERT_FALSE(decoded.ok());
+        EXPECT_EQ(decoded.message(), "Unrecognized file format!");
+    }
+}
+
+TEST(PictureFiles, LoadsAndSavesByLowerCaseExtension) {
+    ScratchFolder folder;
+    const RasterImage image = MakePhotoLike(13, 6);
+    const struct {
+        const char* name;
+        bool exact;
+    } cases[] = {{"a.png", true}, {"b.PNG", true},  {"c.bmp", true},
+                 {"d.Bmp", true}, {"e.jpg", false}, {"f.JPEG", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(c.name);
+        ASSERT_TRUE(SavePicture(image, path).ok());
+        Result<RasterImage> back = LoadPicture(path);
+        ASSERT_TRUE(back.ok()) << back.message();
+        EXPECT_EQ(back->format(), PixelFormat::Bgr24);
+        if (c.exact) EXPECT_TRUE(back->SamePixels(image));
+    }
+    EXPECT_EQ(ReadAll(folder.File("a.png")), *EncodePng(image));
+    EXPECT_EQ(ReadAll(folder.File("c.bmp")), *EncodeBmp(image));
+    EXPECT_EQ(ReadAll(folder.File("e.jpg")), *EncodeJpeg(image, 95));
+
+    // The content decides only when the extension is not a known one.
+    const std::string misnamed = folder.File("picture.dat");
+    WriteAll(misnamed, *EncodePng(image));
+    Result<RasterImage> bySignature = LoadPicture(misnamed);
+    ASSERT_TRUE(bySignature.ok()) << bySignature.message();
+    EXPECT_TRUE(bySignature->SamePixels(image));
+    const std::string pngAsJpeg = folder.File("picture.jpg");
+    WriteAll(pngAsJpeg, *EncodePng(image));
+    EXPECT_FALSE(LoadPicture(pngAsJpeg).ok());
+    const std::string text = folder.File("notes.txt");
+    WriteAll(text, Bytes({'h', 'e', 'l', 'l', 'o'}));
+    EXPECT_EQ(LoadPicture(text).message(),
+              "Cannot read the picture \"" + text + "\": Unrecognized file format!");
+
+    Status unknown = SavePicture(image, folder.File("g.tif"));
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_NE(unknown.message().find(".jpg, .jpeg, .png or .bmp"), std::string::npos);
+}
+
+TEST(PictureFiles, SavedJpegCarriesTheDensity) {
+    ScratchFolder folder;
+    const std::string path = folder.File("dense.jpg");
+    ASSERT_TRUE(SavePicture(MakePhotoLike(8, 8), path, 96).ok());
+    EXPECT_EQ(ReadJpegDensity(path), 96);
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 13, bytes.begin() + 18),
+              Bytes({1, 0, 96, 0, 96}));
+}
+
+TEST(PictureFiles, LowerCaseExtension) {
+    EXPECT_EQ(LowerCaseExtension("/a/b/Holiday.JPEG"), ".jpeg");
+    EXPECT_EQ(LowerCaseExtension("x.tar.Gz"), ".gz");
+    EXPECT_EQ(LowerCaseExtension("/some.dir/file"), "");
+    EXPECT_EQ(LowerCaseExtension("file"), "");
+    EXPECT_EQ(LowerCaseExtension("file."), ".");
+}
+
+// A failed save, wherever it fails, leaves the old file as it was and no
+// temporary file behind.
+TEST(PictureFiles, FailedSaveLeavesTheOldFileIntact) {
+    ScratchFolder folder;
+    const std::vector<uint8_t> old = Bytes({'o', 'l', 'd'});
+    const struct {
+        const char* name;
+        RasterImage image;
+    } failures[] = {
+        {"old.jpg", RasterImage(65501, 1)},  // refused by the JPEG encoder mid-write
+        {"old.png", RasterImage()},
+        {"old.bmp", RasterImage()},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        const std::string path = folder.File(f.name);
+        WriteAll(path, old);
+        EXPECT_FALSE(SavePicture(f.image, path).ok());
+        EXPECT_EQ(ReadAll(path), old);
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"old.bmp", "old.jpg", "old.png"}));
+
+    Status missingFolder = SavePicture(MakePhotoLike(4, 4), folder.File("none/x.png"));
+    ASSERT_FALSE(missingFolder.ok());
+    EXPECT_NE(missingFolder.message().find("none/x.png"), std::string::npos);
+    Status fileAsFolder = SavePicture(MakePhotoLike(4, 4), folder.File("old.png/x.bmp"));
+    EXPECT_FALSE(fileAsFolder.ok());
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"old.bmp", "old.jpg", "old.png"}));
+}
+
+}  // namespace
+}  // namespace bv
