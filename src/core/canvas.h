@@ -52,9 +52,10 @@ enum class BrushStyle { Solid, Clear };
 // Surface: fill the area of the given colour; Border: fill up to the given colour.
 enum class FloodFillMode { Surface, Border };
 
-// A pen wider than one pixel draws round: every pixel it passes stamps a disc of
-// diameter width (the ellipse of a width x width box centred on the pixel,
-// offset by width / 2), so lines get round caps and joins.
+// A pen wider than one pixel draws round: every pixel (x, y) it passes stamps a
+// disc of diameter width, the ellipse of the box [x - width/2, x - width/2 + width)
+// (likewise in y), so lines get round caps and joins; even widths lean to the
+// top left by half a pixel.
 struct Pen {
     Colour colour = kBlack;
     int width = 1;

@@ -186,7 +186,7 @@ TEST(EllipseSpans, CoverageIsSymmetricAndInsideTheBox) {
         const Rect box{std::min(raw.left, raw.right), std::min(raw.top, raw.bottom),
                        std::max(raw.left, raw.right), std::max(raw.top, raw.bottom)};
         ASSERT_FALSE(spans.empty());
-        // Every row of the box is covered (the middle column always is) and no further.
+        // Every row of these boxes is covered, and nothing outside them.
         ASSERT_EQ(static_cast<int>(spans.size()), box.height()) << box.left << "," << box.top;
         int widest = 0;
         for (size_t i = 0; i < spans.size(); ++i) {
