@@ -1,6 +1,127 @@
-#include <cstdio>
+// brushvale-cli: the command line over the application layer.
 
-int main() {
-    std::fprintf(stderr, "brushvale-cli: not ready\n");
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/picture_commands.h"
+#include "app/render_session.h"
+#include "app/source_edits.h"
+#include "cli/edit_args.h"
+#include "cli/render_args.h"
+#include "cli/terminal_progress.h"
+#include "styles/catalogue.h"
+
+namespace {
+
+using namespace bv;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "brushvale-cli: %s\n", message.c_str());
     return 1;
+}
+
+struct RenderArgs {
+    std::string input;
+    std::string output;
+    cli::RenderOptions options;
+    std::optional<uint32_t> seed;
+};
+
+int RunStyles() {
+    for (int code = 0; code < kStyleCount; ++code)
+        std::printf("%d\t%s\n", code, EnglishStyleName(code).c_str());
+    return 0;
+}
+
+int RunRender(const RenderArgs& args) {
+    EngineSession session;
+    cli::TerminalProgress progress;
+    session.Reporter().SetView(&progress);
+
+    if (Status s = cli::ApplyRenderOptions(args.options, session.Parameters()); !s.ok())
+        return Fail(s.message());
+    if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
+
+    Result<LoadedPicture> source = LoadSourcePicture(args.input);
+    if (!source.ok()) return Fail(source.message());
+    if (args.seed) session.Random().SeedRandom(*args.seed);
+
+    // As after opening a picture, the result starts as a copy of the source.
+    RasterImage result = source->image;
+    const Status rendered = session.Render(source->image, result);
+    progress.ProgressEnded();
+    if (!rendered.ok()) return Fail(rendered.message());
+    if (Status s = SaveResultPicture(result, args.output, source->dpi); !s.ok())
+        return Fail(s.message());
+    return 0;
+}
+
+int RunEdit(const std::string& input, const std::string& output,
+            const std::vector<std::string>& opArgs) {
+    Result<std::vector<EditOp>> ops = cli::ParseEditArgs(opArgs);
+    if (!ops.ok()) return Fail(ops.message());
+    if (Status s = CheckOutputPath(output); !s.ok()) return Fail(s.message());
+    Result<LoadedPicture> picture = LoadSourcePicture(input);
+    if (!picture.ok()) return Fail(picture.message());
+    EngineSession session;
+    for (const EditOp& op : *ops) {
+        if (Status s = session.Edit(picture->image, op); !s.ok()) return Fail(s.message());
+    }
+    if (Status s = SaveResultPicture(picture->image, output, picture->dpi); !s.ok())
+        return Fail(s.message());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Brushvale: turns a photograph into a drawing or a painting."};
+    app.require_subcommand(1);
+    app.set_help_all_flag("--help-all", "Show help for every command");
+
+    app.add_subcommand("styles", "List the styles: code, TAB, name");
+
+    RenderArgs render;
+    CLI::App* renderCmd = app.add_subcommand("render", "Render one style with IN as the source");
+    renderCmd->add_option("IN", render.input, "Source picture (.jpg, .jpeg, .png, .bmp, .gif)")
+        ->required();
+    renderCmd->add_option("-o,--output", render.output, "Output picture (.jpg, .jpeg, .png, .bmp)")
+        ->required();
+    renderCmd->add_option("--style", render.options.style, "Style code (0..30) or English name");
+    renderCmd->add_option("--slots", render.options.slots, "The five slot values S1,S2,S3,S4,S5");
+    renderCmd->add_flag("--soften", render.options.soften, "Soften edges");
+    renderCmd->add_option("--texture", render.options.texture, "Paper texture index 0..9");
+    renderCmd->add_option("--texture-strength", render.options.textureStrength,
+                          "light, normal or strong");
+    renderCmd->add_option("--seed", render.seed, "State of the random generator before the run");
+
+    std::string editIn, editOut;
+    CLI::App* editCmd = app.add_subcommand(
+        "edit",
+        "Edit IN and write OUT; ops run in the order given:\n"
+        "  --median V --brightness V --contrast V --saturation V --blur-sharpen V\n"
+        "  --auto-contrast --vibrance --invert --rotate left|right --resize WxH");
+    editCmd->add_option("IN", editIn, "Picture to edit")->required();
+    editCmd->add_option("-o,--output", editOut, "Output picture")->required();
+    editCmd->allow_extras();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return Fail(e.what());
+    }
+
+    if (app.got_subcommand("styles")) return RunStyles();
+    if (app.got_subcommand(renderCmd)) return RunRender(render);
+    return RunEdit(editIn, editOut, editCmd->remaining());
 }

@@ -1,0 +1,50 @@
+#include "app/render_session.h"
+
+#include <chrono>
+
+#include "styles/finishing_tail.h"
+#include "styles/run_procedure.h"
+
+namespace bv {
+
+namespace {
+// The generator starts from the millisecond part of the clock, as at program start.
+uint32_t ClockMilliseconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
+}
+}  // namespace
+
+EngineSession::EngineSession(std::string assetFolder)
+    : assets_(std::move(assetFolder)), random_(ClockMilliseconds()) {}
+
+Status EngineSession::Render(const RasterImage& source, RasterImage& result) {
+    if (source.empty()) return Status::Error("There is no source picture.");
+    if (!StandardRuns().Available(params_.code())) return Status::Error(kStyleNotAvailableMessage);
+
+    RenderContext ctx(state_, random_, &reporter_);
+    ctx.SetAssets(&assets_);
+    ctx.Finishing() = params_.finishing;
+    RasterImage paperTile;
+    if (params_.finishing.texture) {
+        const RasterImage* sheet = assets_.Picture(kPaperSheetAsset);
+        if (!sheet)
+            return Status::Error("The paper textures cannot be read: " + assets_.LastError());
+        Result<RasterImage> tile = PaperTextureTile(*sheet, params_.finishing.textureIndex);
+        if (!tile.ok()) return tile.status();
+        paperTile = std::move(tile.value());
+        ctx.SetPaperTexture(&paperTile);
+    }
+    const RasterImage previous = result;
+    RunInputs inputs{source, result, params_, ctx, &previous};
+    return RunStyle(params_.code(), inputs);
+}
+
+Status EngineSession::Edit(RasterImage& img, const EditOp& op) {
+    RenderContext ctx(state_, random_, &reporter_);
+    ctx.SetAssets(&assets_);
+    return ApplyEdit(img, op, ctx);
+}
+
+}  // namespace bv

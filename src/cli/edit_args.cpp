@@ -1,0 +1,92 @@
+#include "cli/edit_args.h"
+
+#include <charconv>
+
+namespace bv::cli {
+
+namespace {
+
+struct OpSpec {
+    const char* flag;
+    EditKind kind;
+    bool takesValue;
+};
+
+constexpr OpSpec kOps[] = {
+    {"--median", EditKind::Median, true},
+    {"--brightness", EditKind::Brightness, true},
+    {"--contrast", EditKind::Contrast, true},
+    {"--saturation", EditKind::Saturation, true},
+    {"--blur-sharpen", EditKind::BlurSharpen, true},
+    {"--auto-contrast", EditKind::AutoContrast, false},
+    {"--vibrance", EditKind::Vibrance, false},
+    {"--invert", EditKind::Invert, false},
+    {"--rotate", EditKind::RotateRight, true},
+    {"--resize", EditKind::Resize, true},
+};
+
+bool ParseInt(const std::string& text, int& out) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    auto [end, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && end == last && first != last;
+}
+
+Status ParseValue(const OpSpec& spec, const std::string& text, EditOp& op) {
+    const std::string flag = spec.flag;
+    if (spec.kind == EditKind::RotateRight) {
+        if (text == "left")
+            op.kind = EditKind::RotateLeft;
+        else if (text == "right")
+            op.kind = EditKind::RotateRight;
+        else
+            return Status::Error("--rotate takes left or right, not '" + text + "'");
+        return Status::Ok();
+    }
+    if (spec.kind == EditKind::Resize) {
+        const size_t x = text.find_first_of("xX");
+        if (x == std::string::npos || !ParseInt(text.substr(0, x), op.width) ||
+            !ParseInt(text.substr(x + 1), op.height))
+            return Status::Error("--resize takes WIDTHxHEIGHT, not '" + text + "'");
+        return Status::Ok();
+    }
+    if (!ParseInt(text, op.value))
+        return Status::Error(flag + " takes a whole number, not '" + text + "'");
+    return Status::Ok();
+}
+
+}  // namespace
+
+Result<std::vector<EditOp>> ParseEditArgs(const std::vector<std::string>& args) {
+    std::vector<EditOp> ops;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::string inlineValue;
+        bool hasInlineValue = false;
+        if (const size_t eq = flag.find('='); eq != std::string::npos && flag.rfind("--", 0) == 0) {
+            inlineValue = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+            hasInlineValue = true;
+        }
+        const OpSpec* spec = nullptr;
+        for (const OpSpec& candidate : kOps)
+            if (flag == candidate.flag) spec = &candidate;
+        if (!spec) return Status::Error("unknown edit operation '" + args[i] + "'");
+        EditOp op;
+        op.kind = spec->kind;
+        if (spec->takesValue) {
+            if (!hasInlineValue) {
+                if (i + 1 >= args.size()) return Status::Error(flag + " needs a value");
+                inlineValue = args[++i];
+            }
+            if (Status s = ParseValue(*spec, inlineValue, op); !s.ok()) return s;
+        } else if (hasInlineValue) {
+            return Status::Error(flag + " takes no value");
+        }
+        ops.push_back(op);
+    }
+    if (ops.empty()) return Status::Error("no edit operation given");
+    return ops;
+}
+
+}  // namespace bv::cli

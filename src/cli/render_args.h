@@ -1,0 +1,26 @@
+#pragma once
+// The style and finishing options of `brushvale-cli render`, checked against the catalogue.
+
+#include <optional>
+#include <string>
+
+#include "core/status.h"
+#include "styles/drawing_parameters.h"
+
+namespace bv::cli {
+
+struct RenderOptions {
+    std::string style = "14";  // a code 0..30 or an English list name
+    std::string slots;         // "S1,S2,S3,S4,S5", empty for the catalogue defaults
+    bool soften = false;
+    std::optional<int> texture;   // 0..9
+    std::string textureStrength;  // light, normal or strong; empty for light
+};
+
+// A style code from its number or its English list name (case and padding blanks ignored).
+Result<StyleCode> ResolveStyle(const std::string& text);
+
+// Selects the style and sets slots and finishing options on params.
+Status ApplyRenderOptions(const RenderOptions& options, DrawingParameters& params);
+
+}  // namespace bv::cli

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/raster_image.h"
+#include "io/picture_files.h"
+#include "io/png_codec.h"
+
+namespace bv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("bv_cli_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    CliRun Run(const std::string& args) {
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        const std::string cmd = std::string("'") + BRUSHVALE_CLI_PATH + "' " + args + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(cmd.c_str());
+        CliRun run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadAll(out);
+        run.err = ReadAll(err);
+        return run;
+    }
+
+    // A small picture with gradients and an edge, written as PNG.
+    std::string WriteFixture(const std::string& name, int w = 37, int h = 23) {
+        RasterImage img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.SetPixel(x, y, RgbColour(x * 255 / w, y * 255 / h, x < w / 2 ? 40 : 210));
+        const std::string path = (dir_ / name).string();
+        EXPECT_TRUE(WritePng(img, path).ok());
+        return path;
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+int CountLines(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
+TEST_F(CliTest, StylesListsEveryCodeWithItsEnglishName) {
+    CliRun run = Run("styles");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(CountLines(run.out), 31);
+    EXPECT_NE(run.out.find("0\tPencil sketch 1\n"), std::string::npos);
+    EXPECT_NE(run.out.find("14\tFrame, texture and text only\n"), std::string::npos);
+    EXPECT_NE(run.out.find("27\tPainting 9 (watercolor)\n"), std::string::npos);
+}
+
+TEST_F(CliTest, StyleFourteenWithoutOptionsReturnsTheSourcePixelForPixel) {
+    const std::string in = WriteFixture("in.png");
+    for (const std::string style : {"14", "'Frame, texture and text only'"}) {
+        CliRun run = Run("render '" + in + "' -o '" + Path("out.png") + "' --style " + style);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        Result<RasterImage> a = LoadPicture(in);
+        Result<RasterImage> b = LoadPicture(Path("out.png"));
+        ASSERT_TRUE(a.ok() && b.ok());
+        EXPECT_TRUE(a->SamePixels(*b));
+    }
+}
+
+TEST_F(CliTest, TextureLeavesRowZeroAndColumnZeroAndChangesTheRest) {
+    const std::string in = WriteFixture("in.png");
+    CliRun run = Run("render '" + in + "' -o '" + Path("out.bmp") +
+                     "' --style 14 --texture 3 --texture-strength strong");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Result<RasterImage> a = LoadPicture(in);
+    Result<RasterImage> b = LoadPicture(Path("out.bmp"));
+    ASSERT_TRUE(a.ok() && b.ok());
+    int changed = 0;
+    for (int x = 0; x < a->width(); ++x) EXPECT_EQ(a->GetPixel(x, 0), b->GetPixel(x, 0));
+    for (int y = 0; y < a->height(); ++y) EXPECT_EQ(a->GetPixel(0, y), b->GetPixel(0, y));
+    for (int y = 1; y < a->height(); ++y)
+        for (int x = 1; x < a->width(); ++x) changed += a->GetPixel(x, y) != b->GetPixel(x, y);
+    EXPECT_GT(changed, (a->width() - 1) * (a->height() - 1) / 2);
+}
+
+TEST_F(CliTest, FailuresExitNonZeroWithOneLineAndWriteNothing) {
+    const std::string in = WriteFixture("in.png");
+    {
+        std::ofstream bad(Path("corrupt.png"), std::ios::binary);
+        bad << "\x89PNG\r\n\x1a\n garbage";
+    }
+    struct Case {
+        std::string args;
+        std::string expected;
+    } cases[] = {
+        {"render '" + Path("missing.png") + "' -o '" + Path("o.png") + "'", "missing.png"},
+        {"render '" + Path("corrupt.png") + "' -o '" + Path("o.png") + "'", ""},
+        {"render '" + in + "' -o '" + Path("o.tiff") + "'", ".tiff"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --style 99", "99"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --style 'No such style'", "No such style"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --slots 1,2,3", "slots"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --texture 10", "texture"},
+        {"edit '" + in + "' -o '" + Path("o.png") + "' --sharpen 3", "--sharpen"},
+        {"edit '" + in + "' -o '" + Path("o.png") + "' --rotate up", "left or right"},
+        {"edit '" + in + "' -o '" + Path("o.png") + "' --resize 0x10", "0x10"},
+    };
+    for (const Case& c : cases) {
+        CliRun run = Run(c.args);
+        EXPECT_NE(run.exitCode, 0) << c.args;
+        EXPECT_EQ(CountLines(run.err), 1) << c.args << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.args << "\n" << run.err;
+        EXPECT_FALSE(fs::exists(Path("o.png")) || fs::exists(Path("o.tiff"))) << c.args;
+    }
+}
+
+TEST_F(CliTest, EditOpsRunInTheOrderGiven) {
+    const std::string in = WriteFixture("in.png", 37, 23);
+    CliRun run = Run("edit '" + in + "' -o '" + Path("o.png") +
+                     "' --rotate left --invert --resize 40x50 --rotate right");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Result<RasterImage> out = LoadPicture(Path("o.png"));
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(out->width(), 50);
+    EXPECT_EQ(out->height(), 40);
+
+    run = Run("edit '" + in + "' -o '" + Path("same.png") +
+              "' --rotate left --invert --brightness -20 --brightness=0 --rotate right --invert");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Result<RasterImage> a = LoadPicture(in);
+    Result<RasterImage> b = LoadPicture(Path("same.png"));
+    ASSERT_TRUE(a.ok() && b.ok());
+    ASSERT_EQ(a->width(), b->width());
+    // Brightness -20 on the inverted picture darkens it; inverted back, it is lighter.
+    EXPECT_GT(ColourRed(b->GetPixel(30, 10)), ColourRed(a->GetPixel(30, 10)));
+}
+
+TEST_F(CliTest, RenderUnavailableStyleSaysSo) {
+    const std::string in = WriteFixture("in.png");
+    CliRun run = Run("render '" + in + "' -o '" + Path("o.png") + "' --style 0");
+    if (run.exitCode == 0) GTEST_SKIP() << "style 0 is available";
+    EXPECT_NE(run.err.find("style not available yet"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace bv
