@@ -28,7 +28,8 @@ constexpr int kTileSize = 256;
 constexpr int kPeriod = 255;  // the texture step wraps on the tile size minus one
 constexpr int kColumns = 5;
 constexpr int kRows = 2;
-constexpr int kSupersample = 3;  // samples per pixel side for the height field
+constexpr int kSupersample = 3;     // samples per pixel side for the height field
+constexpr double kSoftLimit = 2.2;  // standard deviations where the tails start to be squeezed
 
 // What a recipe gives at one point: the relief height (in arbitrary units)
 // and a surface tone (darker threads, crack lines, late wood) in -1..1.
@@ -225,14 +226,14 @@ Surface WoodGrain(double x, double y) {
 const Recipe kRecipes[] = {
     {"fine paper grain", FinePaper, 0.15, 12.0},
     {"fine canvas", FineCanvas, 0.35, 15.0},
-    {"linen", Linen, 0.4, 16.0},
+    {"linen", Linen, 0.4, 14.0},
     {"coarse paper", CoarsePaper, 0.2, 18.0},
-    {"rough canvas", RoughCanvas, 0.35, 20.0},
-    {"burlap", Burlap, 0.45, 24.0},
-    {"crackle", CrackleLarge, 0.35, 18.0},
-    {"fine crackle", CrackleFine, 0.35, 16.0},
+    {"rough canvas", RoughCanvas, 0.35, 16.0},
+    {"burlap", Burlap, 0.45, 18.0},
+    {"crackle", CrackleLarge, 0.35, 14.0},
+    {"fine crackle", CrackleFine, 0.35, 13.0},
     {"smooth paper", SmoothPaper, 0.3, 10.0},
-    {"wood grain", WoodGrain, 0.5, 18.0},
+    {"wood grain", WoodGrain, 0.5, 14.0},
 };
 
 // ---- assembling a tile -------------------------------------------------------
@@ -308,6 +309,11 @@ void MakeTile(const Recipe& recipe, bv::RasterImage& sheet, int index) {
     Field mixed(kPeriod, kPeriod);
     for (size_t i = 0; i < mixed.v.size(); ++i)
         mixed.v[i] = (1.0 - recipe.toneShare) * relief.v[i] + recipe.toneShare * tone.v[i];
+    Standardise(mixed);
+    // Soften the far tails (crack bottoms, gaps between threads) so that the
+    // strong texture strength, which doubles every deviation, does not turn
+    // them into blank white or black lines.
+    for (double& v : mixed.v) v = kSoftLimit * std::tanh(v / kSoftLimit);
     Standardise(mixed);
     const std::vector<int> grey = ToGrey(mixed, recipe.deviation);
 
