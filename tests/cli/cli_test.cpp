@@ -11,6 +11,7 @@
 #include "core/raster_image.h"
 #include "io/picture_files.h"
 #include "io/png_codec.h"
+#include "styles/run_procedure.h"
 
 namespace bv {
 namespace {
@@ -163,10 +164,16 @@ TEST_F(CliTest, EditOpsRunInTheOrderGiven) {
 }
 
 TEST_F(CliTest, RenderUnavailableStyleSaysSo) {
+    int unavailable = -1;
+    for (int code = kStyleCount - 1; code >= 0; --code)
+        if (!StandardRuns().Available(code)) unavailable = code;
+    if (unavailable < 0) GTEST_SKIP() << "every style is available";
     const std::string in = WriteFixture("in.png");
-    CliRun run = Run("render '" + in + "' -o '" + Path("o.png") + "' --style 0");
-    if (run.exitCode == 0) GTEST_SKIP() << "style 0 is available";
-    EXPECT_NE(run.err.find("style not available yet"), std::string::npos) << run.err;
+    CliRun run = Run("render '" + in + "' -o '" + Path("o.png") + "' --style " +
+                     std::to_string(unavailable));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.err, "brushvale-cli: style not available yet\n");
+    EXPECT_FALSE(fs::exists(Path("o.png")));
 }
 
 }  // namespace
