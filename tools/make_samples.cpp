@@ -366,6 +366,25 @@ LeafMass MakeTreeLine() {
     return m;
 }
 
+// Hedgerows between the far fields: rows of small bushes and trees.
+LeafMass MakeHedgerows() {
+    LeafMass m{{}, 3.2, 1.2, 331, Hex(0x22362a), Hex(0x3e5a3e), Hex(0x6f8a5c), Hex(0x93a87a)};
+    struct Row {
+        double x0, x1, y0, y1;
+    };
+    int n = 0;
+    for (const Row& row :
+         {Row{430, 610, 404, 409}, Row{470, 610, 421, 428}, Row{-10, 40, 414, 418}}) {
+        for (double x = row.x0; x < row.x1; x += 5.0, ++n) {
+            const double t = (x - row.x0) / (row.x1 - row.x0);
+            const double big = Unit(bv::proc::Hash(n + 700)) < 0.12 ? 2.2 : 1.0;
+            const double r = (3.0 + 2.5 * Unit(bv::proc::Hash(n + 800))) * big;
+            m.blobs.push_back({x, row.y0 + (row.y1 - row.y0) * t - r * 0.5, r});
+        }
+    }
+    return m;
+}
+
 LeafMass MakeBushes() {
     return {{{345, 528, 24},
              {375, 536, 18},
@@ -405,17 +424,15 @@ Rgb GrassBase(double x, double y) {
     base = base * (1.0 + 0.22 * patches);
     const double fine = ValueNoise(x / (0.8 + 2.0 * n), y / (2.0 + 8.0 * n), 402);
     base = base * (1.0 + 0.12 * fine);
-    // Far away the meadow gives way to a patchwork of fields and hedgerows.
-    const double far = 1.0 - SmoothStep(0.04, 0.2, n);
+    // Far away the meadow gives way to a patchwork of fields.
+    const double far = 1.0 - SmoothStep(0.02, 0.12, n);
     if (far > 0.0) {
         const double depth = std::max(0.0, y - kGroundTop);
-        const auto field = CellNoise(x / 110.0, depth / (4.0 + depth * 0.35), 406, 0);
-        const Rgb crop = MixRgb(Hex(0x9aa858), Hex(0x6f8a3a), Unit(field.id));
-        const Rgb hedge = Hex(0x34472a);
-        Rgb patchwork = MixRgb(crop, Hex(0xc2b56c),
-                               0.5 * SmoothStep(0.8, 0.95, Unit(bv::proc::Hash(field.id))));
-        patchwork = MixRgb(hedge, patchwork, SmoothStep(0.02, 0.08, field.f2 - field.f1));
-        base = MixRgb(base, patchwork, far);
+        const auto field = CellNoise(x / 120.0, depth / (3.0 + depth * 0.3), 406, 0);
+        Rgb crop = MixRgb(Hex(0x9aa858), Hex(0x728c3e), Unit(field.id));
+        crop = MixRgb(crop, Hex(0xc2b56c),
+                      0.6 * SmoothStep(0.75, 0.9, Unit(bv::proc::Hash(field.id))));
+        base = MixRgb(base, crop, far * SmoothStep(0.0, 0.1, field.f2 - field.f1));
     }
     return MixRgb(base, Hex(0xa7b5a6), 0.4 * (1.0 - SmoothStep(0.0, 0.2, n)));
 }
@@ -515,9 +532,10 @@ void Flowers(double x, double y, Rgb& c) {
     const double d = std::hypot(dx, dy * 1.4);
     const double cover = Coverage((d - r) * size);
     if (cover <= 0.0) return;
-    const Rgb petal = pick < 0.05 ? Hex(0xf4efe2) : Hex(0xf0c838);
-    const double shade = 0.75 + 0.25 * std::clamp(-dx / r - dy / r, -1.0, 1.0);
-    Over(c, petal * shade, cover);
+    // Daisies are white with a yellow heart; buttercups are yellow throughout.
+    Rgb petal = pick < 0.05 ? Hex(0xf4efe2) : Hex(0xe8c030);
+    if (pick < 0.05 && d < 0.4 * r) petal = Hex(0xe0b020);
+    Over(c, petal * (0.85 + 0.1 * std::clamp(-dx / r, -1.0, 1.0)), cover * 0.9);
 }
 
 // The path runs from the cottage door down to the bottom of the picture.
@@ -546,14 +564,57 @@ Rgb PathSurface(double x, double y) {
 }
 
 // Darkening of the ground by the cast shadows of the tree and the cottage.
+// A post-and-rail fence across the near meadow, left of the path.
+constexpr double kFencePosts[] = {18.0, 84.0, 146.0, 203.0, 255.0};
+double FenceBase(double x) {
+    return 668.0 - 40.0 * x / 275.0;
+}
+double FencePostHeight(double x) {
+    return 60.0 - 0.06 * x;
+}
+double FencePostWidth(double x) {
+    return 8.0 - 0.01 * x;
+}
+constexpr double kRailHeights[] = {0.38, 0.8};  // share of the post height
+
+// Where a point at height h above the ground at (x, base) casts its shadow:
+// to the right and a little away from the viewer.
+Vec2 ShadowOf(double x, double base, double h) {
+    return {x + 0.75 * h, base - 0.12 * h};
+}
+
+double SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 e = b - a, w = p - a;
+    const double t = std::clamp(Dot(w, e) / Dot(e, e), 0.0, 1.0);
+    const Vec2 off = w - e * t;
+    return std::sqrt(Dot(off, off));
+}
+
+double FenceShadow(Vec2 p) {
+    double d = 1e9;
+    for (size_t i = 0; i < std::size(kFencePosts); ++i) {
+        const double x = kFencePosts[i], base = FenceBase(x), h = FencePostHeight(x);
+        d = std::min(
+            d, SegmentDistance(p, {x, base}, ShadowOf(x, base, h)) - 0.45 * FencePostWidth(x));
+        if (i + 1 == std::size(kFencePosts)) continue;
+        const double x2 = kFencePosts[i + 1], base2 = FenceBase(x2), h2 = FencePostHeight(x2);
+        for (double r : kRailHeights) {
+            d = std::min(
+                d, SegmentDistance(p, ShadowOf(x, base, r * h), ShadowOf(x2, base2, r * h2)) - 2.0);
+        }
+    }
+    return 0.55 * Coverage(d);
+}
+
 // Darkening of the ground by cast shadows: the sun is on the left and in
 // front, so shadows fall to the right and away from the viewer.
 double GroundShadow(double x, double y, const LeafMass& bushes) {
     const double wobble = Fbm(x / 22.0, y / 9.0, 431, 4);
     // The crown's shadow, dappled where light passes between the leaves.
-    const double crown = std::hypot((x - 262.0) / 135.0, (y - 598.0) / 24.0) - 1.0 + 0.35 * wobble;
-    const double dapple = SmoothStep(0.25, 0.45, Fbm(x / 7.0, y / 3.0, 432, 3));
-    double shade = (1.0 - SmoothStep(-0.2, 0.1, crown)) * (0.6 - 0.35 * dapple);
+    const double crown = std::hypot((x - 255.0) / 150.0, (y - 596.0) / 28.0) - 1.0 + 0.35 * wobble;
+    const double dapple = SmoothStep(0.3, 0.5, Fbm(x / 7.0, y / 3.0, 432, 3));
+    double shade = (1.0 - SmoothStep(-0.2, 0.1, crown)) * (0.72 - 0.4 * dapple);
+    shade = std::max(shade, FenceShadow({x, y}));
     // The trunk's shadow reaches from its foot toward the crown's.
     const Vec2 foot{128, 611}, tip{205, 600};
     const Vec2 e = tip - foot, w = Vec2{x, y} - foot;
@@ -801,12 +862,57 @@ double DrawTrunk(Vec2 p, Rgb& c) {
     return cover;
 }
 
+// ---- the fence -------------------------------------------------------------------
+
+Rgb WeatheredWood(Vec2 p, double light, uint32_t seed, bool alongX) {
+    const double grain =
+        alongX ? Fbm(p.x / 14.0, p.y / 1.5, seed, 3) : Fbm(p.x / 1.5, p.y / 14.0, seed, 3);
+    const Rgb wood = MixRgb(Hex(0x6e6152), Hex(0x9c8f7c), 0.5 + 0.5 * grain);
+    return wood * light * (1.0 + 0.15 * Fbm(p.x / 5.0, p.y / 5.0, seed + 1, 2));
+}
+
+// Draws the fence; returns the ground row at the foot of the post drawn at p,
+// or a large value where no post is.
+double DrawFence(Vec2 p, Rgb& c) {
+    double foot = 1e9;
+    for (size_t i = 0; i + 1 < std::size(kFencePosts); ++i) {
+        const double x = kFencePosts[i], x2 = kFencePosts[i + 1];
+        for (double r : kRailHeights) {
+            const Vec2 a{x, FenceBase(x) - r * FencePostHeight(x)};
+            const Vec2 b{x2, FenceBase(x2) - r * FencePostHeight(x2)};
+            const double thickness = 2.6 - 0.003 * p.x;
+            const double d = SegmentDistance(p, a, b) - thickness;
+            const double cover = Coverage(d);
+            if (cover <= 0.0) continue;
+            // Lit on top, shaded underneath.
+            const double t = std::clamp(Dot(p - a, b - a) / Dot(b - a, b - a), 0.0, 1.0);
+            const double below = p.y - (a.y + (b.y - a.y) * t);
+            Over(c, WeatheredWood(p, 0.95 - 0.4 * SmoothStep(-1.0, 2.0, below), 581, true), cover);
+        }
+    }
+    for (double x : kFencePosts) {
+        const double w = FencePostWidth(x), base = FenceBase(x), h = FencePostHeight(x);
+        const double d = BoxDistance(p, {x - 0.5 * w, base - h}, {x + 0.5 * w, base + 2.0});
+        const double cover = Coverage(d);
+        if (cover <= 0.0) continue;
+        // The left face takes the sun; the top is cut on a slant.
+        const double u = (p.x - (x - 0.5 * w)) / w;
+        double light = u < 0.55 ? 1.0 : 0.55;
+        if (p.y < base - h + 2.0) light = 1.15;
+        light *= 0.7 + 0.3 * SmoothStep(base, base - 15.0, p.y);  // damp near the ground
+        Over(c, WeatheredWood(p, light, 591, false), cover);
+        foot = base + 1.0;
+    }
+    return foot;
+}
+
 // ---- the whole scene -------------------------------------------------------------
 
 struct Scene {
     Cottage cottage;
     LeafMass crown = MakeCrown();
     LeafMass treeLine = MakeTreeLine();
+    LeafMass hedgerows = MakeHedgerows();
     LeafMass bushes = MakeBushes();
 };
 
@@ -823,6 +929,10 @@ Rgb SceneColour(const Scene& s, double x, double y) {
         const double groundCover = Coverage(kGroundTop + 4.0 * Noise1(x / 12.0, 561, 3) - y);
         if (groundCover > 0.0) Over(c, Ground(x, y, s.bushes), groundCover);
     }
+    if (y > 390.0 && y < 432.0) {
+        const double a = LeafMassAt(s.hedgerows, p, leaves);
+        if (a > 0.0) Over(c, MixRgb(leaves, Hex(0x9fb0a8), 0.2), a);
+    }
     // Blades rooted in front of what stands on the ground are drawn over it.
     double standingBase = 1e9;
     if (DrawSideWall(s.cottage, p, c) + DrawFacade(s.cottage, p, c) > 0.0) standingBase = 533.0;
@@ -835,6 +945,10 @@ Rgb SceneColour(const Scene& s, double x, double y) {
         }
     }
     if (DrawTrunk(p, c) > 0.0) standingBase = 611.0;
+    if (y > 560.0 && y < 675.0 && x < 270.0) {
+        const double foot = DrawFence(p, c);
+        if (foot < kHeight) standingBase = foot;
+    }
     if (standingBase < kHeight && y > 500.0) OverlayBlades(x, y, standingBase, c);
     if (y < 520.0 && x < 360.0) {
         const double a = LeafMassAt(s.crown, p, leaves);
