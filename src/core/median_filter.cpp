@@ -1,6 +1,8 @@
-// The two median filters. Both keep a 256-bin histogram per channel that slides
-// with the window (one value column or row enters, one leaves) and follow the
-// wanted rank from one position to the next instead of recounting the bins.
+// The two median filters. Small windows run through a comparison network that
+// selects the wanted rank for many pixels at once (byte-wise min and max over a
+// run of pixels); larger windows keep a 256-bin histogram per channel that slides
+// with the window and follow the wanted rank instead of recounting the bins.
+// Both give the value of the rank-counting definition exactly.
 
 #include <algorithm>
 #include <array>
@@ -17,10 +19,13 @@ namespace {
 constexpr int kBins = 256;
 // Rows of MedianFilter computed between two rounds of progress calls.
 constexpr int kMedianRowBand = 16;
-// MedianSimplify: columns sharing one pass down the picture, and columns between
-// two rounds of event calls.
-constexpr int kSimplifyStrip = 16;
+// MedianSimplify: columns between two rounds of event calls, and columns sharing
+// one pass of histograms down the picture.
 constexpr int kSimplifyColumnBand = 64;
+constexpr int kSimplifyStrip = 16;
+
+// ---------------------------------------------------------------------------
+// Sliding histograms
 
 // The histogram of a sliding window of one channel, with the smallest value whose
 // count of values at or below it reaches a given rank (counted from 1). The answer
@@ -63,6 +68,90 @@ class RankTracker {
     int below_ = 0;  // values in the window below value_
 };
 
+// ---------------------------------------------------------------------------
+// Selection networks
+
+// A compare-exchange of two wires: the smaller value goes to lo, the larger to hi.
+struct CompareExchange {
+    int lo;
+    int hi;
+};
+
+// Windows of up to this many values use a network; larger ones the histogram.
+constexpr int kNetworkMaxWires = 64;
+// Pixels whose windows run through the network side by side.
+constexpr int kNetworkChunk = 64;
+constexpr int kNetworkChunkBytes = 3 * kNetworkChunk;
+
+// A network that leaves on wire `keep` the value of rank keep + 1 among n values:
+// Batcher's odd-even merge sort over the next power of two, without the exchanges
+// that touch a padding wire (padding would hold the largest value, so they change
+// nothing) and without those that cannot reach wire `keep`.
+struct SelectionNetwork {
+    SelectionNetwork(int n, int keep) : wires(n), keep(keep) {
+        int padded = 1;
+        while (padded < n) padded *= 2;
+        std::vector<CompareExchange> sorting;
+        for (int p = 1; p < padded; p *= 2)
+            for (int k = p; k >= 1; k /= 2)
+                for (int j = k % p; j + k < padded; j += 2 * k)
+                    for (int i = 0; i < k && i + j + k < n; ++i)
+                        if ((i + j) / (2 * p) == (i + j + k) / (2 * p))
+                            sorting.push_back({i + j, i + j + k});
+        std::vector<bool> needed(n, false);
+        needed[keep] = true;
+        for (auto it = sorting.rbegin(); it != sorting.rend(); ++it) {
+            if (!needed[it->lo] && !needed[it->hi]) continue;
+            needed[it->lo] = needed[it->hi] = true;
+            exchanges.push_back(*it);
+        }
+        std::reverse(exchanges.begin(), exchanges.end());
+    }
+
+    int wires;
+    int keep;
+    std::vector<CompareExchange> exchanges;
+};
+
+// Byte-wise min to lo and max to hi, written so that it compiles to vector min/max.
+inline void ExchangeBytes(uint8_t* __restrict lo, uint8_t* __restrict hi) {
+    for (int i = 0; i < kNetworkChunkBytes; ++i) {
+        const uint8_t a = lo[i];
+        const uint8_t c = hi[i];
+        const uint8_t smaller = a < c ? a : c;
+        lo[i] = smaller;
+        hi[i] = static_cast<uint8_t>(a ^ c ^ smaller);
+    }
+}
+
+// Square windows of `side` pixels for `count` neighbouring pixels of a row: the
+// window of pixel x has its top-left value at windowRows[j] + 3 * x in window row j.
+// Every window value is a wire holding the bytes of a run of pixels, so each
+// exchange works on the whole run. Writes the selected value to out[3x + c].
+__attribute__((target_clones("avx2", "default"))) void SelectByNetwork(
+    const uint8_t* const* windowRows, int side, int count, const SelectionNetwork& network,
+    uint8_t* out) {
+    alignas(64) uint8_t wires[kNetworkMaxWires][kNetworkChunkBytes];
+    for (int x0 = 0; x0 < count; x0 += kNetworkChunk) {
+        const int bytes = 3 * std::min(kNetworkChunk, count - x0);
+        for (int j = 0; j < side; ++j) {
+            const uint8_t* r = windowRows[j] + 3 * x0;
+            for (int k = 0; k < side; ++k) {
+                uint8_t* wire = wires[j * side + k];
+                std::copy(r + 3 * k, r + 3 * k + bytes, wire);
+                std::fill(wire + bytes, wire + kNetworkChunkBytes,
+                          0);  // unused tail of a short run
+            }
+        }
+        for (const CompareExchange& ce : network.exchanges)
+            ExchangeBytes(wires[ce.lo], wires[ce.hi]);
+        std::copy(wires[network.keep], wires[network.keep] + bytes, out + 3 * x0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// MedianFilter
+
 RasterImage AsBgr24(const RasterImage& src) {
     RasterImage copy = src;
     copy.SetFormat(PixelFormat::Bgr24);
@@ -93,11 +182,11 @@ RasterImage BuildMedianFrame(const RasterImage& src, int b) {
     return frame;
 }
 
-// One output row y of MedianFilter: its window covers frame rows y + o .. y + o + b - 1
-// and, for column x, frame columns x + o .. x + o + b - 1, with o = b - b / 2.
-void MedianFilterRow(const RasterImage& frame, RasterImage& out, int y, int b, int rank) {
+// One output row y of MedianFilter by histogram: its window covers frame rows
+// y + o .. y + o + b - 1 and, for column x, frame columns x + o .. x + o + b - 1.
+void MedianFilterRowByHistogram(const RasterImage& frame, RasterImage& out, int y, int b, int o,
+                                int rank) {
     const int w = out.width();
-    const int o = b - b / 2;
     std::array<const uint8_t*, kMedianMaxWindow> rows{};
     for (int j = 0; j < b; ++j) rows[j] = frame.row(y + o + j);
     std::array<RankTracker<uint16_t>, 3> trackers;
@@ -129,10 +218,68 @@ void MedianFilterRow(const RasterImage& frame, RasterImage& out, int y, int b, i
     }
 }
 
-// Columns [xa, xb) of MedianSimplify, each with its own histograms, all sliding down
-// the picture together so that every entering row is read once for the strip.
+void MedianFilterRowByNetwork(const RasterImage& frame, RasterImage& out, int y, int b, int o,
+                              const SelectionNetwork& network) {
+    std::array<const uint8_t*, kMedianMaxWindow> rows{};
+    for (int j = 0; j < b; ++j) rows[j] = frame.row(y + o + j) + 3 * o;
+    SelectByNetwork(rows.data(), b, out.width(), network, out.row(y));
+}
+
+// ---------------------------------------------------------------------------
+// MedianSimplify
+
+// The clipped window's values at 0-based indices n / 2 and min(n / 2 + 1, n - 1)
+// after sorting: the first alone for odd n, their truncated mean for even n.
+int ClippedMedian(std::span<uint8_t> values) {
+    const int n = static_cast<int>(values.size());
+    auto middle = values.begin() + n / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    if (n % 2 == 1) return *middle;
+    const int upper = n / 2 + 1 < n ? *std::min_element(middle + 1, values.end()) : *middle;
+    return (*middle + upper) / 2;
+}
+
+// One pixel of MedianSimplify with its window clipped to the picture, directly.
+void SimplifyPixel(const RasterImage& src, RasterImage& out, int x, int y, int k) {
+    const int xa = std::max(0, x - k), xb = std::min(src.width() - 1, x + k);
+    const int ya = std::max(0, y - k), yb = std::min(src.height() - 1, y + k);
+    std::array<std::array<uint8_t, kNetworkMaxWires>, 3> values;
+    int n = 0;
+    for (int yy = ya; yy <= yb; ++yy) {
+        const uint8_t* p = src.row(yy) + 3 * xa;
+        for (int xx = xa; xx <= xb; ++xx, ++n, p += 3)
+            for (int c = 0; c < 3; ++c) values[c][n] = p[c];
+    }
+    uint8_t* o = out.row(y) + 3 * x;
+    for (int c = 0; c < 3; ++c)
+        o[c] = static_cast<uint8_t>(ClippedMedian(std::span<uint8_t>(values[c].data(), n)));
+}
+
+// Columns [x0, x1) of MedianSimplify for a window small enough for the network: full
+// windows through the network, the clipped ones near the edges pixel by pixel.
+void SimplifyBandByNetwork(const RasterImage& src, RasterImage& out, int x0, int x1, int k,
+                           const SelectionNetwork& network) {
+    const int w = src.width();
+    const int h = src.height();
+    const int side = 2 * k + 1;
+    const int fullX0 = std::max(x0, k), fullX1 = std::min(x1, w - k);
+    ParallelRows(0, h, static_cast<long long>(x1 - x0) * side, [&](int y) {
+        const bool fullRow = y >= k && y < h - k;
+        if (fullRow && fullX0 < fullX1) {
+            std::array<const uint8_t*, kMedianMaxWindow> rows{};
+            for (int j = 0; j < side; ++j) rows[j] = src.row(y - k + j) + 3 * (fullX0 - k);
+            SelectByNetwork(rows.data(), side, fullX1 - fullX0, network, out.row(y) + 3 * fullX0);
+        }
+        for (int x = x0; x < x1; ++x)
+            if (!fullRow || x < fullX0 || x >= fullX1) SimplifyPixel(src, out, x, y, k);
+    });
+}
+
+// Columns [xa, xb) of MedianSimplify by histogram, each column with its own
+// histograms, all sliding down the picture together so that every entering row is
+// read once for the strip.
 template <typename Count>
-void SimplifyStrip(const RasterImage& src, RasterImage& out, int xa, int xb, int k) {
+void SimplifyStripByHistogram(const RasterImage& src, RasterImage& out, int xa, int xb, int k) {
     const int w = src.width();
     const int h = src.height();
     const int columns = xb - xa;
@@ -181,6 +328,21 @@ void SimplifyStrip(const RasterImage& src, RasterImage& out, int xa, int xb, int
     }
 }
 
+void SimplifyBandByHistogram(const RasterImage& src, RasterImage& out, int x0, int x1, int k) {
+    // Counts of a full window: 16 bits hold them up to a side of 255.
+    const bool wideCounts = static_cast<long long>(2 * k + 1) * (2 * k + 1) > 65535;
+    const int strips = (x1 - x0 + kSimplifyStrip - 1) / kSimplifyStrip;
+    ParallelRows(0, strips, static_cast<long long>(kSimplifyStrip) * src.height() * (2 * k + 1),
+                 [&](int s) {
+                     const int xa = x0 + s * kSimplifyStrip;
+                     const int xb = std::min(x1, xa + kSimplifyStrip);
+                     if (wideCounts)
+                         SimplifyStripByHistogram<uint32_t>(src, out, xa, xb, k);
+                     else
+                         SimplifyStripByHistogram<uint16_t>(src, out, xa, xb, k);
+                 });
+}
+
 }  // namespace
 
 int MedianSelect(std::span<const uint8_t> values, int start) {
@@ -204,7 +366,11 @@ void MedianFilter(const RasterImage& src, RasterImage& dst, int b, int phase, in
                                   ? BuildMedianFrame(src, b)
                                   : BuildMedianFrame(AsBgr24(src), b);
     RasterImage result(w, h);
+    // The window minimum is the first value counted, so the select gives the r-th
+    // smallest value (r >= 1 since b >= 2).
     const int rank = (b * b - 1) / 2;
+    const bool useNetwork = b * b <= kNetworkMaxWires;
+    const SelectionNetwork network(useNetwork ? b * b : 1, useNetwork ? rank - 1 : 0);
     const int o = b - b / 2;  // frame row i holds the window top of output row i - o
     const int frameRows = h + b;
     for (int i0 = 0; i0 < frameRows; i0 += kMedianRowBand) {
@@ -217,37 +383,35 @@ void MedianFilter(const RasterImage& src, RasterImage& dst, int b, int phase, in
         // Rows of the frame whose outputs fall outside the picture are not computed.
         const int y0 = std::max(0, i0 - o);
         const int y1 = std::min(h, i1 - o);
-        ParallelRows(y0, y1, static_cast<long long>(w) * b,
-                     [&](int y) { MedianFilterRow(frame, result, y, b, rank); });
+        ParallelRows(y0, y1, static_cast<long long>(w) * b, [&](int y) {
+            if (useNetwork)
+                MedianFilterRowByNetwork(frame, result, y, b, o, network);
+            else
+                MedianFilterRowByHistogram(frame, result, y, b, o, rank);
+        });
     }
     dst = std::move(result);
 }
 
 std::optional<RasterImage> MedianSimplify(const RasterImage& src, int v, RenderContext& ctx) {
     const int k = std::max(0, v / 2);
+    const int side = 2 * k + 1;
     const RasterImage converted = src.format() == PixelFormat::Bgr24 ? RasterImage() : AsBgr24(src);
     const RasterImage& in = src.format() == PixelFormat::Bgr24 ? src : converted;
     const int w = in.width();
-    const int h = in.height();
-    RasterImage result(w, h);
-    // Counts of a full window: 16 bits hold them up to a side of 255.
-    const bool wideCounts = static_cast<long long>(2 * k + 1) * (2 * k + 1) > 65535;
+    RasterImage result(w, in.height());
+    const bool useNetwork = side * side <= kNetworkMaxWires;
+    const SelectionNetwork network(useNetwork ? side * side : 1, useNetwork ? side * side / 2 : 0);
     for (int x0 = 0; x0 < w; x0 += kSimplifyColumnBand) {
         const int x1 = std::min(w, x0 + kSimplifyColumnBand);
         for (int x = x0; x < x1; ++x) {
             ctx.LetEventsRun();
             if (ctx.CancelRequested()) return std::nullopt;
         }
-        const int strips = (x1 - x0 + kSimplifyStrip - 1) / kSimplifyStrip;
-        ParallelRows(0, strips, static_cast<long long>(kSimplifyStrip) * h * (2 * k + 1),
-                     [&](int s) {
-                         const int xa = x0 + s * kSimplifyStrip;
-                         const int xb = std::min(x1, xa + kSimplifyStrip);
-                         if (wideCounts)
-                             SimplifyStrip<uint32_t>(in, result, xa, xb, k);
-                         else
-                             SimplifyStrip<uint16_t>(in, result, xa, xb, k);
-                     });
+        if (useNetwork)
+            SimplifyBandByNetwork(in, result, x0, x1, k, network);
+        else
+            SimplifyBandByHistogram(in, result, x0, x1, k);
     }
     return result;
 }

@@ -406,8 +406,8 @@ TEST(MedianFilter, MatchesTheFramedReferenceForEveryWindow) {
 }
 
 TEST(MedianFilter, MatchesTheReferenceWhenRowsRunOnSeveralThreads) {
-    const RasterImage src = PhotoLikeImage(420, 40);
-    for (int b : {4, 11}) {
+    const RasterImage src = PhotoLikeImage(1100, 24);
+    for (int b : {4, 11}) {  // one through the network, one through the histograms
         SCOPED_TRACE(b);
         RenderContext ctx;
         RasterImage dst;
@@ -491,6 +491,22 @@ TEST(MedianFilter, MayWriteOverItsSource) {
     EXPECT_TRUE(SameImage(img, expected));
 }
 
+TEST(MedianFilters, ReadTheColourChannelsOfBgra32Pictures) {
+    const RasterImage src = PhotoLikeImage(45, 33);
+    RasterImage withAlpha = src;
+    withAlpha.SetFormat(PixelFormat::Bgra32);
+    RenderContext ctx;
+    RasterImage fromBgr, fromBgra;
+    MedianFilter(src, fromBgr, 5, 1, 1, ctx);
+    MedianFilter(withAlpha, fromBgra, 5, 1, 1, ctx);
+    EXPECT_TRUE(SameImage(fromBgra, fromBgr));
+    for (int v : {3, 9}) {
+        const auto simplified = MedianSimplify(withAlpha, v, ctx);
+        ASSERT_TRUE(simplified.has_value());
+        EXPECT_TRUE(SameImage(*simplified, ReferenceMedianSimplify(src, v)));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // MedianSimplify
 
@@ -501,8 +517,8 @@ TEST(MedianSimplify, MatchesTheClippedWindowReference) {
     pictures.emplace_back("photo-tall",
                           PhotoLikeImage(130, 360));  // several column bands and threads
     for (const auto& [name, src] : pictures)
-        for (int v : {1, 2, 3, 4, 5, 6, 7, 9, 12}) {
-            if (name == "photo-tall" && v != 3 && v != 5) continue;  // keeps the reference fast
+        for (int v : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12}) {
+            if (name == "photo-tall" && v != 3 && v != 12) continue;  // keeps the reference fast
             SCOPED_TRACE(name + " v=" + std::to_string(v));
             RenderContext ctx;
             const std::optional<RasterImage> result = MedianSimplify(src, v, ctx);
