@@ -65,11 +65,21 @@ std::array<Acc, kReductionBands> ReduceRows(const RasterImage& img, RowFn&& rowF
     return accs;
 }
 
-void SaturateRow(const uint8_t* in, uint8_t* out, int width, int v) {
+// The new level for each (grey mean, level) pair: c + v * (c - m) / 100, clamped.
+std::vector<uint8_t> MakeSaturationTable(int v) {
+    std::vector<uint8_t> table(kLevels * kLevels);
+    for (int m = 0; m < kLevels; ++m)
+        for (int c = 0; c < kLevels; ++c)
+            table[m * kLevels + c] = static_cast<uint8_t>(Clamp255(c + v * (c - m) / 100));
+    return table;
+}
+
+void SaturateRow(const uint8_t* in, uint8_t* out, int width, const std::vector<uint8_t>& table) {
     for (int x = 0; x < width; ++x, in += 3, out += 3) {
-        const int m = (in[0] + in[1] + in[2]) / 3;
-        for (int c = 0; c < 3; ++c)
-            out[c] = static_cast<uint8_t>(Clamp255(in[c] + v * (in[c] - m) / 100));
+        const uint8_t* levels = table.data() + (in[0] + in[1] + in[2]) / 3 * kLevels;
+        out[0] = levels[in[0]];
+        out[1] = levels[in[1]];
+        out[2] = levels[in[2]];
     }
 }
 
@@ -148,8 +158,9 @@ Status AdjustSaturation(RasterImage& img, int v, RenderContext& ctx) {
     // Rows go to a copy so that whatever runs during the event pumping still sees
     // the untouched image; the copy replaces it at the end or on cancellation.
     RasterImage out = img;
+    const std::vector<uint8_t> table = MakeSaturationTable(v);
     for (int y = 0; y < img.height(); ++y) {
-        SaturateRow(img.row(y), out.row(y), img.width(), v);
+        SaturateRow(img.row(y), out.row(y), img.width(), table);
         if (!ctx.PreviewMode()) ctx.LetEventsRun();
         if (ctx.CancelRequested()) break;
     }

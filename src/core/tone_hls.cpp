@@ -12,6 +12,7 @@ namespace bv {
 
 using tone_internal::CheckBgr24;
 using tone_internal::CheckRange;
+using tone_internal::DivSmall;
 using tone_internal::ForEachPixel;
 
 namespace {
@@ -60,19 +61,46 @@ void MapThroughHls(const RasterImage& src, RasterImage& dst, HlsFn&& hlsFn) {
     });
 }
 
-Hls BoostColour(Hls c) {
-    if (c.s > kBoostSaturationFloor) c.s = std::min(kHlsMax, c.s * ((255 - c.s) / 7 + 100) / 100);
-    if (c.l > kBoostLightnessFloor) c.l = std::min(kHlsMax, c.l * ((255 - c.l) / 28 + 100) / 100);
-    return c;
+// A new value for each saturation or lightness 0..240 (RgbToHls gives no other).
+using HlsLevelTable = std::array<int, kHlsMax + 1>;
+
+template <typename LevelFn>
+HlsLevelTable MakeHlsLevelTable(LevelFn&& fn) {
+    HlsLevelTable table{};
+    for (int i = 0; i <= kHlsMax; ++i) table[i] = fn(i);
+    return table;
 }
 
-// Saturation times (1 + weight * f / 100), the weight (120 - |S - 120|) / 120 peaking
-// at mid saturation; real arithmetic left to right in double, rounded halves to even.
-int VibrantSaturation(int s, int h, int v) {
-    const int f = (h > kVibranceSoftHueLow && h < kVibranceSoftHueHigh) ? v * 3 / 5 : v;
+// ColourBoost: S * ((255 - S) / 7 + 100) / 100 above 10, at most 240.
+int BoostedSaturation(int s) {
+    if (s <= kBoostSaturationFloor) return s;
+    return std::min(kHlsMax, s * ((255 - s) / 7 + 100) / 100);
+}
+
+// ColourBoost: L * ((255 - L) / 28 + 100) / 100 above 10, at most 240.
+int BoostedLightness(int l) {
+    if (l <= kBoostLightnessFloor) return l;
+    return std::min(kHlsMax, l * ((255 - l) / 28 + 100) / 100);
+}
+
+// Vibrance: above 5, S times (1 + weight * f / 100), the weight (120 - |S - 120|) / 120
+// peaking at mid saturation; real arithmetic left to right in double, rounded halves
+// to even, at most 240.
+int VibrantSaturation(int s, int f) {
+    if (s <= kVibranceSaturationFloor) return s;
     const double factor = static_cast<double>(120 - std::abs(s - 120)) / 120.0 * f / 100.0 + 1.0;
     const double scaled = s * factor;
     return scaled > kHlsMax ? kHlsMax : RoundHalfEven(scaled);
+}
+
+// Vibrance: L * ((255 - L) / 50 + 100) / 100 above 10, at most 240.
+int VibrantLightness(int l) {
+    if (l <= kVibranceLightnessFloor) return l;
+    return std::min(kHlsMax, l * ((255 - l) / 50 + 100) / 100);
+}
+
+bool InSoftHueBand(int h) {
+    return h > kVibranceSoftHueLow && h < kVibranceSoftHueHigh;
 }
 
 }  // namespace
@@ -93,16 +121,17 @@ Hls RgbToHls(int r, int g, int b) {
     }
     const int diff = maxC - minC;
     const int sum = out.l <= kHlsMax / 2 ? maxC + minC : 2 * kRgbMax - maxC - minC;
-    out.s = (diff * kHlsMax + sum / 2) / sum;
-    const int rd = ((maxC - r) * (kHlsMax / 6) + diff / 2) / diff;
-    const int gd = ((maxC - g) * (kHlsMax / 6) + diff / 2) / diff;
-    const int bd = ((maxC - b) * (kHlsMax / 6) + diff / 2) / diff;
+    // All numerators are non-negative and below 65536, all divisors at most 510.
+    out.s = DivSmall(diff * kHlsMax + sum / 2, sum);
+    // Distance of a channel below the maximum, on the hue scale of one sixth.
+    auto distance = [&](int c) { return DivSmall((maxC - c) * kHueSixth + diff / 2, diff); };
+    // The maximum's own distance is 0 and never needed.
     if (r == maxC) {
-        out.h = bd - gd;
+        out.h = distance(b) - distance(g);
     } else if (g == maxC) {
-        out.h = kHlsMax / 3 + rd - bd;
+        out.h = kHlsMax / 3 + distance(r) - distance(b);
     } else {
-        out.h = 2 * kHlsMax / 3 + gd - rd;
+        out.h = 2 * kHlsMax / 3 + distance(g) - distance(r);
     }
     if (out.h < 0) out.h += kHlsMax;
     if (out.h > kHlsMax) out.h -= kHlsMax;
@@ -123,7 +152,13 @@ Rgb HlsToRgb(int h, int s, int l) {
 
 Status ColourBoost(const RasterImage& src, RasterImage& dst) {
     if (Status s = CheckBgr24("ColourBoost", src); !s) return s;
-    MapThroughHls(src, dst, BoostColour);
+    const HlsLevelTable saturation = MakeHlsLevelTable(BoostedSaturation);
+    const HlsLevelTable lightness = MakeHlsLevelTable(BoostedLightness);
+    MapThroughHls(src, dst, [&](Hls c) {
+        c.s = saturation[c.s];
+        c.l = lightness[c.l];
+        return c;
+    });
     return Status::Ok();
 }
 
@@ -131,10 +166,15 @@ Status Vibrance(const RasterImage& src, RasterImage& dst, int v) {
     if (Status s = CheckBgr24("Vibrance", src); !s) return s;
     if (Status s = CheckRange("Vibrance", "v", v, kVibranceMinStrength, kToneStrengthLimit); !s)
         return s;
-    MapThroughHls(src, dst, [v](Hls c) {
-        if (c.s > kVibranceSaturationFloor) c.s = VibrantSaturation(c.s, c.h, v);
-        if (c.l > kVibranceLightnessFloor)
-            c.l = std::min(kHlsMax, c.l * ((255 - c.l) / 50 + 100) / 100);
+    // Greens to cyans get three fifths of the strength.
+    const HlsLevelTable saturation =
+        MakeHlsLevelTable([v](int s) { return VibrantSaturation(s, v); });
+    const HlsLevelTable softSaturation =
+        MakeHlsLevelTable([v](int s) { return VibrantSaturation(s, v * 3 / 5); });
+    const HlsLevelTable lightness = MakeHlsLevelTable(VibrantLightness);
+    MapThroughHls(src, dst, [&](Hls c) {
+        c.s = (InSoftHueBand(c.h) ? softSaturation : saturation)[c.s];
+        c.l = lightness[c.l];
         return c;
     });
     return Status::Ok();

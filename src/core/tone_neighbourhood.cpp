@@ -2,10 +2,11 @@
 // AdaptiveContrast (16 pixels of the 5 x 5 window).
 
 #include <algorithm>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "core/arith.h"
-#include "core/canvas.h"
 #include "core/parallel_rows.h"
 #include "core/tone.h"
 #include "core/tone_internal.h"
@@ -24,9 +25,6 @@ constexpr int kBlockSize = 9;
 constexpr int kBlockOffset = 5;        // block corner relative to the output pixel
 constexpr int kNeighbourCount = 80;    // block pixels without the centre
 constexpr int kEventRowInterval = 25;  // rows between event-loop runs while busy
-// Each LocalContrast pixel reads nine rows: weigh it so that bands go parallel.
-constexpr long long kLocalContrastPixelCost = 4;
-
 // AdaptiveContrast: 5 x 5 window without its centre column and main diagonal,
 // whose 16-pixel sum is divided by 24.
 constexpr int kAdaptiveBorder = 2;
@@ -34,61 +32,94 @@ constexpr int kAdaptiveDivisor = 24;
 constexpr int kAdaptiveLimit = 255;  // v < 256 keeps the divisor 256 - v positive
 
 // The image drawn four times onto a black picture 18 pixels larger, at (0, 0),
-// (9, 0), (0, 9) and (9, 9): the image itself from (9, 9) on, its first nine
-// columns and rows repeated in the left and top margins, black where no copy reaches.
+// (9, 0), (0, 9) and (9, 9), later copies covering earlier ones. Built row by row:
+// a padded row shows image row Y - 9 where the lower copies reach it, else row Y;
+// within it the right-hand copy (from column 9) covers the left-hand one, so only the
+// left one's first nine columns remain. Columns and rows no copy reaches stay black.
 RasterImage BuildPaddedImage(const RasterImage& img) {
-    RasterImage padded(img.width() + 2 * kPadMargin, img.height() + 2 * kPadMargin);
-    Canvas canvas(padded);
-    canvas.Draw(0, 0, img);
-    canvas.Draw(kPadMargin, 0, img);
-    canvas.Draw(0, kPadMargin, img);
-    canvas.Draw(kPadMargin, kPadMargin, img);
+    const int w = img.width(), h = img.height();
+    RasterImage padded(w + 2 * kPadMargin, h + 2 * kPadMargin);
+    const size_t leftBytes = 3 * static_cast<size_t>(std::min(w, kPadMargin));
+    for (int y = 0; y < padded.height(); ++y) {
+        const int source = (y >= kPadMargin && y - kPadMargin < h) ? y - kPadMargin : y;
+        if (source >= h) continue;
+        uint8_t* out = padded.row(y);
+        std::memcpy(out, img.row(source), leftBytes);
+        std::memcpy(out + 3 * kPadMargin, img.row(source), 3 * static_cast<size_t>(w));
+    }
     return padded;
 }
 
-struct LocalContrastParams {
-    int v;
-    MeanColourRgb meanBgr;  // memory order: blue, green, red
+// The new level for each (local mean, level) pair of one channel:
+// c + v * (c - (2 * local + M) / 3) / 100, in 64 bits, clamped.
+using LocalContrastTable = std::vector<uint8_t>;
+
+LocalContrastTable MakeLocalContrastTable(int v, int64_t mean) {
+    LocalContrastTable table(256 * 256);
+    for (int local = 0; local < 256; ++local)
+        for (int c = 0; c < 256; ++c) {
+            const int64_t blended = (2 * int64_t{local} + mean) / 3;
+            const int64_t result = c + v * (c - blended) / 100;
+            table[local * 256 + c] = static_cast<uint8_t>(std::clamp<int64_t>(result, 0, 255));
+        }
+    return table;
+}
+
+struct LocalContrastTables {
+    std::array<LocalContrastTable, 3> channel;  // memory order: blue, green, red
 };
 
-// One output row y of LocalContrast. Column sums over the block's nine rows are
-// formed once, then the 9-wide block sum slides along the row.
+// Adds (sign 1) or removes (sign -1) one padded row to the running column sums.
+void AccumulateRow(std::vector<int>& colSums, const uint8_t* row, int from, int to, int sign) {
+    for (int i = from; i < to; ++i) colSums[i] += sign * row[i];
+}
+
+// One output row from the column sums of its block's nine rows: the 9-wide block
+// sum slides along the row.
 void LocalContrastRow(const RasterImage& padded, RasterImage& img, int y,
-                      const LocalContrastParams& p, std::vector<int>& colSums) {
+                      const LocalContrastTables& t, const std::vector<int>& colSums) {
     const int outWidth = img.width() - 1;  // the last column keeps its value
-    const int firstCol = kBlockOffset;
-    const int lastCol = outWidth - 1 + kBlockOffset + kBlockSize - 1;
-    colSums.assign(3 * static_cast<size_t>(padded.width()), 0);
-    for (int r = 0; r < kBlockSize; ++r) {
-        const uint8_t* src = padded.row(y + kBlockOffset + r);
-        for (int i = 3 * firstCol; i < 3 * (lastCol + 1); ++i) colSums[i] += src[i];
-    }
     int sums[3] = {0, 0, 0};
-    for (int col = firstCol; col < firstCol + kBlockSize; ++col)
+    for (int col = kBlockOffset; col < kBlockOffset + kBlockSize; ++col)
         for (int c = 0; c < 3; ++c) sums[c] += colSums[3 * col + c];
     const uint8_t* centre = padded.row(y + kPadMargin) + 3 * kPadMargin;
     uint8_t* out = img.row(y);
     for (int x = 0; x < outWidth; ++x) {
         for (int c = 0; c < 3; ++c) {
             const int value = centre[3 * x + c];
-            const int64_t local = (sums[c] - value) / kNeighbourCount;
-            const int64_t mean = (2 * local + p.meanBgr[c]) / 3;
-            const int64_t result = value + p.v * (value - mean) / 100;
-            out[3 * x + c] = static_cast<uint8_t>(std::clamp<int64_t>(result, 0, 255));
+            const int local = (sums[c] - value) / kNeighbourCount;
+            out[3 * x + c] = t.channel[c][local * 256 + value];
         }
-        if (x + 1 < outWidth) {
-            const int leaving = 3 * (x + kBlockOffset);
-            const int entering = 3 * (x + kBlockOffset + kBlockSize);
-            for (int c = 0; c < 3; ++c) sums[c] += colSums[entering + c] - colSums[leaving + c];
-        }
+        const int leaving = 3 * (x + kBlockOffset);
+        const int entering = leaving + 3 * kBlockSize;  // one past the used columns at the end
+        for (int c = 0; c < 3; ++c) sums[c] += colSums[entering + c] - colSums[leaving + c];
     }
 }
 
+// Rows [from, to) in one chunk per core; each chunk keeps running column sums over
+// its block rows, adding the row that enters and removing the one that leaves.
 void LocalContrastRows(const RasterImage& padded, RasterImage& img, int from, int to,
-                       const LocalContrastParams& p) {
-    ParallelRows(from, to, img.width() * kLocalContrastPixelCost, [&](int y) {
-        std::vector<int> colSums;
-        LocalContrastRow(padded, img, y, p, colSums);
+                       const LocalContrastTables& t) {
+    const int rows = to - from;
+    const int chunks = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, rows);
+    const int perChunk = (rows + chunks - 1) / chunks;
+    // The columns the blocks of one row touch: 5 .. (W - 2) + 13. The slide reads one
+    // column past them, which stays zero and whose result is not used.
+    const int colFrom = 3 * kBlockOffset;
+    const int colTo = 3 * (img.width() - 2 + kBlockOffset + kBlockSize);
+    ParallelRows(0, chunks, static_cast<long long>(perChunk) * img.width(), [&](int chunk) {
+        const int first = from + chunk * perChunk;
+        const int last = std::min(to, first + perChunk);
+        if (first >= last) return;
+        std::vector<int> colSums(3 * static_cast<size_t>(padded.width()) + 3, 0);
+        for (int r = 0; r < kBlockSize; ++r)
+            AccumulateRow(colSums, padded.row(first + kBlockOffset + r), colFrom, colTo, 1);
+        for (int y = first; y < last; ++y) {
+            LocalContrastRow(padded, img, y, t, colSums);
+            if (y + 1 == last) break;
+            AccumulateRow(colSums, padded.row(y + kBlockOffset), colFrom, colTo, -1);
+            AccumulateRow(colSums, padded.row(y + kBlockOffset + kBlockSize), colFrom, colTo, 1);
+        }
     });
 }
 
@@ -145,8 +176,9 @@ Status LocalContrast(RasterImage& img, int v, const MeanColourRgb& sourceMeanCol
     if (img.width() < 2 || img.height() < 2) return Status::Ok();  // only the kept edges
 
     const RasterImage padded = BuildPaddedImage(img);
-    const LocalContrastParams params{
-        v, {sourceMeanColour[2], sourceMeanColour[1], sourceMeanColour[0]}};
+    const LocalContrastTables params{{MakeLocalContrastTable(v, sourceMeanColour[2]),
+                                      MakeLocalContrastTable(v, sourceMeanColour[1]),
+                                      MakeLocalContrastTable(v, sourceMeanColour[0])}};
     const int lastRow = img.height() - 1;  // exclusive: the last row keeps its value
     const bool busy = ctx != nullptr && ctx->State().busy;
     if (!busy) {

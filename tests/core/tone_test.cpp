@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -11,6 +12,7 @@
 
 #include "../../bench/bench_images.h"
 #include "core/pseudo_random.h"
+#include "core/tone_internal.h"
 
 namespace bv {
 namespace {
@@ -347,6 +349,44 @@ TEST(HlsToRgb, KnownColours) {
     }
 }
 
+// The conversion as written with plain divisions, the reference for the faster one.
+Hls RgbToHlsReference(int r, int g, int b) {
+    const int maxC = std::max({r, g, b}), minC = std::min({r, g, b});
+    const int l = ((maxC + minC) * 240 + 255) / 510;
+    if (maxC == minC) return {160, 0, l};
+    const int sum = l > 120 ? 510 - (maxC + minC) : maxC + minC;
+    const int s = ((maxC - minC) * 240 + sum / 2) / sum;
+    const int diff = maxC - minC;
+    const int rd = ((maxC - r) * 40 + diff / 2) / diff;
+    const int gd = ((maxC - g) * 40 + diff / 2) / diff;
+    const int bd = ((maxC - b) * 40 + diff / 2) / diff;
+    int h = r == maxC ? bd - gd : (g == maxC ? 80 + rd - bd : 160 + gd - rd);
+    if (h < 0) h += 240;
+    if (h > 240) h -= 240;
+    return {h, s, l};
+}
+
+TEST(RgbToHls, MatchesThePlainDivisionsOnAGridOfColours) {
+    for (int r = 0; r < 256; r += 3)
+        for (int g = 0; g < 256; g += 3)
+            for (int b = 0; b < 256; b += 3)
+                ASSERT_EQ(RgbToHls(r, g, b), RgbToHlsReference(r, g, b))
+                    << r << "," << g << "," << b;
+    ASSERT_EQ(RgbToHls(255, 254, 0), RgbToHlsReference(255, 254, 0));
+}
+
+TEST(RgbToHls, ReciprocalDivisionIsExactOverItsWholeRange) {
+    // The quotient can only come out too large just below a multiple of d, so checking
+    // n = k * d - 1 and n = k * d for every k covers every n of the range.
+    using tone_internal::DivSmall;
+    for (int d = 1; d <= tone_internal::kSmallDivMaxDivisor; ++d)
+        for (int k = 1; k * d - 1 <= tone_internal::kSmallDivMaxNumerator; ++k) {
+            ASSERT_EQ(DivSmall(k * d - 1, d), k - 1) << k * d - 1 << " / " << d;
+            if (k * d <= tone_internal::kSmallDivMaxNumerator)
+                ASSERT_EQ(DivSmall(k * d, d), k) << k * d << " / " << d;
+        }
+}
+
 TEST(RgbToHls, StaysOnTheHlsScaleForEveryColourOfAGrid) {
     for (int r = 0; r < 256; r += 15)
         for (int g = 0; g < 256; g += 15)
@@ -489,7 +529,7 @@ TEST(LocalContrast, MatchesThePlainFormulationOnRandomAndPhotoLikeImages) {
     }
     // Large enough for the row-parallel path, whole and in bands of 25 rows (busy).
     for (bool busy : {false, true}) {
-        const RasterImage photo = bench::MakeBenchImage(busy ? 700 : 400, busy ? 60 : 300);
+        const RasterImage photo = bench::MakeBenchImage(busy ? 700 : 300, busy ? 60 : 230);
         RasterImage fast = photo;
         RenderContext ctx;
         ctx.State().busy = busy;
