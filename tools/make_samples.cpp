@@ -135,8 +135,8 @@ struct Cloud {
     double base;
 };
 
-const std::vector<Cloud>& Clouds() {
-    static const std::vector<Cloud> kClouds = {
+std::vector<Cloud> MakeClouds() {
+    return {
         {{{400, 200, 55},
           {462, 168, 72},
           {525, 188, 60},
@@ -150,7 +150,6 @@ const std::vector<Cloud>& Clouds() {
         {{{15, 88, 34}, {58, 72, 40}, {102, 92, 30}, {142, 100, 20}}, 112.0},
         {{{178, 282, 18}, {212, 272, 24}, {248, 283, 17}, {548, 292, 14}, {582, 284, 20}}, 294.0},
     };
-    return kClouds;
 }
 
 // Cloud density at (x, y): the puffs' outline, warped, with cauliflower bumps
@@ -168,13 +167,13 @@ double CloudDensity(const Cloud& cloud, double x, double y) {
            flatBase;
 }
 
-Rgb Sky(double x, double y) {
+Rgb Sky(const std::vector<Cloud>& clouds, double x, double y) {
     Rgb c = SkyGradient(x, y);
     // High thin veils.
     const double cirrus = Fbm(x / 220.0, y / 30.0, 204, 5) - 0.1;
     if (y < 260.0) Over(c, Hex(0xeef2f6), 0.3 * SmoothStep(0.0, 0.5, cirrus) * (1.0 - y / 260.0));
     const Vec2 toSun{-7.0, -6.0};
-    for (const Cloud& cloud : Clouds()) {
+    for (const Cloud& cloud : clouds) {
         const double d = CloudDensity(cloud, x, y);
         const double cover = SmoothStep(0.0, 0.12, d);
         if (cover <= 0.0) continue;
@@ -738,11 +737,8 @@ double DrawSideWall(const Cottage& h, Vec2 p, Rgb& c) {
     Rgb wall = Plaster(p.x, p.y, Hex(0xe9dcc1) * Rgb{1.04, 1.0, 0.93});
     wall = wall * (1.0 - 0.12 * SmoothStep(0.3, 0.0, hgt));
     if (hgt < 0.1) wall = StonePlinth(p.x, p.y, 1.0);
-    // The eave casts a shadow band on the wall.
-    wall =
-        wall *
-        (1.0 - 0.45 * (1.0 - SmoothStep(0.78, 0.9, 1.0 - hgt)) * SmoothStep(0.8, 0.92, hgt) - 0.0);
-    wall = wall * (1.0 - 0.35 * SmoothStep(0.86, 0.99, hgt));
+    // The eave casts a shadow band on the top of the wall.
+    wall = wall * (1.0 - 0.5 * SmoothStep(0.76, 0.9, hgt));
     for (double s0 : {0.2, 0.6}) {
         const double s1 = s0 + 0.2;
         if (s < s0 || s > s1 || hgt < 0.38 || hgt > 0.7) continue;
@@ -807,20 +803,23 @@ double DrawFacade(const Cottage& h, Vec2 p, Rgb& c) {
     return cover;
 }
 
+// Bricks of 10 x 5 pixels in stretcher bond with light mortar joints.
+Rgb Bricks(Vec2 p) {
+    const int course = static_cast<int>(std::floor(p.y / 5.0));
+    const double along = (p.x + 5.0 * (course & 1)) / 10.0;
+    const uint32_t id = bv::proc::Hash2(static_cast<int>(std::floor(along)), course, 541);
+    const Rgb brick = MixRgb(Hex(0x9a5a40), Hex(0x7d4532), Unit(id));
+    const double joint = std::min(Fract(p.y / 5.0), Fract(along));
+    return MixRgb(Hex(0xc8bca8), brick, SmoothStep(0.0, 0.15, joint));
+}
+
 void DrawRoof(const Cottage& h, Vec2 p, Rgb& c) {
     const double cover = Coverage(PolygonDistance(p, h.roof));
     if (cover > 0.0) Over(c, RoofTiles(p), cover);
     const double chimney = Coverage(PolygonDistance(p, h.chimney));
     if (chimney > 0.0) {
         const double lit = p.x < 344.0 ? 1.0 : 0.62;
-        Rgb brick =
-            MixRgb(Hex(0x9a5a40), Hex(0x7d4532),
-                   Unit(bv::proc::Hash2(
-                       static_cast<int>((p.x + 5.0 * (static_cast<int>(p.y / 5.0) & 1)) / 10.0),
-                       static_cast<int>(p.y / 5.0), 541)));
-        const double mortar = std::min(
-            Fract(p.y / 5.0), Fract((p.x + 5.0 * (static_cast<int>(p.y / 5.0) & 1)) / 10.0));
-        brick = MixRgb(Hex(0xc8bca8), brick, SmoothStep(0.0, 0.15, mortar));
+        Rgb brick = Bricks(p);
         if (p.y < 302.0) brick = Hex(0x5a4a40);  // the cap
         Over(c, brick * lit, chimney);
     }
@@ -909,6 +908,7 @@ double DrawFence(Vec2 p, Rgb& c) {
 // ---- the whole scene -------------------------------------------------------------
 
 struct Scene {
+    std::vector<Cloud> clouds = MakeClouds();
     Cottage cottage;
     LeafMass crown = MakeCrown();
     LeafMass treeLine = MakeTreeLine();
@@ -918,7 +918,7 @@ struct Scene {
 
 Rgb SceneColour(const Scene& s, double x, double y) {
     const Vec2 p{x, y};
-    Rgb c = Sky(x, y);
+    Rgb c = Sky(s.clouds, x, y);
     c = Hills(x, y, c);
     Rgb leaves;
     if (y > 330.0 && y < 420.0) {
