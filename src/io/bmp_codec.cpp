@@ -195,12 +195,26 @@ int TargetRow(const BmpHeader& h, int64_t storedRow) {
     return static_cast<int>(h.topDown ? storedRow : h.height - 1 - storedRow);
 }
 
-Status DecodeUncompressed(const uint8_t* data, size_t size, const BmpHeader& h,
-                          const Palette& palette, RasterImage& image) {
-    const uint64_t stride = ((static_cast<uint64_t>(h.width) * h.bitsPerPixel + 31) / 32) * 4;
-    if (h.pixelOffset > size || stride * h.height > size - h.pixelOffset) {
+uint64_t StoredStride(const BmpHeader& h) {
+    return ((static_cast<uint64_t>(h.width) * h.bitsPerPixel + 31) / 32) * 4;
+}
+
+bool IsRunLength(const BmpHeader& h) {
+    return h.compression == kRle8 || h.compression == kRle4;
+}
+
+// Uncompressed pixels must all be in the file; checked before the picture is allocated.
+Status CheckPixelsPresent(size_t size, const BmpHeader& h) {
+    if (IsRunLength(h)) return Status::Ok();
+    if (h.pixelOffset > size || StoredStride(h) * h.height > size - h.pixelOffset) {
         return BmpError("the file is truncated");
     }
+    return Status::Ok();
+}
+
+Status DecodeUncompressed(const uint8_t* data, const BmpHeader& h, const Palette& palette,
+                          RasterImage& image) {
+    const uint64_t stride = StoredStride(h);
     for (int64_t r = 0; r < h.height; ++r) {
         DecodeRow(data + h.pixelOffset + r * stride, h, palette, image.row(TargetRow(h, r)),
                   image.width());
@@ -317,11 +331,12 @@ Result<RasterImage> DecodeBmp(const uint8_t* data, size_t size, const PictureLim
     if (!fits) return fits;
     Status format = CheckFormat(h);
     if (!format) return format;
+    Status present = CheckPixelsPresent(size, h);
+    if (!present) return present;
     const Palette palette = ReadPalette(data, size, h);
     RasterImage image(static_cast<int>(h.width), static_cast<int>(h.height));
-    const bool runLength = h.compression == kRle8 || h.compression == kRle4;
-    Status decoded = runLength ? DecodeRunLength(data, size, h, palette, image)
-                               : DecodeUncompressed(data, size, h, palette, image);
+    Status decoded = IsRunLength(h) ? DecodeRunLength(data, size, h, palette, image)
+                                    : DecodeUncompressed(data, h, palette, image);
     if (!decoded) return decoded;
     return image;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,53 @@ TEST(PictureFiles, FailedSaveLeavesTheOldFileIntact) {
     Status fileAsFolder = SavePicture(MakePhotoLike(4, 4), folder.File("old.png/x.bmp"));
     EXPECT_FALSE(fileAsFolder.ok());
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"old.bmp", "old.jpg", "old.png"}));
+}
+
+// A 4 x 2 RLE8 bitmap: an absolute run, a delta, a run and the end of the bitmap.
+std::vector<uint8_t> RunLengthBmp() {
+    std::vector<uint8_t> out = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0,
+                                4,   0,   0, 0, 2, 0, 0, 0, 1, 0, 8,  0, 1, 0, 0,  0, 0, 0,
+                                0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 2,  0, 0, 0, 0,  0, 0, 0};
+    out.insert(out.end(), {10, 20, 30, 0, 200, 100, 50, 0});
+    out.insert(out.end(), {0, 3, 1, 0, 1, 0, 0, 2, 0, 1, 1, 1, 0, 1});
+    return out;
+}
+
+// Damaged and cut files of every format give a picture or a message, never a crash
+// or a read outside the data (the suite also runs under AddressSanitizer).
+TEST(PictureFiles, SurvivesDamagedAndTruncatedData) {
+    const RasterImage image = MakePhotoLike(16, 8);
+    const std::vector<std::vector<uint8_t>> samples = {
+        *EncodeBmp(image), *EncodePng(image), *EncodeJpeg(image), RunLengthBmp(),
+        Bytes({'G', 'I',  'F',  '8',  '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0, 0,
+               0,   0xFF, 0xFF, 0xFF, 0x21, 0xF9, 4, 1, 0, 0,    0,    0, 0x2C, 0, 0,
+               0,   0,    1,    0,    1,    0,    0, 2, 2, 0x44, 1,    0, 0x3B})};
+    const PictureLimits small{4096, 1 << 20};
+    std::mt19937 random(20240611);
+    for (size_t s = 0; s < samples.size(); ++s) {
+        SCOPED_TRACE("sample " + std::to_string(s));
+        const std::vector<uint8_t>& sample = samples[s];
+        ASSERT_TRUE(DecodePictureBytes(sample, small).ok());
+        if (s == 3) {  // skipped pixels take palette entry 0
+            const Colour a = RgbColour(30, 20, 10), b = RgbColour(50, 100, 200);
+            const std::vector<Colour> expected = {a, a, a, b, b, a, b, a};
+            const RasterImage rle = *DecodePictureBytes(sample);
+            for (int i = 0; i < 8; ++i) EXPECT_EQ(rle.GetPixel(i % 4, i / 4), expected[i]) << i;
+        }
+        for (size_t length = 0; length < sample.size(); length += 1 + length / 64) {
+            Result<RasterImage> cut = DecodePictureBytes(sample.data(), length, small);
+            if (!cut.ok()) EXPECT_FALSE(cut.message().empty());
+        }
+        for (int mutant = 0; mutant < 300; ++mutant) {
+            std::vector<uint8_t> bytes = sample;
+            const int changes = 1 + mutant % 4;
+            for (int i = 0; i < changes; ++i) {
+                bytes[2 + random() % (bytes.size() - 2)] = static_cast<uint8_t>(random());
+            }
+            Result<RasterImage> damaged = DecodePictureBytes(bytes, small);
+            if (!damaged.ok()) EXPECT_FALSE(damaged.message().empty());
+        }
+    }
 }
 
 }  // namespace
