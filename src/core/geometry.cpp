@@ -22,6 +22,7 @@ constexpr int kResampleMask = kResampleOne - 1;
 constexpr int kRotateEventRows = 50;
 constexpr int kGrowingAngle = 30;
 constexpr int kQuarterTile = 64;
+constexpr int kTurnTile = 64;
 
 // Rounds halves to even exactly like std::nearbyint in the default rounding
 // mode, for |v| < 2^51, without a library call: adding 1.5 * 2^52 leaves no
@@ -69,18 +70,18 @@ CentreTurn PlanCentreTurn(int w, int h, int angle, bool grow) {
     return t;
 }
 
-// One target row: every pixel copies the source pixel its doubled offset from
-// the centre turns back onto, or gets `uncovered` in all its bytes.
+// Target pixels [x0, x1) of row y: each copies the source pixel its doubled
+// offset from the centre turns back onto, or gets `uncovered` in all its bytes.
 template <int Bpp>
-void TurnRow(const RasterImage& in, RasterImage& out, const CentreTurn& t, int y,
-             uint8_t uncovered) {
+void TurnRowPart(const RasterImage& in, RasterImage& out, const CentreTurn& t, int y, int x0,
+                 int x1, uint8_t uncovered) {
     const int dy = (y - (t.dstH - t.srcH) / 2 - t.srcH / 2) * 2 + 1;
     const double dys = dy * t.s;
     const double dyc = dy * t.c;
     const int halfW = t.srcW / 2;
     const int halfH = t.srcH / 2;
-    uint8_t* o = out.row(y);
-    for (int x = 0; x < t.dstW; ++x, o += Bpp) {
+    uint8_t* o = out.row(y) + static_cast<size_t>(x0) * Bpp;
+    for (int x = x0; x < x1; ++x, o += Bpp) {
         const int u = static_cast<int>(RoundHalfEvenFast(t.dxc[x] - dys));
         const int v = static_cast<int>(RoundHalfEvenFast(t.dxs[x] + dyc));
         const int sx = halfW + (u - 1) / 2;
@@ -93,12 +94,27 @@ void TurnRow(const RasterImage& in, RasterImage& out, const CentreTurn& t, int y
     }
 }
 
-void TurnRowAnyFormat(const RasterImage& in, RasterImage& out, const CentreTurn& t, int y,
-                      uint8_t uncovered) {
+// Target rows [y0, y1) in column tiles, so that the source pixels one tile
+// reads lie close together (a turned row alone crosses a new source row every
+// pixel or two). Tiles are independent and go to all cores.
+template <int Bpp>
+void TurnRows(const RasterImage& in, RasterImage& out, const CentreTurn& t, int y0, int y1,
+              uint8_t uncovered) {
+    const int tiles = (t.dstW + kTurnTile - 1) / kTurnTile;
+    // A turned pixel costs about two plain filter pixels (two roundings, a gather).
+    ParallelRows(0, tiles, 2LL * kTurnTile * (y1 - y0), [&](int tile) {
+        const int x0 = tile * kTurnTile;
+        const int x1 = std::min(t.dstW, x0 + kTurnTile);
+        for (int y = y1 - 1; y >= y0; --y) TurnRowPart<Bpp>(in, out, t, y, x0, x1, uncovered);
+    });
+}
+
+void TurnRowsAnyFormat(const RasterImage& in, RasterImage& out, const CentreTurn& t, int y0, int y1,
+                       uint8_t uncovered) {
     if (in.bytesPerPixel() == 4) {
-        TurnRow<4>(in, out, t, y, uncovered);
+        TurnRows<4>(in, out, t, y0, y1, uncovered);
     } else {
-        TurnRow<3>(in, out, t, y, uncovered);
+        TurnRows<3>(in, out, t, y0, y1, uncovered);
     }
 }
 
@@ -110,8 +126,9 @@ void TurnCheckpoint(RenderContext& ctx, int angle, int y, int height) {
     ctx.LetEventsRun();
 }
 
-// Rows from the bottom up; between two checkpoints the rows are independent and
-// go to all cores. Every row still polls cancellation before it is drawn.
+// Rows from the bottom up in bands that end just above each row that is a
+// multiple of 50. Each band starts with the checkpoint (outside preview mode)
+// and the cancellation poll, so a cancelled turn leaves whole rows untouched.
 void TurnWithCheckpoints(const RasterImage& in, RasterImage& out, const CentreTurn& t, int angle,
                          RenderContext& ctx) {
     const bool events = !ctx.PreviewMode();
@@ -119,11 +136,9 @@ void TurnWithCheckpoints(const RasterImage& in, RasterImage& out, const CentreTu
     while (y >= 0) {
         if (events && y % kRotateEventRows == 0) TurnCheckpoint(ctx, angle, y, t.dstH);
         if (ctx.CancelRequested()) return;
-        // This row and those above the next checkpoint row below it.
-        const int low = events && y > 0 ? ((y - 1) / kRotateEventRows) * kRotateEventRows + 1 : 0;
-        ParallelRows(low, y + 1, t.dstW, [&](int row) {
-            if (!ctx.CancelRequested()) TurnRowAnyFormat(in, out, t, row, 0xFF);
-        });
+        // This row and those above the next multiple of 50 below it.
+        const int low = y > 0 ? ((y - 1) / kRotateEventRows) * kRotateEventRows + 1 : 0;
+        TurnRowsAnyFormat(in, out, t, low, y + 1, 0xFF);
         y = low - 1;
     }
 }
@@ -285,7 +300,7 @@ Status RotateBgraAboutCentre(const RasterImage& src, RasterImage& dst, int angle
     const RasterImage& in = Readable(src, dst, PixelFormat::Bgra32, holder);
     const CentreTurn t = PlanCentreTurn(in.width(), in.height(), angle, true);
     RasterImage out(t.dstW, t.dstH, PixelFormat::Bgra32);
-    ParallelRows(0, t.dstH, t.dstW, [&](int y) { TurnRow<4>(in, out, t, y, 0); });
+    TurnRows<4>(in, out, t, 0, t.dstH, 0);
     out.SetAlphaMark(true);
     dst = std::move(out);
     return Status::Ok();
