@@ -175,15 +175,15 @@ void PutIndex(uint8_t* bgr, const Palette& palette, int index) {
 void DecodeRow(const uint8_t* in, const BmpHeader& h, const Palette& palette, uint8_t* out,
                int width) {
     const int bpp = h.bitsPerPixel;
+    if (bpp == 24 && h.compression == kRgb) {
+        std::memcpy(out, in, static_cast<size_t>(width) * 3);
+        return;
+    }
     for (int x = 0; x < width; ++x, out += 3) {
         if (bpp <= 8) {
             const int bit = x * bpp;
             const int shift = 8 - bpp - bit % 8;
             PutIndex(out, palette, (in[bit / 8] >> shift) & ((1 << bpp) - 1));
-            continue;
-        }
-        if (bpp == 24 && h.compression == kRgb) {
-            std::memcpy(out, in + x * 3, 3);
             continue;
         }
         const uint32_t pixel = bpp == 16 ? Le16(in + x * 2) : Le32(in + x * 4);
