@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "core/parallel_rows.h"
 
@@ -16,48 +18,123 @@ constexpr double kVerticalGradientAngle = 3.14159;
 constexpr int kSharpenCentreWeight = 5;
 constexpr int kSharpenSaturation = 1024;  // 4 * 256: from here on the result is white
 
-// Runs rowFn(up, mid, down, out, bytes) over the interior rows of img, reading from
-// an untouched copy; bytes is the span of colour bytes from column 1 to column w - 2.
-// Every byte of that span is written; Bgra32 alpha bytes are put back afterwards.
-template <int kBpp, typename RowFn>
-void ApplyInterior3x3(RasterImage& img, RowFn rowFn) {
+// Rewrites rows [begin, end) of img in place, 1 <= begin, end <= h - 1:
+// rowFn(up, mid, down, out) gets the original rows y - 1, y and y + 1 and a copy of
+// the original row y as out, changes out, and out becomes row y. Rows are split into
+// one run per core; each run keeps the original of the row it last replaced, and the
+// rows next to a run that another run replaces are saved before the runs start. No
+// copy of the whole picture is needed.
+template <typename RowFn>
+void RewriteRowsInPlace(RasterImage& img, int begin, int end, RowFn rowFn) {
+    const int rows = end - begin;
+    if (rows <= 0) return;
+    const size_t rowBytes = static_cast<size_t>(img.width()) * img.bytesPerPixel();
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const bool parallel = static_cast<long long>(rows) * img.width() >= kParallelMinPixels;
+    const int runs = parallel ? std::min(cores, rows) : 1;
+    const int runRows = (rows + runs - 1) / runs;
+    auto copyRow = [&](int y) { return std::vector<uint8_t>(img.row(y), img.row(y) + rowBytes); };
+    std::vector<std::vector<uint8_t>> above(runs), below(runs);
+    for (int r = 0; r < runs; ++r) {
+        const int a = begin + r * runRows;
+        if (a >= end) break;
+        above[r] = copyRow(a - 1);
+        below[r] = copyRow(std::min(end, a + runRows));
+    }
+    ParallelRows(0, runs, static_cast<long long>(runRows) * img.width(), [&](int r) {
+        const int a = begin + r * runRows;
+        const int b = std::min(end, a + runRows);
+        if (a >= b) return;
+        std::vector<uint8_t> previous = std::move(above[r]);
+        std::vector<uint8_t> out(rowBytes);
+        for (int y = a; y < b; ++y) {
+            uint8_t* row = img.row(y);
+            const uint8_t* down = y + 1 == b ? below[r].data() : img.row(y + 1);
+            std::copy(row, row + rowBytes, out.begin());
+            rowFn(previous.data(), row, down, out.data());
+            std::copy(row, row + rowBytes, previous.begin());
+            std::copy(out.begin(), out.end(), row);
+        }
+    });
+}
+
+// Applies byteFn(up, mid, down, i) to every colour byte i of columns 1 .. w - 2 of the
+// interior rows; the border and Bgra32 alpha bytes keep their values. The loop runs
+// over all bytes of that span (so it vectorises) and puts alpha back afterwards.
+template <int kBpp, typename ByteFn>
+void RewriteInterior3x3(RasterImage& img, ByteFn byteFn) {
     const int w = img.width();
     const int h = img.height();
     if (w < 3 || h < 3) return;
-    const RasterImage in = img;
-    const int bytes = (w - 2) * kBpp;
-    ParallelRows(1, h - 1, w, [&](int y) {
-        uint8_t* out = img.row(y) + kBpp;
-        const uint8_t* mid = in.row(y) + kBpp;
-        rowFn(in.row(y - 1) + kBpp, mid, in.row(y + 1) + kBpp, out, bytes);
-        if constexpr (kBpp == 4)
-            for (int i = 3; i < bytes; i += 4) out[i] = mid[i];
-    });
+    const int first = kBpp;
+    const int last = (w - 1) * kBpp;
+    RewriteRowsInPlace(
+        img, 1, h - 1,
+        [&](const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint8_t* out) {
+            for (int i = first; i < last; ++i) out[i] = byteFn(up, mid, down, i);
+            if constexpr (kBpp == 4)
+                for (int i = first + 3; i < last; i += 4) out[i] = mid[i];
+        });
+}
+
+template <int kBpp>
+int Sum3x3(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int i) {
+    return up[i - kBpp] + up[i] + up[i + kBpp] + mid[i - kBpp] + mid[i] + mid[i + kBpp] +
+           down[i - kBpp] + down[i] + down[i + kBpp];
 }
 
 template <int kBpp>
 void BoxBlurRows(RasterImage& img) {
-    ApplyInterior3x3<kBpp>(img, [](const uint8_t* up, const uint8_t* mid, const uint8_t* down,
-                                   uint8_t* out, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            const int sum = up[i - kBpp] + up[i] + up[i + kBpp] + mid[i - kBpp] + mid[i] +
-                            mid[i + kBpp] + down[i - kBpp] + down[i] + down[i + kBpp];
-            out[i] = static_cast<uint8_t>(sum / 9);
-        }
-    });
+    RewriteInterior3x3<kBpp>(img,
+                             [](const uint8_t* up, const uint8_t* mid, const uint8_t* down, int i) {
+                                 return static_cast<uint8_t>(Sum3x3<kBpp>(up, mid, down, i) / 9);
+                             });
 }
 
 template <int kBpp>
 void SharpenRows(RasterImage& img) {
-    ApplyInterior3x3<kBpp>(img, [](const uint8_t* up, const uint8_t* mid, const uint8_t* down,
-                                   uint8_t* out, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            const int neighbours = up[i - kBpp] + up[i] + up[i + kBpp] + mid[i - kBpp] +
-                                   mid[i + kBpp] + down[i - kBpp] + down[i] + down[i + kBpp];
+    RewriteInterior3x3<kBpp>(
+        img, [](const uint8_t* up, const uint8_t* mid, const uint8_t* down, int i) {
+            const int neighbours = Sum3x3<kBpp>(up, mid, down, i) - mid[i];
             const int v = kSharpenCentreWeight * mid[i] - neighbours / 8;
-            out[i] = static_cast<uint8_t>(v < 0 ? 0 : (v >= kSharpenSaturation ? 255 : v / 4));
+            return static_cast<uint8_t>(v < 0 ? 0 : (v >= kSharpenSaturation ? 255 : v / 4));
+        });
+}
+
+// Interior pixels (3x3 sum / 9 + c) / 2; left and right columns of rows 1 .. h - 2
+// (u + c + d) / 3; then top and bottom rows, columns 1 .. w - 2, (l + c + r) / 3.
+// Pictures narrower or lower than 3 run the same loops over their short ranges.
+template <int kBpp>
+void SmoothRows(RasterImage& img) {
+    const int w = img.width();
+    const int h = img.height();
+    const int first = kBpp;
+    const int last = (w - 1) * kBpp;
+    const int rightColumn = (w - 1) * kBpp;
+    RewriteRowsInPlace(
+        img, 1, h - 1,
+        [&](const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint8_t* out) {
+            for (int i = first; i < last; ++i)
+                out[i] = static_cast<uint8_t>((Sum3x3<kBpp>(up, mid, down, i) / 9 + mid[i]) / 2);
+            if constexpr (kBpp == 4)
+                for (int i = first + 3; i < last; i += 4) out[i] = mid[i];
+            for (int column : {0, rightColumn})
+                for (int c = column; c < column + 3; ++c)
+                    out[c] = static_cast<uint8_t>((up[c] + mid[c] + down[c]) / 3);
+        });
+    // The interior pass leaves rows 0 and h - 1 as they were.
+    std::vector<uint8_t> original(static_cast<size_t>(w) * kBpp);
+    const int edgeRows[] = {0, h - 1};
+    for (int e = 0; e < (h > 1 ? 2 : 1); ++e) {  // a one-row picture has that row once
+        const int y = edgeRows[e];
+        uint8_t* row = img.row(y);
+        std::copy(row, row + original.size(), original.begin());
+        const uint8_t* in = original.data();
+        for (int i = first; i < last; ++i) {
+            if (kBpp == 4 && i % 4 == 3) continue;
+            row[i] = static_cast<uint8_t>((in[i - kBpp] + in[i] + in[i + kBpp]) / 3);
         }
-    });
+    }
 }
 
 std::unique_ptr<EdgeDirectionGrid> BuildEdgeDirectionTable() {
@@ -72,6 +149,14 @@ std::unique_ptr<EdgeDirectionGrid> BuildEdgeDirectionTable() {
 }
 
 }  // namespace
+
+void SmoothFilter(RasterImage& img) {
+    if (img.empty()) return;
+    if (img.format() == PixelFormat::Bgra32)
+        SmoothRows<4>(img);
+    else
+        SmoothRows<3>(img);
+}
 
 void BoxBlur(RasterImage& img) {
     if (img.format() == PixelFormat::Bgra32)
