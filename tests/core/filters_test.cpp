@@ -514,8 +514,8 @@ TEST(MedianSimplify, MatchesTheClippedWindowReference) {
     std::vector<std::pair<std::string, RasterImage>> pictures;
     for (Size s : kShapes) pictures.emplace_back(Name(s), RandomImage(s.w, s.h, 21 + s.h));
     pictures.emplace_back("photo", PhotoLikeImage(57, 43));
-    pictures.emplace_back("photo-tall",
-                          PhotoLikeImage(130, 360));  // several column bands and threads
+    // Several column bands, each split across threads.
+    pictures.emplace_back("photo-tall", PhotoLikeImage(100, 360));
     for (const auto& [name, src] : pictures)
         for (int v : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12}) {
             if (name == "photo-tall" && v != 3 && v != 12) continue;  // keeps the reference fast
