@@ -68,7 +68,8 @@ int MedianSelect(std::span<const uint8_t> values, int start);
 // picture (v below 1 gives the one-pixel window). Of the n sorted values it takes
 // the one at index n / 2 for odd n, and the truncated mean of those at n / 2 and
 // min(n / 2 + 1, n - 1) for even n. Columns are the outer loop: before each column
-// LetEventsRun is called and CancelRequested is checked.
+// LetEventsRun is called and CancelRequested is checked; columns are computed in bands
+// on several threads, the calls for a band's columns made, in order, just before it.
 // Returns the new Bgr24 image, or std::nullopt when CancelRequested stopped it before
 // every column was computed; the caller then leaves its source unchanged.
 std::optional<RasterImage> MedianSimplify(const RasterImage& src, int v, RenderContext& ctx);
