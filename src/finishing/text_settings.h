@@ -6,12 +6,14 @@
 #include <string>
 
 #include "core/raster_image.h"
+#include "core/status.h"
 
 namespace bv {
 
 inline constexpr int kTextUnset = -1;
 inline constexpr int kDefaultTextPointSize = 12;
 inline constexpr int kDefaultTextAnchor = 9;  // bottom right
+inline constexpr int kMaxTextPointSize = 500;
 inline constexpr int kOpaqueText = 255;
 inline constexpr const char* kDefaultText = "Brushvale";
 inline constexpr const char* kDefaultFontName = "Tahoma";
@@ -52,6 +54,9 @@ struct TextSettings {
     int opacity = kOpaqueText;  // 0..255, 255 opaque
     bool operator==(const TextSettings&) const = default;
 };
+
+// Says what is wrong with a value out of its range (unset values are fine).
+Status ValidateTextSettings(const TextSettings& settings);
 
 // The values drawing uses, with the defaults of unset ones applied.
 int EffectiveTextPointSize(const TextSettings& settings);
