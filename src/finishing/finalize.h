@@ -1,0 +1,57 @@
+#pragma once
+// Finalize: the last step of every render. It brings the result to the
+// source's size plus the frame margin and draws the frame, writes the text
+// overlay when asked, and ends the render's interface state. An interrupted
+// render only gets the tidying: the partial drawing stays, unframed.
+
+#include <functional>
+
+#include "core/raster_image.h"
+#include "core/render_context.h"
+#include "core/status.h"
+#include "finishing/frame_settings.h"
+#include "finishing/frames.h"
+
+namespace bv {
+
+// Writes the text overlay onto the finished result (after the frame).
+using TextStep = std::function<Status(RasterImage& result)>;
+
+struct FinalizeInputs {
+    int sourceWidth = 0;
+    int sourceHeight = 0;
+    FrameSettings frames;
+    const RasterImage* customFrame = nullptr;  // chosen custom frame; null: the built-in one
+    RandomStrokesFn randomStrokes = RegisteredRandomStrokes();
+    // Runs when the add-text option is set; empty writes no text.
+    TextStep text;
+    bool batchWindowShown = false;
+    // The drawing-parameters window is minimised to its thumbnail.
+    bool parametersWindowMinimised = false;
+    FinishingView* view = nullptr;
+};
+
+// What the window side does next.
+struct FinalizeOutcome {
+    bool interrupted = false;
+    // Show the drawing-parameters window again once the program is idle.
+    bool reopenParametersWindow = false;
+    // Minimise the drawing-parameters window to its thumbnail again.
+    bool minimiseParametersWindow = false;
+    // The result's natural size.
+    int naturalWidth = 0;
+    int naturalHeight = 0;
+    // Why the frame could not be drawn; the result then is the plain centre
+    // block of the source's size.
+    Status frame;
+    // Why the text could not be written; the result then has no text.
+    Status text;
+};
+
+// Run with Busy still set, after the drawing is in result. The add-frame and
+// add-text options are those of ctx.Finishing(). On return Busy is clear; on
+// the interrupted path (CancelRequested set) the progress display was ended
+// with ReportProgress(100, 100, 1, 1) and result is left as it is.
+FinalizeOutcome Finalize(RasterImage& result, const FinalizeInputs& in, RenderContext& ctx);
+
+}  // namespace bv
