@@ -91,12 +91,30 @@ void BM_EdgeStrokeSketch(benchmark::State& state) {
     CountPixels(state);
 }
 
-BENCHMARK(BM_SmoothFilter)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoxBlur)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SharpenFilter)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MedianFilter)->Apply(MedianWindows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MedianSimplify)->Apply(SimplifyValues)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EdgeStrokeSketch)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothFilter)
+    ->Apply(bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_BoxBlur)
+    ->Apply(bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_SharpenFilter)
+    ->Apply(bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_MedianFilter)
+    ->Apply(MedianWindows)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_MedianSimplify)
+    ->Apply(SimplifyValues)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_EdgeStrokeSketch)
+    ->Apply(bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace bv
