@@ -1,5 +1,6 @@
 #include "core/filters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
