@@ -24,8 +24,8 @@ inline constexpr int kCharcoalWindowStyle = 1;
 inline constexpr int kSlateWindowStyle = 2;
 inline constexpr int kObsidianWindowStyle = 3;
 
-inline constexpr int kWhite = 16777215;
-inline constexpr int kUnset = -1;
+inline constexpr int kDefaultFrameLineColour = 16777215;
+inline constexpr int kSettingUnset = -1;
 inline constexpr int kMaximisedWidth = -1;  // the width line of a maximised window
 
 struct WindowGeometry {
@@ -50,18 +50,18 @@ WindowGeometry FitWindowToDesktop(WindowGeometry window, DesktopSize desktop);
 
 // The frames window's settings, in file order.
 struct FrameSettings {
-    int frameIndex = 1;              // selected entry of the frame list (also the frame-type index)
-    int realisticFrame = 1;          // UpDown2
-    int colouredFrame = 1;           // UpDown3
-    int unusedFrame = 1;             // UpDown4: stored, never shown
-    int redTint = 0;                 // TrackBar1
-    int greenTint = 0;               // TrackBar2
-    int blueTint = 0;                // TrackBar3
-    int fillColour = 0;              // Shape1, black
-    int lineColour = kWhite;         // Shape2
-    std::string marginText = "150";  // Edit1, as typed
-    std::string panelSpacingText = "75";  // Edit2, as typed
-    bool addFrame = false;                // written; never read back (the option starts unchecked)
+    int frameIndex = 1;      // selected entry of the frame list (also the frame-type index)
+    int realisticFrame = 1;  // UpDown2
+    int colouredFrame = 1;   // UpDown3
+    int unusedFrame = 1;     // UpDown4: stored, never shown
+    int redTint = 0;         // TrackBar1
+    int greenTint = 0;       // TrackBar2
+    int blueTint = 0;        // TrackBar3
+    int fillColour = 0;      // Shape1, black
+    int lineColour = kDefaultFrameLineColour;  // Shape2
+    std::string marginText = "150";            // Edit1, as typed
+    std::string panelSpacingText = "75";       // Edit2, as typed
+    bool addFrame = false;  // written; never read back (the option starts unchecked)
     bool operator==(const FrameSettings&) const = default;
 };
 
@@ -76,13 +76,13 @@ struct FontStyle {
 // The add-text window's settings, in file order.
 struct TextSettings {
     std::string text = "Brushvale";
-    int anchor = kUnset;
-    int x = kUnset;
-    int y = kUnset;
+    int anchor = kSettingUnset;
+    int x = kSettingUnset;
+    int y = kSettingUnset;
     std::string fontName = "Tahoma";
-    int fontSize = kUnset;
+    int fontSize = kSettingUnset;
     FontStyle style;
-    int colour = kUnset;
+    int colour = kSettingUnset;
     bool operator==(const TextSettings&) const = default;
 };
 
@@ -95,8 +95,8 @@ struct SettingsFile {
     std::string brushDirectory;  // the folder last used for custom brush files
     FrameSettings frames;
     TextSettings text;
-    int textureIndex = kUnset;
-    int textureStrength = kUnset;
+    int textureIndex = kSettingUnset;
+    int textureStrength = kSettingUnset;
     bool updateCheck = true;
     bool preview = true;
     bool saveParametersInFilename = false;  // the long-file-names flag
