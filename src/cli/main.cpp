@@ -13,6 +13,7 @@
 #include "app/render_session.h"
 #include "app/source_edits.h"
 #include "cli/edit_args.h"
+#include "cli/params_command.h"
 #include "cli/render_args.h"
 #include "cli/terminal_progress.h"
 #include "styles/catalogue.h"
@@ -93,7 +94,10 @@ int main(int argc, char** argv) {
         ->required();
     renderCmd->add_option("-o,--output", render.output, "Output picture (.jpg, .jpeg, .png, .bmp)")
         ->required();
-    renderCmd->add_option("--style", render.options.style, "Style code (0..30) or English name");
+    renderCmd->add_option("--params", render.options.params,
+                          "Parameter file (.bvp) whose style and slots are taken first");
+    renderCmd->add_option("--style", render.options.style,
+                          "Style code (0..30) or English name (default 14)");
     renderCmd->add_option("--slots", render.options.slots, "The five slot values S1,S2,S3,S4,S5");
     renderCmd->add_flag("--soften", render.options.soften, "Soften edges");
     renderCmd->add_option("--texture", render.options.texture, "Paper texture index 0..9");
@@ -111,6 +115,8 @@ int main(int argc, char** argv) {
     editCmd->add_option("-o,--output", editOut, "Output picture")->required();
     editCmd->allow_extras();
 
+    cli::AddParamsCommands(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -121,6 +127,7 @@ int main(int argc, char** argv) {
         return Fail(e.what());
     }
 
+    if (app.got_subcommand("params")) return 0;  // its commands ran while parsing
     if (app.got_subcommand("styles")) return RunStyles();
     if (app.got_subcommand(renderCmd)) return RunRender(render);
     return RunEdit(editIn, editOut, editCmd->remaining());

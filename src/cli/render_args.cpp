@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "document/parameter_file.h"
 #include "styles/finishing_tail.h"
 
 namespace bv::cli {
@@ -65,9 +66,14 @@ Result<StyleCode> ResolveStyle(const std::string& text) {
 }
 
 Status ApplyRenderOptions(const RenderOptions& options, DrawingParameters& params) {
-    Result<StyleCode> code = ResolveStyle(options.style);
-    if (!code.ok()) return code.status();
-    params.SelectCode(*code);
+    if (!options.params.empty())
+        if (Status s = LoadParameterFileInto(options.params, params); !s.ok()) return s;
+    if (!options.style.empty() || options.params.empty()) {
+        Result<StyleCode> code =
+            ResolveStyle(options.style.empty() ? kDefaultRenderStyle : options.style);
+        if (!code.ok()) return code.status();
+        params.SelectCode(*code);
+    }
     if (!options.slots.empty())
         if (Status s = ApplySlots(options.slots, params); !s.ok()) return s;
 

@@ -9,9 +9,13 @@
 
 namespace bv::cli {
 
+// Without --style and --params the style is "Frame, texture and text only".
+inline constexpr const char* kDefaultRenderStyle = "14";
+
 struct RenderOptions {
-    std::string style = "14";  // a code 0..30 or an English list name
-    std::string slots;         // "S1,S2,S3,S4,S5", empty for the catalogue defaults
+    std::string params;  // a parameter file whose style and slots are taken first
+    std::string style;   // a code 0..30 or an English list name; overrides the file's
+    std::string slots;   // "S1,S2,S3,S4,S5", empty for the catalogue defaults
     bool soften = false;
     std::optional<int> texture;   // 0..9
     std::string textureStrength;  // light, normal or strong; empty for light
@@ -20,7 +24,8 @@ struct RenderOptions {
 // A style code from its number or its English list name (case and padding blanks ignored).
 Result<StyleCode> ResolveStyle(const std::string& text);
 
-// Selects the style and sets slots and finishing options on params.
+// Takes the parameter file, then selects the style and sets slots and
+// finishing options on params.
 Status ApplyRenderOptions(const RenderOptions& options, DrawingParameters& params);
 
 }  // namespace bv::cli

@@ -163,6 +163,28 @@ TEST_F(CliTest, EditOpsRunInTheOrderGiven) {
     EXPECT_GT(ColourRed(b->GetPixel(30, 10)), ColourRed(a->GetPixel(30, 10)));
 }
 
+TEST_F(CliTest, RenderTakesStyleAndSlotsFromAParameterFileAndStyleOverridesIt) {
+    const std::string in = WriteFixture("in.png");
+    const std::string bvp = Path("p.bvp");
+    ASSERT_EQ(Run("params save '" + bvp + "' --style 14").exitCode, 0);
+    CliRun run = Run("render '" + in + "' -o '" + Path("o.png") + "' --params '" + bvp + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(LoadPicture(in)->SamePixels(*LoadPicture(Path("o.png"))));
+
+    int unavailable = -1;
+    for (int code = 0; code < kStyleCount && unavailable < 0; ++code)
+        if (!StandardRuns().Available(code)) unavailable = code;
+    if (unavailable < 0) return;
+    ASSERT_EQ(Run("params save '" + bvp + "' --style " + std::to_string(unavailable)).exitCode, 0);
+    run = Run("render '" + in + "' -o '" + Path("o2.png") + "' --params '" + bvp + "'");
+    EXPECT_NE(run.exitCode, 0) << "the file's style is taken";
+    run = Run("render '" + in + "' -o '" + Path("o2.png") + "' --params '" + bvp + "' --style 14");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    run =
+        Run("render '" + in + "' -o '" + Path("o3.png") + "' --params '" + Path("none.bvp") + "'");
+    EXPECT_NE(run.err.find("File not found"), std::string::npos) << run.err;
+}
+
 TEST_F(CliTest, RenderUnavailableStyleSaysSo) {
     int unavailable = -1;
     for (int code = kStyleCount - 1; code >= 0; --code)
