@@ -32,6 +32,7 @@ Result<SaveOutcome> Document::WritePicture(const RasterImage& picture, const Sav
         if (remember) resultFileName_ = choice.fileName;
         return SaveOutcome::Cancelled;
     }
+    if (choice.fileName.empty()) return Status::Error("No file name was chosen for the drawing.");
     const std::string fileName = FileNameForFilter(choice.fileName, choice.filter);
     RememberFolder(fileName, saveDirectory_);
     if (remember) resultFileName_ = fileName;

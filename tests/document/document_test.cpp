@@ -283,6 +283,18 @@ TEST_F(DocumentLoads, LoadImageFileKeepsDensityAndNameAndShowsTheFullPath) {
     EXPECT_TRUE(doc.ResultImage().SamePixels(doc.SourceImage()));
 }
 
+TEST_F(DocumentLoads, TwoLoadsAndOneUndoShowASourceFileBesideAResultFile) {
+    // How a parameter file brings back a saved source and result pair.
+    const std::string result = Jpeg("result.jpg", 96, 3);
+    const std::string source = Jpeg("source.jpg", 96, 4);
+    ASSERT_TRUE(doc.LoadImageFile(result).ok());
+    ASSERT_TRUE(doc.LoadImageFile(source).ok());
+    ASSERT_TRUE(doc.undo().ok());
+    EXPECT_TRUE(doc.SourceImage().SamePixels(ReadJpeg(source).value()));
+    const RasterImage resultFile = ReadJpeg(result).value();
+    EXPECT_TRUE(doc.ResultImage().SamePixels(DecodeJpeg(EncodeJpeg(resultFile).value()).value()));
+}
+
 TEST_F(DocumentLoads, LoadImageFileIgnoresOtherExtensions) {
     const Snapshot before(doc);
     const std::string gif = folder.File("anim.gif");
@@ -434,6 +446,11 @@ TEST_F(DocumentSaves, CancelledDialogWritesNothingButRemembersItsName) {
     EXPECT_EQ(outcome.value(), SaveOutcome::Cancelled);
     EXPECT_EQ(doc.ResultFileName(), "Brushvale image.jpg");
     EXPECT_EQ(doc.SaveDirectory(), folder.path());
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST_F(DocumentSaves, AnAcceptedDialogWithoutANameWritesNothing) {
+    EXPECT_FALSE(doc.SaveDrawing({"", SaveFilter::Png, true}, Answer(true)).ok());
     EXPECT_TRUE(folder.Entries().empty());
 }
 
