@@ -158,37 +158,41 @@ RasterImage AsBgr24(const RasterImage& src) {
     return copy;
 }
 
-// The framed picture P of MedianFilter, (w + 2b) x (h + 2b): as if src were drawn at
-// (0, 0), (0, b), (b, 0) and (b, b) in that order onto black. Each P column (and row)
-// takes the picture column X - b when b <= X < w + b, else column X when X < w, and
-// is black otherwise, so every P row is at most two copied runs.
-RasterImage BuildMedianFrame(const RasterImage& src, int b) {
+// Rows [first, first + count) of the framed picture P of MedianFilter, (w + 2b) x
+// (h + 2b), written to rows 0 .. count - 1 of band: as if src were drawn at (0, 0),
+// (0, b), (b, 0) and (b, b) in that order onto black. Each P column (and row) takes
+// the picture column X - b when b <= X < w + b, else column X when X < w, and is
+// black otherwise, so a P row is at most two copied runs; the black columns between
+// and after them are never written and stay black.
+void FillFrameRows(const RasterImage& src, int b, int first, int count, RasterImage& band) {
     const int w = src.width();
     const int h = src.height();
-    RasterImage frame(w + 2 * b, h + 2 * b);
     const int leftRun = std::min(w, b);
-    ParallelRows(0, h + 2 * b, w, [&](int y) {
+    for (int r = 0; r < count; ++r) {
+        const int y = first + r;
+        uint8_t* out = band.row(r);
         int srcY = -1;
         if (y >= b && y < h + b)
             srcY = y - b;
         else if (y < h)
             srcY = y;
-        if (srcY < 0) return;
+        if (srcY < 0) {
+            std::fill(out, out + 3 * band.width(), 0);
+            continue;
+        }
         const uint8_t* in = src.row(srcY);
-        uint8_t* out = frame.row(y);
         std::copy(in, in + 3 * leftRun, out);
         std::copy(in, in + 3 * w, out + 3 * b);
-    });
-    return frame;
+    }
 }
 
-// One output row y of MedianFilter by histogram: its window covers frame rows
-// y + o .. y + o + b - 1 and, for column x, frame columns x + o .. x + o + b - 1.
-void MedianFilterRowByHistogram(const RasterImage& frame, RasterImage& out, int y, int b, int o,
-                                int rank) {
+// One output row y of MedianFilter by histogram: its window covers the b frame rows
+// from frame.row(top) and, for column x, frame columns x + o .. x + o + b - 1.
+void MedianFilterRowByHistogram(const RasterImage& frame, int top, RasterImage& out, int y, int b,
+                                int o, int rank) {
     const int w = out.width();
     std::array<const uint8_t*, kMedianMaxWindow> rows{};
-    for (int j = 0; j < b; ++j) rows[j] = frame.row(y + o + j);
+    for (int j = 0; j < b; ++j) rows[j] = frame.row(top + j);
     std::array<RankTracker<uint16_t>, 3> trackers;
     for (auto& t : trackers) t.Clear();
     auto addColumn = [&](int X) {
@@ -218,10 +222,10 @@ void MedianFilterRowByHistogram(const RasterImage& frame, RasterImage& out, int 
     }
 }
 
-void MedianFilterRowByNetwork(const RasterImage& frame, RasterImage& out, int y, int b, int o,
-                              const SelectionNetwork& network) {
+void MedianFilterRowByNetwork(const RasterImage& frame, int top, RasterImage& out, int y, int b,
+                              int o, const SelectionNetwork& network) {
     std::array<const uint8_t*, kMedianMaxWindow> rows{};
-    for (int j = 0; j < b; ++j) rows[j] = frame.row(y + o + j) + 3 * o;
+    for (int j = 0; j < b; ++j) rows[j] = frame.row(top + j) + 3 * o;
     SelectByNetwork(rows.data(), b, out.width(), network, out.row(y));
 }
 
@@ -362,9 +366,8 @@ void MedianFilter(const RasterImage& src, RasterImage& dst, int b, int phase, in
     b = ClampInt(b, kMedianMinWindow, kMedianMaxWindow);
     const int w = src.width();
     const int h = src.height();
-    const RasterImage frame = src.format() == PixelFormat::Bgr24
-                                  ? BuildMedianFrame(src, b)
-                                  : BuildMedianFrame(AsBgr24(src), b);
+    const RasterImage converted = src.format() == PixelFormat::Bgr24 ? RasterImage() : AsBgr24(src);
+    const RasterImage& in = src.format() == PixelFormat::Bgr24 ? src : converted;
     RasterImage result(w, h);
     // The window minimum is the first value counted, so the select gives the r-th
     // smallest value (r >= 1 since b >= 2).
@@ -373,6 +376,8 @@ void MedianFilter(const RasterImage& src, RasterImage& dst, int b, int phase, in
     const SelectionNetwork network(useNetwork ? b * b : 1, useNetwork ? rank - 1 : 0);
     const int o = b - b / 2;  // frame row i holds the window top of output row i - o
     const int frameRows = h + b;
+    // The frame rows the windows of one band of output rows cover, refilled per band.
+    RasterImage frameBand(w + 2 * b, kMedianRowBand + b - 1);
     for (int i0 = 0; i0 < frameRows; i0 += kMedianRowBand) {
         const int i1 = std::min(frameRows, i0 + kMedianRowBand);
         for (int i = i0; i < i1; ++i) {
@@ -383,11 +388,13 @@ void MedianFilter(const RasterImage& src, RasterImage& dst, int b, int phase, in
         // Rows of the frame whose outputs fall outside the picture are not computed.
         const int y0 = std::max(0, i0 - o);
         const int y1 = std::min(h, i1 - o);
+        if (y0 >= y1) continue;
+        FillFrameRows(in, b, y0 + o, y1 - y0 + b - 1, frameBand);
         ParallelRows(y0, y1, static_cast<long long>(w) * b, [&](int y) {
             if (useNetwork)
-                MedianFilterRowByNetwork(frame, result, y, b, o, network);
+                MedianFilterRowByNetwork(frameBand, y - y0, result, y, b, o, network);
             else
-                MedianFilterRowByHistogram(frame, result, y, b, o, rank);
+                MedianFilterRowByHistogram(frameBand, y - y0, result, y, b, o, rank);
         });
     }
     dst = std::move(result);
