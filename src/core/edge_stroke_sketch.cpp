@@ -1,6 +1,7 @@
 // The edge-stroke sketch: dark strokes laid along the luminance edges of a picture,
 // each stroke a run of pixel pairs on both sides of its edge pixel, fading with length.
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -9,7 +10,6 @@
 #include "core/arith.h"
 #include "core/filters.h"
 #include "core/finishing_steps.h"
-#include "core/parallel_rows.h"
 
 namespace bv {
 
@@ -48,20 +48,32 @@ const StrokeDirectionGrid& StrokeDirections() {
     return *grid;
 }
 
-// (R * 30 + G * 59 + B * 11) / 100 of every pixel, one byte per pixel.
-std::vector<uint8_t> LuminancePlane(const RasterImage& src) {
-    const int w = src.width();
-    const int bpp = src.bytesPerPixel();
-    std::vector<uint8_t> luma(static_cast<size_t>(w) * src.height());
-    ParallelRows(0, src.height(), w, [&](int y) {
-        const uint8_t* p = src.row(y);
-        uint8_t* l = luma.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x, p += bpp)
-            l[x] = static_cast<uint8_t>((p[2] * kLumaRed + p[1] * kLumaGreen + p[0] * kLumaBlue) /
-                                        kLumaScale);
-    });
-    return luma;
-}
+// (R * 30 + G * 59 + B * 11) / 100 of the pixels of a row, computed when first asked
+// for and kept for the three rows a gradient reads.
+class LuminanceRows {
+  public:
+    explicit LuminanceRows(const RasterImage& src) : src_(src) {
+        for (auto& r : rows_) r.resize(static_cast<size_t>(src.width()));
+    }
+
+    const uint8_t* Row(int y) {
+        const int slot = y % 3;
+        if (rowOf_[slot] != y) {
+            const int bpp = src_.bytesPerPixel();
+            const uint8_t* p = src_.row(y);
+            for (size_t x = 0; x < rows_[slot].size(); ++x, p += bpp)
+                rows_[slot][x] = static_cast<uint8_t>(
+                    (p[2] * kLumaRed + p[1] * kLumaGreen + p[0] * kLumaBlue) / kLumaScale);
+            rowOf_[slot] = y;
+        }
+        return rows_[slot].data();
+    }
+
+  private:
+    const RasterImage& src_;
+    std::array<std::vector<uint8_t>, 3> rows_;
+    std::array<int, 3> rowOf_ = {-1, -1, -1};
+};
 
 class StrokePainter {
   public:
@@ -120,15 +132,20 @@ class StrokePainter {
 
 void EdgeStrokeSketch(const RasterImage& src, RasterImage& dst, int threshold, int lengthBias,
                       int strength, RenderContext& ctx) {
+    if (&src == &dst) {  // the strokes are drawn on a fresh white picture
+        const RasterImage source = src;
+        EdgeStrokeSketch(source, dst, threshold, lengthBias, strength, ctx);
+        return;
+    }
     const int w = src.width();
     const int h = src.height();
-    const std::vector<uint8_t> luma = LuminancePlane(src);  // read before dst may replace src
-    dst = RasterImage(w, h);
+    if (dst.width() != w || dst.height() != h || dst.format() != PixelFormat::Bgr24)
+        dst = RasterImage(w, h);
     dst.Fill(kWhite);
     StrokePainter painter(dst, threshold, lengthBias, strength);
-    auto lumaRow = [&](int y) { return luma.data() + static_cast<size_t>(y) * w; };
+    LuminanceRows luma(src);
     for (int y = 1; y < h - 1; ++y) {
-        painter.Row(y, lumaRow(y - 1), lumaRow(y), lumaRow(y + 1));
+        painter.Row(y, luma.Row(y - 1), luma.Row(y), luma.Row(y + 1));
         if (ctx.PreviewMode()) continue;
         ctx.ReportProgress(y * 100 / h, kProgressTotal, kProgressPhase, kProgressPhaseCount);
         if (y % kRowsPerRepaint == 0) {
