@@ -9,6 +9,13 @@
 #include "core/pseudo_random.h"
 #include "finishing/font_engine.h"
 
+// fontconfig 2.14 loses a few hundred bytes while parsing its configuration
+// files; that is the library's, not ours, and would fail every test that
+// touches a font when the suite runs under LeakSanitizer.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace bv {
 namespace {
 
