@@ -3,8 +3,8 @@
 
 #include "core/tone.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "core/arith.h"
