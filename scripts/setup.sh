@@ -9,7 +9,8 @@ shift
 packages=(
     cmake ninja-build g++ pkg-config
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev
-    libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
+    libfreetype-dev libharfbuzz-dev libfontconfig-dev
+    fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev xvfb xauth
 )
