@@ -108,6 +108,10 @@ Status BuildTriptych(RasterImage& image, int m, int spacing, Colour fill);
 FrameOpeningBox CustomFrameOpening(const RasterImage& frame, bool autoFit);
 inline constexpr int kOpaqueAlpha = 254;
 inline constexpr int kMinCustomOpening = 50;
+// Lays frame over target, scaled nearest-neighbour to target's size and
+// blended by its alpha: the pixels of ScaleNearestBgra to target's size
+// followed by an alpha-blended draw at (0, 0), without the scaled copy.
+void LayFrameOver(RasterImage& target, const RasterImage& frame);
 // Scales the custom frame so that its opening takes result, draws result into
 // it on white and lays the frame over it by its alpha.
 Status AddCustomFrame(RasterImage& result, const RasterImage& frame, bool autoFit);

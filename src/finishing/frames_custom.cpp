@@ -1,12 +1,15 @@
 // The custom frame: a PNG frame with a transparent opening laid over the picture.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #include "core/arith.h"
 #include "core/canvas.h"
 #include "core/geometry.h"
+#include "core/parallel_rows.h"
 #include "finishing/frames.h"
 #include "io/picture_limits.h"
 #include "io/png_codec.h"
@@ -68,16 +71,46 @@ Status AddCustomFrame(RasterImage& result, const RasterImage& frame, bool autoFi
     if (Status s = CheckPictureSize(gw, gh, {}); !s.ok())
         return Status::Error("The framed picture would be too large or too small: " + s.message());
 
-    RasterImage g(static_cast<int>(gw), static_cast<int>(gh), PixelFormat::Bgra32);
-    if (Status s = ScaleNearestBgra(frame, g); !s.ok()) return s;
-    g.SetAlphaMark(true);
-    RasterImage framed(g.width(), g.height());
+    RasterImage framed(static_cast<int>(gw), static_cast<int>(gh));
     framed.Fill(kWhite);
-    Canvas canvas(framed);
-    canvas.Draw(RoundHalfEven(o.left * qx), RoundHalfEven(o.top * qy), result);
-    canvas.Draw(0, 0, g);
+    Canvas(framed).Draw(RoundHalfEven(o.left * qx), RoundHalfEven(o.top * qy), result);
+    LayFrameOver(framed, frame);
     result = std::move(framed);
     return Status::Ok();
+}
+
+void LayFrameOver(RasterImage& target, const RasterImage& frame) {
+    if (target.empty() || frame.empty()) return;
+    const int fw = frame.width();
+    const int fh = frame.height();
+    const int fbpp = frame.bytesPerPixel();
+    const int tbpp = target.bytesPerPixel();
+    // The source column and row of every target column and row, as ScaleNearestBgra takes them.
+    const double a = static_cast<double>(fw) / target.width();
+    const double b = static_cast<double>(fh) / target.height();
+    std::vector<int> columns(target.width());
+    for (int i = 0; i < target.width(); ++i)
+        columns[i] = std::min(static_cast<int>(std::floor(i * a)), fw - 1);
+    const bool hasAlpha = frame.format() == PixelFormat::Bgra32;
+    ParallelRows(0, target.height(), target.width(), [&](int y) {
+        const int sy = std::min(static_cast<int>(std::floor(y * b)), fh - 1);
+        const uint8_t* in = frame.row(sy);
+        uint8_t* out = target.row(y);
+        for (int x = 0; x < target.width(); ++x, out += tbpp) {
+            const uint8_t* p = in + static_cast<size_t>(columns[x]) * fbpp;
+            const int alpha = hasAlpha ? p[3] : 255;
+            // Source-over with straight alpha, rounded as the canvas does;
+            // alpha 0 and 255 give the target and the frame exactly.
+            if (alpha == 0) continue;
+            for (int c = 0; c < 3; ++c)
+                out[c] =
+                    alpha == 255
+                        ? p[c]
+                        : static_cast<uint8_t>((p[c] * alpha + out[c] * (255 - alpha) + 127) / 255);
+            if (tbpp == 4)
+                out[3] = static_cast<uint8_t>(alpha + (out[3] * (255 - alpha) + 127) / 255);
+        }
+    });
 }
 
 Status CustomFramePicture::LoadFile(const std::string& path) {

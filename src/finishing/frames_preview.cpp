@@ -156,10 +156,7 @@ Status PreviewCustomFrame(RasterImage& box, const FramePreviewInputs& in,
     if (Status st = CheckPictureSize(gw, gh, {}); !st.ok())
         return Status::Error("The framed picture would be too large or too small: " + st.message());
 
-    RasterImage g(static_cast<int>(gw), static_cast<int>(gh), PixelFormat::Bgra32);
-    if (Status st = ScaleNearestBgra(f, g); !st.ok()) return st;
-    g.SetAlphaMark(true);
-    RasterImage k(g.width(), g.height());
+    RasterImage k(static_cast<int>(gw), static_cast<int>(gh));
     k.Fill(kWhite);
     Fill(k,
          {RoundHalfEven(o.left * qx), RoundHalfEven(o.top * qy), RoundHalfEven(o.right() * qx),
@@ -167,7 +164,7 @@ Status PreviewCustomFrame(RasterImage& box, const FramePreviewInputs& in,
          s.fillColour);
     Canvas canvas(k);
     canvas.Draw(RoundHalfEven(o.left * qx + m / 2), RoundHalfEven(o.top * qy + m / 2), in.source);
-    canvas.Draw(0, 0, g);
+    LayFrameOver(k, f);
 
     Canvas(box).Draw(0, 0, *checkerboard);
     if (k.width() > k.height()) {

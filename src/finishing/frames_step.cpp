@@ -13,6 +13,8 @@ namespace {
 
 // The corner block smoothed after the inner shadow, so the diagonal is soft.
 constexpr int kCornerBlock = 10;
+// The inner shadow changes at most this many rows at the top and columns at the left.
+constexpr int kShadowBand = 10;
 
 bool HasShadows(int kind) {
     return kind == kRealisticFrame || kind == kColouredFrame;
@@ -30,6 +32,42 @@ void ShadowEdges(RasterImage& r) {
     BoxBlur(corner);
     for (int y = 0; y < h; ++y) std::copy_n(corner.row(y), static_cast<size_t>(w) * bpp, r.row(y));
 }
+
+// The rows and columns of an image that ShadowEdges may change.
+struct EdgeBands {
+    RasterImage top;
+    RasterImage left;
+};
+
+void CopyBlock(const RasterImage& from, int fx, int fy, RasterImage& to, int tx, int ty, int w,
+               int h) {
+    const int bpp = from.bytesPerPixel();
+    for (int y = 0; y < h; ++y)
+        std::copy_n(from.row(fy + y) + static_cast<size_t>(fx) * bpp, static_cast<size_t>(w) * bpp,
+                    to.row(ty + y) + static_cast<size_t>(tx) * bpp);
+}
+
+EdgeBands SaveEdgeBands(const RasterImage& r) {
+    const int rows = std::min(kShadowBand, r.height());
+    const int columns = std::min(kShadowBand, r.width());
+    EdgeBands bands{RasterImage(r.width(), rows, r.format()),
+                    RasterImage(columns, r.height(), r.format())};
+    CopyBlock(r, 0, 0, bands.top, 0, 0, r.width(), rows);
+    CopyBlock(r, 0, 0, bands.left, 0, 0, columns, r.height());
+    return bands;
+}
+
+void RestoreEdgeBands(RasterImage& r, const EdgeBands& bands) {
+    CopyBlock(bands.top, 0, 0, r, 0, 0, bands.top.width(), bands.top.height());
+    CopyBlock(bands.left, 0, 0, r, 0, 0, bands.left.width(), bands.left.height());
+}
+
+// Puts the bands back when it goes out of scope, also when an allocation fails.
+struct BandsKeeper {
+    RasterImage& image;
+    EdgeBands bands;
+    ~BandsKeeper() { RestoreEdgeBands(image, bands); }
+};
 
 // The centre block of r of the source's size on a canvas a larger than it,
 // filled with the fill colour. With an odd source side the block is a pixel
@@ -146,11 +184,19 @@ Status FrameStepChecked(RasterImage& result, const FrameJob& job, RenderContext&
     const bool framed = job.addFrame;
     const int a = !framed || s.kind == kTriptychFrame ? 0 : s.margin;
 
+    if (!framed && result.width() == job.sourceWidth && result.height() == job.sourceHeight) {
+        // The centre block is the whole result already.
+        ctx.ShowPartial(result);
+        ctx.LetEventsRun();
+        return Status::Ok();
+    }
     RasterImage c;
     if (framed && HasShadows(s.kind)) {
-        RasterImage shadowed = result;
-        ShadowEdges(shadowed);
-        c = MarginCanvas(shadowed, job.sourceWidth, job.sourceHeight, a, s.fillColour);
+        // The shadow touches only the result's top and left bands: they are
+        // kept aside and put back, so a frame that fails leaves the result as it was.
+        const BandsKeeper kept{result, SaveEdgeBands(result)};
+        ShadowEdges(result);
+        c = MarginCanvas(result, job.sourceWidth, job.sourceHeight, a, s.fillColour);
     } else {
         c = MarginCanvas(result, job.sourceWidth, job.sourceHeight, a, s.fillColour);
     }

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/progress.h"
+#include "core/pseudo_random.h"
+#include "finishing/finalize.h"
+
+namespace bv {
+namespace {
+
+RasterImage RandomImage(int w, int h, uint32_t seed) {
+    PseudoRandom random(seed);
+    RasterImage img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3 * w; ++x) img.row(y)[x] = static_cast<uint8_t>(random.RandomInt(256));
+    return img;
+}
+
+// The window side, as a list of the steps it was asked to do.
+class RecordingView : public FinishingView, public ProgressView {
+  public:
+    void LowerStayOnTopWindows() override { steps.push_back("lower"); }
+    void RestoreStayOnTopWindows() override { steps.push_back("restore"); }
+    void StopPercentageTimerOff() override { steps.push_back("timer off"); }
+    void ShowNormalCursor() override { steps.push_back("cursor"); }
+    void CentreImages() override { steps.push_back("centre"); }
+    void ProgressEnded() override { steps.push_back("progress ended"); }
+    std::vector<std::string> steps;
+};
+
+// A render at the point where its run procedure calls Finalize.
+struct Render {
+    RenderState state;
+    PseudoRandom random{1};
+    RecordingView view;
+    ProgressReporter reporter{state, &view};
+    RenderContext ctx{state, random, &reporter};
+    std::vector<std::string> textCalls;
+    FinalizeInputs in;
+
+    Render(int sw, int sh) {
+        state.busy = true;
+        reporter.ReportProgress(0, 100, 1, 1);  // the kernel's display is showing
+        in.sourceWidth = sw;
+        in.sourceHeight = sh;
+        in.frames.kind = kSimpleFrame;
+        in.frames.margin = 10;
+        in.frames.fillColour = RgbColour(1, 2, 3);
+        in.view = &view;
+        in.randomStrokes = nullptr;
+        in.text = [this](RasterImage& result) {
+            textCalls.push_back(std::to_string(result.width()) + "x" +
+                                std::to_string(result.height()));
+            return Status::Ok();
+        };
+    }
+};
+
+TEST(Finalize, WithEveryOptionOffTheResultIsTheSourceSizedCentre) {
+    Render render(30, 20);
+    const RasterImage drawn = RandomImage(50, 40, 2);
+    RasterImage result = drawn;
+    const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
+
+    ASSERT_EQ(result.width(), 30);
+    ASSERT_EQ(result.height(), 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(result.GetPixel(x, y), drawn.GetPixel(10 + x, 10 + y)) << x << "," << y;
+    EXPECT_FALSE(out.interrupted);
+    EXPECT_EQ(out.naturalWidth, 30);
+    EXPECT_EQ(out.naturalHeight, 20);
+    EXPECT_TRUE(out.frame.ok());
+    EXPECT_TRUE(out.reopenParametersWindow);
+    EXPECT_FALSE(render.state.busy);
+    EXPECT_TRUE(render.textCalls.empty());
+    EXPECT_EQ(render.view.steps,
+              (std::vector<std::string>{"lower", "timer off", "centre", "restore"}));
+}
+
+TEST(Finalize, AnInterruptedRenderIsOnlyTidiedUp) {
+    Render render(30, 20);
+    render.ctx.Finishing().addFrame = true;
+    render.ctx.Finishing().addText = true;
+    render.state.cancelRequested = true;
+    const RasterImage partial = RandomImage(50, 40, 3);
+    RasterImage result = partial;
+    ASSERT_TRUE(render.reporter.Displaying());
+    const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
+
+    EXPECT_TRUE(out.interrupted);
+    EXPECT_TRUE(result.SamePixels(partial));  // no cut, no frame
+    EXPECT_TRUE(render.textCalls.empty());
+    EXPECT_FALSE(render.reporter.Displaying());
+    EXPECT_FALSE(render.state.busy);
+    EXPECT_EQ(out.naturalWidth, 30);
+    EXPECT_EQ(out.naturalHeight, 20);
+    EXPECT_FALSE(out.reopenParametersWindow);
+    EXPECT_EQ(render.view.steps, (std::vector<std::string>{"lower", "timer off", "cursor",
+                                                           "progress ended", "centre", "restore"}));
+}
+
+TEST(Finalize, TextIsWrittenOnTheFramedResult) {
+    Render render(30, 20);
+    render.ctx.Finishing().addFrame = true;
+    render.ctx.Finishing().addText = true;
+    RasterImage result = RandomImage(30, 20, 4);
+    FinalizeOutcome out = Finalize(result, render.in, render.ctx);
+    EXPECT_EQ(render.textCalls, std::vector<std::string>{"40x30"});
+    EXPECT_EQ(out.naturalWidth, 40);
+    EXPECT_TRUE(out.text.ok());
+
+    // A text that cannot be written is reported; the framed result stays.
+    Render failing(30, 20);
+    failing.ctx.Finishing().addText = true;
+    failing.in.text = [](RasterImage&) { return Status::Error("no usable font"); };
+    result = RandomImage(30, 20, 4);
+    out = Finalize(result, failing.in, failing.ctx);
+    EXPECT_EQ(out.text.message(), "no usable font");
+    EXPECT_EQ(result.width(), 30);
+    EXPECT_FALSE(failing.state.busy);
+}
+
+TEST(Finalize, WindowRequestsFollowTheBatchAndThumbnailState) {
+    struct Case {
+        bool batchShown, minimised;
+    };
+    for (const Case& c :
+         {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        Render render(8, 6);
+        render.in.batchWindowShown = c.batchShown;
+        render.in.parametersWindowMinimised = c.minimised;
+        RasterImage result = RandomImage(8, 6, 5);
+        const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
+        EXPECT_EQ(out.reopenParametersWindow, !c.batchShown);
+        EXPECT_EQ(out.minimiseParametersWindow, c.minimised);
+    }
+}
+
+TEST(Finalize, AFrameThatCannotBeDrawnLeavesTheSourceSizedResultAndSaysWhy) {
+    Render render(30, 20);
+    render.ctx.Finishing().addFrame = true;
+    render.in.frames.kind = kBrushstrokesFrame;
+    const RasterImage drawn = RandomImage(34, 24, 6);
+    RasterImage result = drawn;
+    const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
+    EXPECT_EQ(out.frame.message(), kBrushstrokesUnavailableMessage);
+    ASSERT_EQ(result.width(), 30);
+    ASSERT_EQ(result.height(), 20);
+    EXPECT_EQ(result.GetPixel(0, 0), drawn.GetPixel(2, 2));
+    EXPECT_FALSE(render.state.busy);
+}
+
+}  // namespace
+}  // namespace bv
