@@ -1,5 +1,9 @@
 #include "finishing/finalize.h"
 
+#include <utility>
+
+#include "finishing/text_overlay.h"
+
 namespace bv {
 
 namespace {
@@ -32,6 +36,13 @@ void FrameAndCut(RasterImage& result, const FinalizeInputs& in, RenderContext& c
 }
 
 }  // namespace
+
+TextStep TextOverlayStep(TextSettings settings, bool addFrame, int sourceWidth, int sourceHeight) {
+    const TextFrameInfo frame{addFrame, sourceWidth, sourceHeight};
+    return [settings = std::move(settings), frame](RasterImage& result) {
+        return WriteTextOverlay(result, settings, frame);
+    };
+}
 
 FinalizeOutcome Finalize(RasterImage& result, const FinalizeInputs& in, RenderContext& ctx) {
     FinishingView quiet;

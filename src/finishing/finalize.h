@@ -11,11 +11,17 @@
 #include "core/status.h"
 #include "finishing/frame_settings.h"
 #include "finishing/frames.h"
+#include "finishing/text_settings.h"
 
 namespace bv {
 
 // Writes the text overlay onto the finished result (after the frame).
 using TextStep = std::function<Status(RasterImage& result)>;
+
+// The text step of the add-text window: the text of settings written with
+// WriteTextOverlay, kept inside the frame margin when addFrame is set. The
+// font engine of the calling thread is used.
+TextStep TextOverlayStep(TextSettings settings, bool addFrame, int sourceWidth, int sourceHeight);
 
 struct FinalizeInputs {
     int sourceWidth = 0;

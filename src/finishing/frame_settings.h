@@ -34,10 +34,6 @@ inline constexpr int kMaxPanelSpacing = 500;
 inline constexpr int kDefaultPanelSpacing = 75;
 inline constexpr int kFramePictureCount = 13;
 
-// Kept in an inline namespace of its own so that its symbols can never be
-// confused with another layer's record of the same name; code says bv::FrameSettings.
-inline namespace frame_settings_v1 {
-
 struct FrameSettings {
     // The selected entry of the frame list; a negative index (nothing
     // selected yet) draws a margin only, like the simple frame.
@@ -54,8 +50,6 @@ struct FrameSettings {
     bool autoFit = true;
     int hiddenNumber = 1;  // stored with the settings, never shown, draws nothing (1..5)
 };
-
-}  // namespace frame_settings_v1
 
 // Says which value is out of its range; Ok when all are in range.
 Status ValidateFrameSettings(const FrameSettings& settings);

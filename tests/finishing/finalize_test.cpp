@@ -153,5 +153,32 @@ TEST(Finalize, AFrameThatCannotBeDrawnLeavesTheSourceSizedResultAndSaysWhy) {
     EXPECT_FALSE(render.state.busy);
 }
 
+TEST(Finalize, TheTextOverlayStepWritesOnTheFramedPicture) {
+    Render render(120, 60);
+    render.ctx.Finishing().addFrame = true;
+    render.ctx.Finishing().addText = true;
+    render.in.frames.margin = 40;
+    TextSettings text;
+    text.colour = static_cast<int>(RgbColour(255, 255, 0));
+    render.in.text = TextOverlayStep(text, true, 120, 60);
+    RasterImage result(120, 60);
+    result.Fill(RgbColour(0, 0, 90));
+    RasterImage untexted = result;
+    const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
+    ASSERT_TRUE(out.text.ok()) << out.text.message();
+    ASSERT_EQ(result.width(), 160);
+    ASSERT_EQ(result.height(), 100);
+
+    render.ctx.Finishing().addText = false;
+    render.state.busy = true;
+    ASSERT_TRUE(Finalize(untexted, render.in, render.ctx).frame.ok());
+    EXPECT_FALSE(result.SamePixels(untexted));
+    // The text keeps off the frame margin.
+    for (int y = 0; y < result.height(); ++y)
+        for (int x = 0; x < result.width(); ++x)
+            if (x < 20 || y < 20 || x >= 140 || y >= 80)
+                ASSERT_EQ(result.GetPixel(x, y), untexted.GetPixel(x, y)) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace bv
