@@ -254,9 +254,12 @@ class FrameDesign {
     // Relief added to the cross-section (carving, ripples, grain, brush marks).
     virtual double Relief(const Spot&) const { return 0.0; }
     virtual Finish Surface(const Spot& p) const = 0;
-    // Whether the 45-degree joint shows as a dark hairline at depth u (a mat
-    // is one board and shows no joint on its face).
-    virtual bool Joined(double u) const { return u < profile_.border(); }
+    // Whether the 45-degree joint shows as a dark hairline here (a mat is one
+    // board and shows no joint on its face, nor does a carved corner piece).
+    virtual bool Joined(const Spot& p) const { return p.u < profile_.border(); }
+    // Whether a carving stands above the cross-section here, so that the
+    // cross-section's own shadows and hollows do not fall on it.
+    virtual bool Standing(const Spot&) const { return false; }
 
   private:
     int width_;
@@ -336,17 +339,39 @@ inline double SurfaceHeight(const FrameDesign& d, const Spot& p) {
     return d.profile().Height(p.u) + d.Relief(p);
 }
 
+// The spot moved du inwards and ds along its side (picture position too).
+inline Spot Moved(Spot p, double du, double ds) {
+    p.u += du;
+    p.s += ds;
+    switch (p.side) {
+        case 0:
+            p.x += ds;
+            p.y += du;
+            break;
+        case 1:
+            p.x -= du;
+            p.y += ds;
+            break;
+        case 2:
+            p.x += ds;
+            p.y -= du;
+            break;
+        default:
+            p.x += du;
+            p.y += ds;
+            break;
+    }
+    return p;
+}
+
 // The normal from the height's slope across and along the side, turned into
 // picture axes for that side.
 inline Vec3 SurfaceNormal(const FrameDesign& d, const Spot& p) {
     constexpr double e = 0.5;
-    Spot a = p, b = p, c = p, f = p;
-    a.u -= e;
-    b.u += e;
-    c.s -= e;
-    f.s += e;
-    const double du = (SurfaceHeight(d, b) - SurfaceHeight(d, a)) / (2.0 * e);
-    const double ds = (SurfaceHeight(d, f) - SurfaceHeight(d, c)) / (2.0 * e);
+    const double du =
+        (SurfaceHeight(d, Moved(p, e, 0.0)) - SurfaceHeight(d, Moved(p, -e, 0.0))) / (2.0 * e);
+    const double ds =
+        (SurfaceHeight(d, Moved(p, 0.0, e)) - SurfaceHeight(d, Moved(p, 0.0, -e))) / (2.0 * e);
     double gx = 0.0, gy = 0.0;
     switch (p.side) {
         case 0:
@@ -373,12 +398,13 @@ inline Rgb ShadeFrameSample(const FrameDesign& d, const Placement& pl) {
     const Spot& p = pl.spot;
     const Finish f = d.Surface(p);
     const Vec3 n = SurfaceNormal(d, p);
-    const double shadow = d.profile().Shadow(p.side, p.u);
-    const double cavity = d.profile().Cavity(p.u);
+    const bool standing = d.Standing(p);
+    const double shadow = standing ? 1.0 : d.profile().Shadow(p.side, p.u);
+    const double cavity = standing ? 0.0 : d.profile().Cavity(p.u);
     const double occlusion =
         std::exp(-0.9 * cavity) * (1.0 - f.dirt * (1.0 - std::exp(-2.5 * cavity)));
     Rgb c = Shade(n, f, shadow, occlusion);
-    if (d.Joined(p.u)) c = c * (0.45 + 0.55 * pl.joint);
+    if (d.Joined(p)) c = c * (0.45 + 0.55 * pl.joint);
     // A photograph's light falls off a little away from the lamp.
     const double fall = 1.04 - 0.10 * (0.5 * p.x / d.width() + 0.5 * p.y / d.height());
     return c * fall;

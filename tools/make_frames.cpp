@@ -44,7 +44,7 @@ using bv::proc::Rgb;
 using bv::proc::SmoothStep;
 using bv::proc::ValueNoise;
 
-constexpr int kJpegQuality = 88;
+constexpr int kJpegQuality = 90;
 
 // Per-side seed, so that the grain and leaf do not run on across a mitre.
 uint32_t SideSeed(const Spot& p, uint32_t base) {
@@ -90,6 +90,41 @@ Finish Gilt(const Spot& p, uint32_t seed, Rgb gold, bool burnished) {
 }
 
 const Rgb kGold = Hex(0xe8a443);
+
+// An acanthus leaf in a cell: lobed outline, a raised body, a sunken middle
+// vein and a curled tip. a across the cell in -0.5..0.5, b along the leaf 0..1.
+double AcanthusLeaf(double a, double b, double size) {
+    if (b <= 0.0 || b >= 1.0) return 0.0;
+    const double lobes = 0.82 + 0.18 * std::cos(2.0 * bv::proc::kPi * 3.5 * b);
+    const double w = 0.46 * std::pow(std::sin(bv::proc::kPi * std::pow(b, 0.75)), 0.7) * lobes;
+    if (w <= 0.0 || std::abs(a) >= w) return 0.0;
+    const double q = a / w;
+    double h = std::sqrt(1.0 - q * q) * std::pow(std::sin(bv::proc::kPi * b), 0.5);
+    h -= 0.35 * std::exp(-(q * q) / 0.02);  // middle vein
+    h -= 0.12 *
+         (0.5 + 0.5 * std::cos(2.0 * bv::proc::kPi * (3.0 * b + 2.0 * std::abs(q))));  // side veins
+    h += 0.35 * SmoothStep(0.75, 1.0, b) * (1.0 - q * q);                              // curled tip
+    return size * std::max(0.0, h);
+}
+
+// A large acanthus leaf carved over each mitre, lying along the diagonal from
+// near the outer corner towards the opening; its height above the backing,
+// or 0 off it.
+struct CornerLeaf {
+    double start;  // along the diagonal from the outer corner
+    double length;
+    double width;
+    double base;  // height of the block it is carved from
+    double size;  // height of the carving on it
+
+    double Height(const Spot& p, double w, double h) const {
+        const double cx = std::min(p.x, w - p.x), cy = std::min(p.y, h - p.y);
+        const double along = (cx + cy) * 0.70710678 - start;
+        const double across = (cx - cy) * 0.70710678;
+        const double leaf = AcanthusLeaf(across / width, along / length, size);
+        return leaf > 0.0 ? base + leaf : 0.0;
+    }
+};
 
 // ---- 1: silver leaf, classic ----------------------------------------------
 
@@ -156,7 +191,7 @@ class WalnutWithMat : public FrameDesign {
                                {224, 230, 0, -5}},
                               230, -5)) {}
 
-    bool Joined(double u) const override { return u < 110 || u >= 224; }
+    bool Joined(const Spot& p) const override { return p.u < 110 || p.u >= 224; }
 
     Finish Surface(const Spot& p) const override {
         Finish f;
@@ -198,6 +233,25 @@ class OrnateGilt : public FrameDesign {
                               200, 0)) {}
 
     double Relief(const Spot& p) const override {
+        const double carved = BandRelief(p);
+        const double corner = kCorner.Height(p, width(), height());
+        const double below = profile().Height(p.u) + carved;
+        return corner > below ? corner - profile().Height(p.u) : carved;
+    }
+
+    bool Standing(const Spot& p) const override {
+        return kCorner.Height(p, width(), height()) > profile().Height(p.u) + BandRelief(p);
+    }
+    bool Joined(const Spot& p) const override { return !Standing(p); }
+
+    Finish Surface(const Spot& p) const override {
+        return Gilt(p, SideSeed(p, 40), kGold, Standing(p) || !Within(p.u, 106, 150));
+    }
+
+  private:
+    static constexpr CornerLeaf kCorner{8.0, 140.0, 80.0, 44.0, 26.0};
+
+    static double BandRelief(const Spot& p) {
         if (Within(p.u, 8, 31)) return Pearls(p, 19, 9.0, 19);
         if (Within(p.u, 34, 92)) {
             // Gadroons: twisted flutes round the torus.
@@ -211,11 +265,6 @@ class OrnateGilt : public FrameDesign {
         return 0.0;
     }
 
-    Finish Surface(const Spot& p) const override {
-        return Gilt(p, SideSeed(p, 40), kGold, !Within(p.u, 106, 150));
-    }
-
-  private:
     static double EggAndDart(const Spot& p) {
         const Cell c = Repeat(p, 22);
         const double a = c.t * 22.0, b = p.u - 159.0;
@@ -254,8 +303,8 @@ class WhitePainted : public FrameDesign {
     double Relief(const Spot& p) const override {
         // Brush marks along the side, and the grain telegraphing through.
         const uint32_t seed = SideSeed(p, 20);
-        return 0.35 * ValueNoise(p.s / 55.0, p.u / 1.4, seed) +
-               0.15 * ValueNoise(p.s / 9.0, p.u / 0.8, seed + 1);
+        return 0.15 * ValueNoise(p.s / 90.0, p.u / 1.6, seed) +
+               0.06 * ValueNoise(p.s / 12.0, p.u / 0.8, seed + 1);
     }
 
     Finish Surface(const Spot& p) const override {
@@ -284,7 +333,7 @@ class BlackWithMat : public FrameDesign {
                                {224, 230, 0, -5}},
                               230, -5)) {}
 
-    bool Joined(double u) const override { return u < 55 || u >= 224; }
+    bool Joined(const Spot& p) const override { return p.u < 55 || p.u >= 224; }
 
     Finish Surface(const Spot& p) const override {
         if (p.u < 55) {
@@ -477,22 +526,6 @@ class BlackRipple : public FrameDesign {
 
 // ---- 11: antique gold with a linen liner ------------------------------------------------------
 
-// An acanthus leaf in a cell: lobed outline, a raised body, a sunken middle
-// vein and a curled tip. a across the cell in -0.5..0.5, b along the leaf 0..1.
-double AcanthusLeaf(double a, double b, double size) {
-    if (b <= 0.0 || b >= 1.0) return 0.0;
-    const double lobes = 0.82 + 0.18 * std::cos(2.0 * bv::proc::kPi * 3.5 * b);
-    const double w = 0.46 * std::pow(std::sin(bv::proc::kPi * std::pow(b, 0.75)), 0.7) * lobes;
-    if (w <= 0.0 || std::abs(a) >= w) return 0.0;
-    const double q = a / w;
-    double h = std::sqrt(1.0 - q * q) * std::pow(std::sin(bv::proc::kPi * b), 0.5);
-    h -= 0.35 * std::exp(-(q * q) / 0.02);  // middle vein
-    h -= 0.12 *
-         (0.5 + 0.5 * std::cos(2.0 * bv::proc::kPi * (3.0 * b + 2.0 * std::abs(q))));  // side veins
-    h += 0.35 * SmoothStep(0.75, 1.0, b) * (1.0 - q * q);                              // curled tip
-    return size * std::max(0.0, h);
-}
-
 class AntiqueGoldLinen : public FrameDesign {
   public:
     AntiqueGoldLinen()
@@ -534,7 +567,7 @@ class AntiqueGoldLinen : public FrameDesign {
         const double wear = Fbm(p.s / 35.0, p.u / 12.0, seed + 5, 3);
         const double high = bv::frames::Clamp01((profile().Height(p.u) + Relief(p) - 30.0) / 8.0);
         const double rub = SmoothStep(0.15, 0.45, wear + 0.5 * high - 0.2);
-        f.albedo = MixRgb(f.albedo, Hex(0x8a3b22), 0.75 * rub);
+        f.albedo = MixRgb(f.albedo, Hex(0x7a3320), 0.6 * rub);
         f.metal *= 1.0 - 0.7 * rub;
         f.dirt = 0.9;
         return f;
@@ -557,7 +590,9 @@ class BronzeDoubleMat : public FrameDesign {
                                {211, 215, -4, -8}},
                               215, -8)) {}
 
-    bool Joined(double u) const override { return u < 45 || Within(u, 200, 205) || u >= 211; }
+    bool Joined(const Spot& p) const override {
+        return p.u < 45 || Within(p.u, 200, 205) || p.u >= 211;
+    }
 
     double Relief(const Spot& p) const override {
         if (p.u < 45) return 0.15 * bv::frames::BrushedStreaks(p.s, p.u, SideSeed(p, 120));
@@ -614,6 +649,40 @@ class Whitewashed : public FrameDesign {
     }
 };
 
+// A laurel torus: pairs of pointed leaves with a sunken midrib, angled to
+// either side of the band's middle and overlapping like scales along it.
+double LaurelLeaf(double a, double b, double length, double width, double height) {
+    const double t = a / length + 0.5;  // 0 at the stalk, 1 at the tip
+    if (t <= 0.0 || t >= 1.0) return 0.0;
+    const double w = width * std::pow(std::sin(bv::proc::kPi * std::pow(t, 0.8)), 0.9);
+    if (std::abs(b) >= w) return 0.0;
+    const double q = b / w;
+    double h = height * std::sqrt(1.0 - q * q) * (0.55 + 0.45 * std::sin(bv::proc::kPi * t));
+    h -= 0.3 * height * std::exp(-(q * q) / 0.015);
+    return std::max(0.0, h);
+}
+
+double LaurelTorus(const Spot& p, double u0, double u1, double period) {
+    const double count = std::max(1.0, std::round(p.length / period));
+    const double cell = p.length / count;
+    const double along = p.s - 0.5 * p.length;
+    const double mid = 0.5 * (u0 + u1), half = 0.5 * (u1 - u0);
+    const double angle = 0.38, c = std::cos(angle), sn = std::sin(angle);
+    double h = 0.0;
+    const double k0 = std::floor(along / cell);
+    for (double k = k0 - 2; k <= k0 + 1; ++k) {
+        for (int row = -1; row <= 1; row += 2) {
+            // Leaf centre and axis: running along the side, tilted outwards.
+            const double cx = (k + 0.5 + (row > 0 ? 0.5 : 0.0)) * cell;
+            const double cy = mid + row * 0.38 * half;
+            const double dx = along - cx, dy = (p.u - cy) * row;
+            const double a = dx * c + dy * sn, b = -dx * sn + dy * c;
+            h = std::max(h, LaurelLeaf(a, b, 1.9 * cell, 0.42 * half, 0.55 * half));
+        }
+    }
+    return h;
+}
+
 // ---- the custom frame: carved gold with acanthus leaves ----------------------------------------
 
 class CarvedGold : public FrameDesign {
@@ -623,7 +692,7 @@ class CarvedGold : public FrameDesign {
                       Profile({{0, 8, 0, 30, Shape::kConvex},
                                {8, 24, 30, 30},
                                {24, 28, 30, 28},
-                               {28, 100, 28, 32, Shape::kLine, 14},
+                               {28, 100, 28, 32, Shape::kLine, 16},
                                {100, 106, 32, 24},
                                {106, 150, 24, 14, Shape::kConcave},
                                {150, 170, 14, 18, Shape::kLine, 4},
@@ -633,14 +702,27 @@ class CarvedGold : public FrameDesign {
                               210, 0)) {}
 
     double Relief(const Spot& p) const override {
+        const double carved = BandRelief(p);
+        const double corner = kCorner.Height(p, width(), height());
+        const double below = profile().Height(p.u) + carved;
+        return corner > below ? corner - profile().Height(p.u) : carved;
+    }
+
+    bool Standing(const Spot& p) const override {
+        return kCorner.Height(p, width(), height()) > profile().Height(p.u) + BandRelief(p);
+    }
+    bool Joined(const Spot& p) const override { return !Standing(p); }
+
+    Finish Surface(const Spot& p) const override {
+        return Gilt(p, SideSeed(p, 140), kGold, Standing(p) || !Within(p.u, 106, 150));
+    }
+
+  private:
+    static constexpr CornerLeaf kCorner{10.0, 150.0, 85.0, 52.0, 30.0};
+
+    static double BandRelief(const Spot& p) {
         if (Within(p.u, 8, 25)) return Pearls(p, 16, 7.0, 15);
-        if (Within(p.u, 28, 100)) {
-            const Cell c = Repeat(p, 54);
-            const Cell half = Repeat(p, 54, 0.5);
-            const double b = (p.u - 28) / 72.0;
-            return std::max(AcanthusLeaf(c.t, b, 12.0),
-                            AcanthusLeaf(half.t * 1.6, b * 1.4 - 0.1, 6.0));
-        }
+        if (Within(p.u, 28, 100)) return LaurelTorus(p, 28, 100, 40);
         if (Within(p.u, 150, 170)) {
             // A twisted rope.
             const double t = (p.u - 150) / 20.0;
@@ -650,10 +732,6 @@ class CarvedGold : public FrameDesign {
         }
         if (Within(p.u, 199, 205)) return Pearls(p, 202, 2.6, 6);
         return 0.0;
-    }
-
-    Finish Surface(const Spot& p) const override {
-        return Gilt(p, SideSeed(p, 140), kGold, !Within(p.u, 106, 150));
     }
 };
 
