@@ -47,7 +47,7 @@ constexpr int kDefaultWindowPercent = 95;
 constexpr std::array<std::string_view, 4> kFontStyleWords = {"Bold", "Italic", "Underline",
                                                              "Strikeout"};
 
-std::array<bool*, 4> StyleFlags(FontStyle& style) {
+std::array<bool*, 4> StyleFlags(TextWindowFontStyle& style) {
     return {&style.bold, &style.italic, &style.underline, &style.strikeout};
 }
 
@@ -112,7 +112,7 @@ bool ReadWindow(SettingsCursor& in, SettingsFile& s, DesktopSize desktop) {
     return true;
 }
 
-bool ReadFrames(SettingsCursor& in, FrameSettings& f) {
+bool ReadFrames(SettingsCursor& in, FrameWindowSettings& f) {
     std::string checked;
     return in.Marker(marker::kFrames) && in.Number(f.frameIndex, kInvalidFrameIndex) &&
            in.Number(f.realisticFrame) && in.Number(f.colouredFrame) && in.Number(f.unusedFrame) &&
@@ -121,15 +121,15 @@ bool ReadFrames(SettingsCursor& in, FrameSettings& f) {
            in.Value(f.panelSpacingText) && in.Value(checked);
 }
 
-FontStyle FontStyleFromLine(const std::string& line) {
-    FontStyle style;
+TextWindowFontStyle FontStyleFromLine(const std::string& line) {
+    TextWindowFontStyle style;
     const std::array<bool*, 4> flags = StyleFlags(style);
     for (size_t i = 0; i < kFontStyleWords.size(); ++i)
         *flags[i] = line.find(kFontStyleWords[i]) != std::string::npos;
     return style;
 }
 
-std::string FontStyleLine(FontStyle style) {
+std::string FontStyleLine(TextWindowFontStyle style) {
     std::string line;
     const std::array<bool*, 4> flags = StyleFlags(style);
     for (size_t i = 0; i < kFontStyleWords.size(); ++i)
@@ -137,7 +137,7 @@ std::string FontStyleLine(FontStyle style) {
     return line;
 }
 
-bool ReadText(SettingsCursor& in, TextSettings& t) {
+bool ReadText(SettingsCursor& in, TextWindowSettings& t) {
     std::string style;
     if (!in.Marker(marker::kText) || !in.Value(t.text) || !in.Number(t.anchor) || !in.Number(t.x) ||
         !in.Number(t.y) || !in.Value(t.fontName) || !in.Number(t.fontSize, kInvalidFontSize) ||
@@ -244,8 +244,8 @@ std::vector<std::string> SettingsLines(const SettingsFile& s) {
                           : kObsidianWindowStyle;
     const WindowGeometry w =
         s.maximised ? WindowGeometry{0, 0, kMaximisedWidth, kMaximisedWidth} : s.window;
-    const FrameSettings& f = s.frames;
-    const TextSettings& t = s.text;
+    const FrameWindowSettings& f = s.frames;
+    const TextWindowSettings& t = s.text;
     return {
         std::string(marker::kSkin),
         n(style),

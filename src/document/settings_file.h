@@ -48,8 +48,9 @@ WindowGeometry DefaultWindowGeometry(int monitorWidth, int monitorHeight);
 // desktop's width; past the bottom edge, to top 0 with the desktop's height.
 WindowGeometry FitWindowToDesktop(WindowGeometry window, DesktopSize desktop);
 
-// The frames window's settings, in file order.
-struct FrameSettings {
+// The frames window's settings as the file stores them (texts as typed), in
+// file order; the frame step's own FrameSettings is made from them.
+struct FrameWindowSettings {
     int frameIndex = 1;      // selected entry of the frame list (also the frame-type index)
     int realisticFrame = 1;  // UpDown2
     int colouredFrame = 1;   // UpDown3
@@ -62,28 +63,28 @@ struct FrameSettings {
     std::string marginText = "150";            // Edit1, as typed
     std::string panelSpacingText = "75";       // Edit2, as typed
     bool addFrame = false;  // written; never read back (the option starts unchecked)
-    bool operator==(const FrameSettings&) const = default;
+    bool operator==(const FrameWindowSettings&) const = default;
 };
 
-struct FontStyle {
+struct TextWindowFontStyle {
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strikeout = false;
-    bool operator==(const FontStyle&) const = default;
+    bool operator==(const TextWindowFontStyle&) const = default;
 };
 
-// The add-text window's settings, in file order.
-struct TextSettings {
+// The add-text window's settings as the file stores them, in file order.
+struct TextWindowSettings {
     std::string text = "Brushvale";
     int anchor = kSettingUnset;
     int x = kSettingUnset;
     int y = kSettingUnset;
     std::string fontName = "Tahoma";
     int fontSize = kSettingUnset;
-    FontStyle style;
+    TextWindowFontStyle style;
     int colour = kSettingUnset;
-    bool operator==(const TextSettings&) const = default;
+    bool operator==(const TextWindowSettings&) const = default;
 };
 
 struct SettingsFile {
@@ -93,8 +94,8 @@ struct SettingsFile {
     std::string language{kNoLanguage};
     std::string openDirectory;
     std::string brushDirectory;  // the folder last used for custom brush files
-    FrameSettings frames;
-    TextSettings text;
+    FrameWindowSettings frames;
+    TextWindowSettings text;
     int textureIndex = kSettingUnset;
     int textureStrength = kSettingUnset;
     bool updateCheck = true;

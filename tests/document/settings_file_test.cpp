@@ -235,7 +235,7 @@ TEST(SettingsFile, TextValuesFollowTheirOwnRules) {
     // Style words count wherever they stand; they are written in a fixed order.
     *(std::find(lines.begin(), lines.end(), "[Text]") + 7) = "StrikeoutItalic Bold";
     s = Parse(lines);
-    EXPECT_EQ(s.text.style, (FontStyle{true, true, false, true}));
+    EXPECT_EQ(s.text.style, (TextWindowFontStyle{true, true, false, true}));
     EXPECT_EQ(SettingsLines(s)[32], "Bold Italic Strikeout ");
     s.text.style = {};
     EXPECT_EQ(SettingsLines(s)[32], "");
