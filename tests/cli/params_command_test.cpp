@@ -31,12 +31,6 @@ std::string ReadText(const std::string& path) {
 
 class ParamsCommandTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // The command is wired into the program by main(); until then there is nothing to test.
-        if (Cli("--help").out.find("params") == std::string::npos)
-            GTEST_SKIP() << "brushvale-cli has no params command yet";
-    }
-
     CliRun Cli(const std::string& args) {
         const std::string out = folder_.File("stdout.txt");
         const std::string err = folder_.File("stderr.txt");
