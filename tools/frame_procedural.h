@@ -294,7 +294,7 @@ inline Rgb Shade(const Vec3& n, const Finish& f, double shadow, double occlusion
 // Keeps every frame colour away from the light range of the opening test
 // (blue 211 and up): colours whose blue nears the limit are darkened as a
 // whole, so white paint and silver keep their hue and read as bright grey.
-inline Rgb GuardBelowLight(Rgb c, double limit = 204.0 / 255.0) {
+inline Rgb GuardBelowLight(Rgb c, double limit = 200.0 / 255.0) {
     c.r = std::max(0.0, c.r);
     c.g = std::max(0.0, c.g);
     c.b = std::max(0.0, c.b);

@@ -3,18 +3,24 @@
 // with a transparent opening; and ui/checkerboard.png, the 8-pixel
 // checkerboard behind the custom-frame preview.
 //
-// Every frame picture is checked after writing: decoded again, its middle row
-// and middle column must be light (blue 211 and up, or blue 210 with green 240
-// and up) inside the opening and dark everywhere on the frame, as the frame
-// fitting measures the opening along them.
+// Every frame picture is checked after writing: decoded again, its pixels
+// must be light (blue 211 and up, or blue 210 with green 240 and up) in the
+// opening and dark everywhere on the frame, as the frame fitting measures the
+// opening along the middle row and column and the preview along others. The
+// custom frame must be fully transparent in its opening and opaque elsewhere.
 //
-// Usage: make-frames [asset folder] [frame numbers...]   (default: the repo's
-// assets, all pictures)
+// Usage: make-frames [asset folder] [picture numbers...]   (default: the
+// repo's assets, all pictures; 1..13 the frames, 0 the custom frame, -1 the
+// checkerboard)
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -603,10 +609,10 @@ class BronzeDoubleMat : public FrameDesign {
         if (p.u < 45) {
             Finish f;
             const double streak = bv::frames::BrushedStreaks(p.s, p.u, SideSeed(p, 121));
-            f.albedo = Hex(0x9c7a55) * (1.0 + 0.1 * streak);
-            f.metal = 0.8;
-            f.specular = 0.5;
-            f.gloss = 30.0;
+            f.albedo = Hex(0xb8925f) * (1.0 + 0.06 * streak);
+            f.metal = 0.92;
+            f.specular = 0.6;
+            f.gloss = 35.0;
             return f;
         }
         if (p.u < 200) return MatBoard(p, Hex(0x56605c), 122);
@@ -768,20 +774,24 @@ bool LightPixel(const uint8_t* bgr) {
     return number >= 13824000;
 }
 
-// Along the middle row and column the light pixels must be exactly the
-// opening: a reason when they are not, empty when they are.
+bool InOpening(const bv::RasterImage& img, int border, int x, int y) {
+    return x >= border && y >= border && x < img.width() - border && y < img.height() - border;
+}
+
+// The light pixels must be exactly the opening (the frame fitting measures it
+// along the middle row and column, the frames preview along other lines): a
+// reason when they are not, empty when they are.
 std::string CheckOpening(const bv::RasterImage& img, int border) {
-    const int w = img.width(), h = img.height();
-    const uint8_t* mid = img.row(h / 2);
-    for (int x = 0; x < w; ++x) {
-        const bool opening = x >= border && x < w - border;
-        if (LightPixel(mid + 3 * x) != opening)
-            return "middle row, x = " + std::to_string(x) + (opening ? " is dark" : " is light");
-    }
-    for (int y = 0; y < h; ++y) {
-        const bool opening = y >= border && y < h - border;
-        if (LightPixel(img.row(y) + 3 * (w / 2)) != opening)
-            return "middle column, y = " + std::to_string(y) + (opening ? " is dark" : " is light");
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const bool opening = InOpening(img, border, x, y);
+            if (LightPixel(img.row(y) + 3 * x) != opening) {
+                char fault[96];
+                std::snprintf(fault, sizeof fault, "(%d, %d) is %s", x, y,
+                              opening ? "dark in the opening" : "light on the frame");
+                return fault;
+            }
+        }
     }
     return {};
 }
@@ -796,8 +806,37 @@ std::string FrameName(int number) {
     return name;
 }
 
+// JPEG ringing can lift a highlight next to a dark edge into the light
+// range. Such pixels of the frame (and their neighbours) are darkened a
+// little and the picture encoded again, until the whole frame, not only its
+// middle row and column, decodes dark.
+void DarkenLightFramePixels(bv::RasterImage& img, int border) {
+    for (int round = 0; round < 6; ++round) {
+        bv::Result<std::vector<uint8_t>> bytes = bv::EncodeJpeg(img, kJpegQuality);
+        if (!bytes.ok()) return;
+        bv::Result<bv::RasterImage> back = bv::DecodeJpeg(*bytes);
+        if (!back.ok()) return;
+        int found = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                if (InOpening(img, border, x, y) || !LightPixel(back->row(y) + 3 * x)) continue;
+                ++found;
+                for (int v = std::max(0, y - 1); v <= std::min(img.height() - 1, y + 1); ++v) {
+                    for (int u = std::max(0, x - 1); u <= std::min(img.width() - 1, x + 1); ++u) {
+                        if (InOpening(img, border, u, v)) continue;
+                        uint8_t* p = img.row(v) + 3 * u;
+                        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] * 15 / 16);
+                    }
+                }
+            }
+        }
+        if (found == 0) return;
+    }
+}
+
 bool WriteFramePicture(const FramePicture& f, const std::filesystem::path& folder) {
-    const bv::RasterImage img = bv::frames::RenderFrame(*f.design, f.samples, false);
+    bv::RasterImage img = bv::frames::RenderFrame(*f.design, f.samples, false);
+    DarkenLightFramePixels(img, f.design->border());
     const std::string path = (folder / "frames" / FrameName(f.number)).string();
     if (const bv::Status s = bv::WriteJpeg(img, path, kJpegQuality); !s) {
         std::fprintf(stderr, "make-frames: %s\n", s.message().c_str());
@@ -849,21 +888,19 @@ bool WritePngWithAlpha(const bv::RasterImage& img, const std::string& path) {
     return std::fclose(file) == 0 && ok;
 }
 
-// Along the middle row and column the custom frame must be opaque on the
-// frame and fully transparent in the opening.
+// The custom frame must be opaque on the frame and fully transparent in the
+// opening, which auto-fit measures along the middle row and column.
 std::string CheckTransparentOpening(const bv::RasterImage& img, int border) {
-    const int w = img.width(), h = img.height();
-    for (int x = 0; x < w; ++x) {
-        const bool opening = x >= border && x < w - border;
-        if (img.Alpha(x, h / 2) != (opening ? 0 : 255))
-            return "middle row, x = " + std::to_string(x) + " has alpha " +
-                   std::to_string(img.Alpha(x, h / 2));
-    }
-    for (int y = 0; y < h; ++y) {
-        const bool opening = y >= border && y < h - border;
-        if (img.Alpha(w / 2, y) != (opening ? 0 : 255))
-            return "middle column, y = " + std::to_string(y) + " has alpha " +
-                   std::to_string(img.Alpha(w / 2, y));
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const int expected = InOpening(img, border, x, y) ? 0 : 255;
+            if (img.Alpha(x, y) != expected) {
+                char fault[96];
+                std::snprintf(fault, sizeof fault, "(%d, %d) has alpha %d instead of %d", x, y,
+                              img.Alpha(x, y), expected);
+                return fault;
+            }
+        }
     }
     return {};
 }
@@ -915,8 +952,6 @@ bool WriteCheckerboard(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
         argc > 1 ? std::filesystem::path(argv[1]) : DefaultAssetFolder();
-    // Further arguments pick pictures: frame numbers, 0 for the custom frame,
-    // -1 for the checkerboard.
     std::set<int> only;
     for (int i = 2; i < argc; ++i) only.insert(std::atoi(argv[i]));
     auto wanted = [&](int n) { return only.empty() || only.count(n) > 0; };
