@@ -275,7 +275,7 @@ constexpr double kDiffuse = 0.85;
 inline Rgb Shade(const Vec3& n, const Finish& f, double shadow, double occlusion) {
     const double ndl = std::max(0.0, Dot(n, kLight));
     const double direct = kDiffuse * ndl * shadow;
-    const double spec = f.specular * shadow * std::pow(std::max(0.0, Dot(n, kHalfway)), f.gloss);
+    const double specularTerm = f.specular * shadow * std::pow(std::max(0.0, Dot(n, kHalfway)), f.gloss);
     // The view reflected by the surface: towards the window (top left, above)
     // it sees bright sky, towards the room below it sees dim walls.
     const Vec3 r{2.0 * n.z * n.x, 2.0 * n.z * n.y, 2.0 * n.z * n.z - 1.0};
@@ -286,7 +286,7 @@ inline Rgb Shade(const Vec3& n, const Finish& f, double shadow, double occlusion
     const Rgb diffuse = f.albedo * (kAmbient + direct);
     const Rgb metal = f.albedo * (0.25 * (kAmbient + direct) + 0.95 * room);
     Rgb c = MixRgb(diffuse, metal, f.metal);
-    c = c + MixRgb(white, MixRgb(f.albedo, white, 0.35), f.metal) * spec;
+    c = c + MixRgb(white, MixRgb(f.albedo, white, 0.35), f.metal) * specularTerm;
     c = c + white * (f.sheen * std::pow(toward, 6.0) * shadow);
     return c * occlusion;
 }

@@ -6,13 +6,13 @@ namespace bv::cli {
 
 namespace {
 
-struct OpSpec {
+struct OpFlag {
     const char* flag;
     EditKind kind;
     bool takesValue;
 };
 
-constexpr OpSpec kOps[] = {
+constexpr OpFlag kOps[] = {
     {"--median", EditKind::Median, true},
     {"--brightness", EditKind::Brightness, true},
     {"--contrast", EditKind::Contrast, true},
@@ -32,9 +32,9 @@ bool ParseInt(const std::string& text, int& out) {
     return ec == std::errc() && end == last && first != last;
 }
 
-Status ParseValue(const OpSpec& spec, const std::string& text, EditOp& op) {
-    const std::string flag = spec.flag;
-    if (spec.kind == EditKind::RotateRight) {
+Status ParseValue(const OpFlag& entry, const std::string& text, EditOp& op) {
+    const std::string flag = entry.flag;
+    if (entry.kind == EditKind::RotateRight) {
         if (text == "left")
             op.kind = EditKind::RotateLeft;
         else if (text == "right")
@@ -43,7 +43,7 @@ Status ParseValue(const OpSpec& spec, const std::string& text, EditOp& op) {
             return Status::Error("--rotate takes left or right, not '" + text + "'");
         return Status::Ok();
     }
-    if (spec.kind == EditKind::Resize) {
+    if (entry.kind == EditKind::Resize) {
         const size_t x = text.find_first_of("xX");
         if (x == std::string::npos || !ParseInt(text.substr(0, x), op.width) ||
             !ParseInt(text.substr(x + 1), op.height))
@@ -68,18 +68,18 @@ Result<std::vector<EditOp>> ParseEditArgs(const std::vector<std::string>& args) 
             flag = flag.substr(0, eq);
             hasInlineValue = true;
         }
-        const OpSpec* spec = nullptr;
-        for (const OpSpec& candidate : kOps)
-            if (flag == candidate.flag) spec = &candidate;
-        if (!spec) return Status::Error("unknown edit operation '" + args[i] + "'");
+        const OpFlag* entry = nullptr;
+        for (const OpFlag& candidate : kOps)
+            if (flag == candidate.flag) entry = &candidate;
+        if (!entry) return Status::Error("unknown edit operation '" + args[i] + "'");
         EditOp op;
-        op.kind = spec->kind;
-        if (spec->takesValue) {
+        op.kind = entry->kind;
+        if (entry->takesValue) {
             if (!hasInlineValue) {
                 if (i + 1 >= args.size()) return Status::Error(flag + " needs a value");
                 inlineValue = args[++i];
             }
-            if (Status s = ParseValue(*spec, inlineValue, op); !s.ok()) return s;
+            if (Status s = ParseValue(*entry, inlineValue, op); !s.ok()) return s;
         } else if (hasInlineValue) {
             return Status::Error(flag + " takes no value");
         }

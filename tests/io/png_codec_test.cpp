@@ -18,7 +18,7 @@ using testing_io::ScratchFolder;
 
 // A PNG as another program would write it: any colour type, depth and interlace,
 // with raw packed rows as libpng expects them.
-struct PngSpec {
+struct PngLayout {
     int width;
     int height;
     int colourType;
@@ -34,7 +34,7 @@ void Append(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-std::vector<uint8_t> EncodeTestPng(PngSpec spec) {
+std::vector<uint8_t> EncodeTestPng(PngLayout layout) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -44,18 +44,18 @@ std::vector<uint8_t> EncodeTestPng(PngSpec spec) {
         return {};
     }
     png_set_write_fn(png, &out, Append, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!layout.palette.empty()) {
+        png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
     }
-    if (!spec.paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec.paletteAlpha.data(),
-                     static_cast<int>(spec.paletteAlpha.size()), nullptr);
+    if (!layout.paletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout.paletteAlpha.data(),
+                     static_cast<int>(layout.paletteAlpha.size()), nullptr);
     }
     std::vector<png_bytep> rows;
-    for (auto& row : spec.rows) rows.push_back(row.data());
+    for (auto& row : layout.rows) rows.push_back(row.data());
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -135,14 +135,14 @@ TEST(PngCodec, WritesOpaqueRgbaAtCompressionLevelThree) {
 TEST(PngCodec, AlphaIsCompositedOnWhiteByTheExactFormula) {
     // Column = alpha, row = channel value; every (value, alpha) pair of a grid.
     const int values[] = {0, 1, 2, 63, 64, 127, 128, 129, 200, 254, 255};
-    PngSpec spec{256, static_cast<int>(std::size(values)), PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
+    PngLayout layout{256, static_cast<int>(std::size(values)), PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
     for (int v : values) {
         std::vector<uint8_t> row;
         for (int a = 0; a < 256; ++a)
             row.insert(row.end(), {uint8_t(v), uint8_t(255 - v), 77, uint8_t(a)});
-        spec.rows.push_back(row);
+        layout.rows.push_back(row);
     }
-    const std::vector<uint8_t> bytes = EncodeTestPng(spec);
+    const std::vector<uint8_t> bytes = EncodeTestPng(layout);
     Result<RasterImage> flat = Decode(bytes);
     Result<RasterImage> withAlpha = DecodePngWithAlpha(bytes.data(), bytes.size());
     ASSERT_TRUE(flat.ok() && withAlpha.ok());
@@ -150,7 +150,7 @@ TEST(PngCodec, AlphaIsCompositedOnWhiteByTheExactFormula) {
     EXPECT_EQ(withAlpha->format(), PixelFormat::Bgra32);
     EXPECT_TRUE(withAlpha->alphaMarked());
     auto onWhite = [](int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; };
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < layout.height; ++y) {
         const int v = values[y];
         for (int a = 0; a < 256; ++a) {
             const Colour c = flat->GetPixel(a, y);
@@ -168,7 +168,7 @@ TEST(PngCodec, ReadsEveryColourTypeDepthAndInterlace) {
     // Each case is 3 x 2 pixels; expected holds the Bgr24 result (on white) as colours.
     const struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         std::vector<Colour> expected;
     } cases[] = {
         {"grey 1-bit",
@@ -217,7 +217,7 @@ TEST(PngCodec, ReadsEveryColourTypeDepthAndInterlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Result<RasterImage> image = Decode(EncodeTestPng(c.spec));
+        Result<RasterImage> image = Decode(EncodeTestPng(c.layout));
         ASSERT_TRUE(image.ok()) << image.message();
         ASSERT_EQ(image->width(), 3);
         ASSERT_EQ(image->height(), 2);
