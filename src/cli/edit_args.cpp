@@ -1,4 +1,5 @@
 #include "cli/edit_args.h"
+#include "cli/parse_number.h"
 
 #include <charconv>
 
@@ -25,13 +26,6 @@ constexpr OpFlag kOps[] = {
     {"--resize", EditKind::Resize, true},
 };
 
-bool ParseInt(const std::string& text, int& out) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [end, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && end == last && first != last;
-}
-
 Status ParseValue(const OpFlag& entry, const std::string& text, EditOp& op) {
     const std::string flag = entry.flag;
     if (entry.kind == EditKind::RotateRight) {
@@ -45,12 +39,12 @@ Status ParseValue(const OpFlag& entry, const std::string& text, EditOp& op) {
     }
     if (entry.kind == EditKind::Resize) {
         const size_t x = text.find_first_of("xX");
-        if (x == std::string::npos || !ParseInt(text.substr(0, x), op.width) ||
-            !ParseInt(text.substr(x + 1), op.height))
+        if (x == std::string::npos || !ParseWholeNumber(text.substr(0, x), op.width) ||
+            !ParseWholeNumber(text.substr(x + 1), op.height))
             return Status::Error("--resize takes WIDTHxHEIGHT, not '" + text + "'");
         return Status::Ok();
     }
-    if (!ParseInt(text, op.value))
+    if (!ParseWholeNumber(text, op.value))
         return Status::Error(flag + " takes a whole number, not '" + text + "'");
     return Status::Ok();
 }

@@ -1,4 +1,5 @@
 #include "cli/render_args.h"
+#include "cli/parse_number.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,13 +13,6 @@
 namespace bv::cli {
 
 namespace {
-
-bool ParseInt(const std::string& text, int& out) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [end, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && end == last && first != last;
-}
 
 std::string Normalised(const std::string& text) {
     std::string out;
@@ -36,7 +30,7 @@ Status ApplySlots(const std::string& text, DrawingParameters& params) {
     std::array<int, kSlotCount> values{};
     for (int k = 1; k <= kSlotCount; ++k) {
         int& value = values[k - 1];
-        if (!ParseInt(parts[k - 1], value))
+        if (!ParseWholeNumber(parts[k - 1], value))
             return Status::Error("--slots: slot " + std::to_string(k) + " is not a whole number");
         const SlotRange range = params.Range(k);
         if (value < range.min || value > range.max)
@@ -54,7 +48,7 @@ Status ApplySlots(const std::string& text, DrawingParameters& params) {
 
 Result<StyleCode> ResolveStyle(const std::string& text) {
     int code = 0;
-    if (ParseInt(text, code)) {
+    if (ParseWholeNumber(text, code)) {
         if (!IsStyleCode(code))
             return Status::Error("unknown style " + text + " (codes are 0 to 30)");
         return code;

@@ -1,4 +1,5 @@
 #include "cli/text_args.h"
+#include "cli/parse_number.h"
 
 #include <CLI/CLI.hpp>
 
@@ -11,16 +12,9 @@ namespace bv::cli {
 
 namespace {
 
-bool ParseInt(const std::string& text, int& out) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    auto [end, ec] = std::from_chars(first, last, out);
-    return ec == std::errc() && end == last && first != last;
-}
-
 Status ParseIntIn(const std::string& option, const std::string& text, int lo, int hi, int& out) {
     int value = 0;
-    if (!ParseInt(text, value) || value < lo || value > hi)
+    if (!ParseWholeNumber(text, value) || value < lo || value > hi)
         return Status::Error(option + " takes a whole number " + std::to_string(lo) + " to " +
                              std::to_string(hi) + ", not '" + text + "'");
     out = value;
@@ -78,7 +72,8 @@ Status ParseColour(const std::string& text, int& colour) {
 
 Status ParsePosition(const std::string& text, int& x, int& y) {
     const std::vector<std::string> parts = SplitCommas(text);
-    if (parts.size() != 2 || !ParseInt(parts[0], x) || !ParseInt(parts[1], y) || x < 0 || y < 0)
+    if (parts.size() != 2 || !ParseWholeNumber(parts[0], x) || !ParseWholeNumber(parts[1], y) ||
+        x < 0 || y < 0)
         return Status::Error("--text-pos takes X,Y, two whole numbers from 0, not '" + text + "'");
     return Status::Ok();
 }
