@@ -38,7 +38,24 @@ Status EngineSession::Render(const RasterImage& source, RasterImage& result) {
     }
     const RasterImage previous = result;
     RunInputs inputs{source, result, params_, ctx, &previous};
-    return RunStyle(params_.code(), inputs);
+    if (Status run = RunStyle(params_.code(), inputs); !run.ok()) return run;
+    return Finish(source, result, ctx);
+}
+
+// The finishing of a render: frame and text on the drawing, or only the
+// tidying of an interrupted one.
+Status EngineSession::Finish(const RasterImage& source, RasterImage& result, RenderContext& ctx) {
+    FinalizeInputs in;
+    in.sourceWidth = source.width();
+    in.sourceHeight = source.height();
+    in.frames = frames_;
+    in.customFrame = customFrame_.chosen();
+    if (params_.finishing.addText)
+        in.text = TextOverlayStep(text_, params_.finishing.addFrame, source.width(), source.height());
+    state_.busy = true;  // the run has ended; the finishing is still part of the render
+    lastOutcome_ = Finalize(result, in, ctx);
+    if (!lastOutcome_.frame.ok()) return lastOutcome_.frame;
+    return lastOutcome_.text;
 }
 
 Status EngineSession::Edit(RasterImage& img, const EditOp& op) {

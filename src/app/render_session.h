@@ -11,6 +11,10 @@
 #include "core/pseudo_random.h"
 #include "core/render_state.h"
 #include "core/status.h"
+#include "finishing/finalize.h"
+#include "finishing/frame_settings.h"
+#include "finishing/frames.h"
+#include "finishing/text_settings.h"
 #include "styles/drawing_parameters.h"
 
 namespace bv {
@@ -24,19 +28,34 @@ class EngineSession {
     RenderState& State() { return state_; }
     ProgressReporter& Reporter() { return reporter_; }
     AssetStore& Assets() { return assets_; }
+    // The frames window's and the add-text window's settings, and the custom
+    // frame the user chose.
+    FrameSettings& Frames() { return frames_; }
+    CustomFramePicture& CustomFrame() { return customFrame_; }
+    TextSettings& Text() { return text_; }
 
-    // Renders the selected style with the drawing parameters: source is the
-    // source picture, result the current result (replaced by the drawing).
+    // Renders the selected style with the drawing parameters and finishes
+    // the drawing (frame and text when asked): source is the source picture,
+    // result the current result (replaced by the drawing). A frame or text
+    // that cannot be drawn is an error; the drawing is then kept without it.
     Status Render(const RasterImage& source, RasterImage& result);
+    // What the finishing of the last render asks of the windows.
+    const FinalizeOutcome& LastOutcome() const { return lastOutcome_; }
     // One picture edit, reporting to this session.
     Status Edit(RasterImage& img, const EditOp& op);
 
   private:
+    Status Finish(const RasterImage& source, RasterImage& result, RenderContext& ctx);
+
     AssetStore assets_;
     PseudoRandom random_;
     RenderState state_;
     ProgressReporter reporter_{state_};
     DrawingParameters params_;
+    FrameSettings frames_;
+    CustomFramePicture customFrame_;
+    TextSettings text_;
+    FinalizeOutcome lastOutcome_;
 };
 
 }  // namespace bv

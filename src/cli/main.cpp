@@ -13,9 +13,11 @@
 #include "app/render_session.h"
 #include "app/source_edits.h"
 #include "cli/edit_args.h"
+#include "cli/frame_args.h"
 #include "cli/params_command.h"
 #include "cli/render_args.h"
 #include "cli/terminal_progress.h"
+#include "cli/text_args.h"
 #include "styles/catalogue.h"
 
 namespace {
@@ -31,6 +33,9 @@ struct RenderArgs {
     std::string input;
     std::string output;
     cli::RenderOptions options;
+    cli::FrameArgs frame;
+    cli::TextArgs text;
+    std::string currentResult;  // the current result a style may paint over
     std::optional<uint32_t> seed;
 };
 
@@ -45,7 +50,15 @@ int RunRender(const RenderArgs& args) {
     cli::TerminalProgress progress;
     session.Reporter().SetView(&progress);
 
-    if (Status s = cli::ApplyRenderOptions(args.options, session.Parameters()); !s.ok())
+    DrawingParameters& params = session.Parameters();
+    if (Status s = cli::ApplyRenderOptions(args.options, params); !s.ok())
+        return Fail(s.message());
+    if (Status s = cli::ApplyFrameArgs(args.frame, session.Frames(), params.finishing.addFrame);
+        !s.ok())
+        return Fail(s.message());
+    if (Status s = cli::ApplyFramePicture(args.frame, session.CustomFrame()); !s.ok())
+        return Fail(s.message());
+    if (Status s = cli::ApplyTextArgs(args.text, session.Text(), params.finishing.addText); !s.ok())
         return Fail(s.message());
     if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
 
@@ -53,8 +66,19 @@ int RunRender(const RenderArgs& args) {
     if (!source.ok()) return Fail(source.message());
     if (args.seed) session.Random().SeedRandom(*args.seed);
 
-    // As after opening a picture, the result starts as a copy of the source.
+    // As after opening a picture, the result starts as a copy of the source,
+    // unless a current result is given; it must have the source's size.
     RasterImage result = source->image;
+    if (!args.currentResult.empty()) {
+        Result<LoadedPicture> current = LoadSourcePicture(args.currentResult);
+        if (!current.ok()) return Fail(current.message());
+        if (current->image.width() != source->image.width() ||
+            current->image.height() != source->image.height())
+            return Fail("--result must have the size of the source picture (" +
+                        std::to_string(source->image.width()) + " x " +
+                        std::to_string(source->image.height()) + ").");
+        result = std::move(current->image);
+    }
     const Status rendered = session.Render(source->image, result);
     progress.ProgressEnded();
     if (!rendered.ok()) return Fail(rendered.message());
@@ -104,6 +128,16 @@ int main(int argc, char** argv) {
     renderCmd->add_option("--texture-strength", render.options.textureStrength,
                           "light, normal or strong");
     renderCmd->add_option("--seed", render.seed, "State of the random generator before the run");
+    renderCmd->add_option("--canvas-colour", render.options.canvasColour,
+                          "Canvas colour RRGGBB of the styles that paint on a canvas");
+    renderCmd->add_option("--result", render.currentResult,
+                          "The current result (same size as IN) for styles that read it");
+    renderCmd->add_flag("--dont-erase-background", render.options.dontEraseBackground,
+                        "Paint over the current result instead of a clean canvas");
+    renderCmd->add_flag("--x2-slot1", render.options.doubleSlot1, "The X 2 box beside slot 1");
+    renderCmd->add_flag("--x2-slot2", render.options.doubleSlot2, "The X 2 box beside slot 2");
+    cli::AddFrameOptions(renderCmd, render.frame);
+    cli::AddTextOptions(renderCmd, render.text);
 
     std::string editIn, editOut;
     CLI::App* editCmd = app.add_subcommand(

@@ -1,4 +1,6 @@
 #include "cli/render_args.h"
+
+#include "cli/frame_args.h"
 #include "cli/parse_number.h"
 
 #include <algorithm>
@@ -89,6 +91,14 @@ Status ApplyRenderOptions(const RenderOptions& options, DrawingParameters& param
                                  options.textureStrength + "'");
         params.finishing.textureStrength = static_cast<int>(found - std::begin(kStrengths));
     }
+    if (!options.canvasColour.empty()) {
+        Result<Colour> colour = ParseHexColour(options.canvasColour);
+        if (!colour.ok()) return Status::Error("--canvas-colour: " + colour.message());
+        params.canvasColour = *colour;
+    }
+    params.dontEraseBackground = options.dontEraseBackground;
+    params.doubleSlot1 = options.doubleSlot1;
+    params.doubleSlot2 = options.doubleSlot2;
     return Status::Ok();
 }
 

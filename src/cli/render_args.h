@@ -19,6 +19,10 @@ struct RenderOptions {
     bool soften = false;
     std::optional<int> texture;   // 0..9
     std::string textureStrength;  // light, normal or strong; empty for light
+    std::string canvasColour;     // RRGGBB, empty for the parameters' colour
+    bool dontEraseBackground = false;  // paint over the current result
+    bool doubleSlot1 = false;          // the "X 2" box beside slot 1
+    bool doubleSlot2 = false;          // the "X 2" box beside slot 2
 };
 
 // A style code from its number or its English list name (case and padding blanks ignored).

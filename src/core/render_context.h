@@ -65,6 +65,14 @@ public:
     void ShowPartial(const RasterImage& image) {
         if (onPartial_) onPartial_(image);
     }
+    // A preview shows the drawing as it grows: outside preview mode nothing
+    // happens; in it events run, the picture is handed on, events run again.
+    void ShowInPreview(const RasterImage& image) {
+        if (!previewMode_) return;
+        LetEventsRun();
+        ShowPartial(image);
+        LetEventsRun();
+    }
     void SetEventHook(std::function<void()> hook) { onEvents_ = std::move(hook); }
     void SetPartialHook(std::function<void(const RasterImage&)> hook) {
         onPartial_ = std::move(hook);

@@ -63,6 +63,8 @@ class DrawingParameters {
     bool dontEraseBackground = false;  // codes 7, 27 and 30
     bool doubleSlot2 = false;          // the "X 2" box beside slot 2 of code 15
     bool doubleSlot1 = false;          // the "X 2" box beside slot 1 of code 28
+    // The canvas colour the user chose for codes 7, 15, 16 and 30 (white by default).
+    Colour canvasColour = kWhite;
 
   private:
     void LowerSlot4ToSlot5();

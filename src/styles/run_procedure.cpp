@@ -23,6 +23,13 @@ RunRegistry MakeStandardRuns() {
     RunRegistry registry;
     // The central list: one line per style family.
     RegisterNoFilterRuns(registry);
+    RegisterPencilRuns(registry);
+    RegisterInkRuns(registry);
+    RegisterBrushstrokeRuns(registry);
+    RegisterPaintingRuns(registry);
+    RegisterFilterStyleRuns(registry);
+    RegisterGeometricRuns(registry);
+    RegisterSegmentationRuns(registry);
     return registry;
 }
 

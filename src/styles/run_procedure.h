@@ -14,6 +14,8 @@
 
 namespace bv {
 
+struct VectorShapes;  // the shapes of a geometric render (kernels/vector_shapes.h)
+
 // What a run procedure works with.
 struct RunInputs {
     const RasterImage& source;
@@ -23,6 +25,15 @@ struct RunInputs {
     // A copy of the result as it was before the run, for styles that read the
     // previous drawing after they have started to overwrite the result.
     const RasterImage* previousResult = nullptr;
+    // The custom brush the user loaded for codes 4, 15 and 20 (a white square
+    // with the picture in its middle); null when the built-in brushes serve.
+    const RasterImage* customBrush = nullptr;
+    // The relief brush of code 28 the user loaded (Bgra32 with alpha); null
+    // for the built-in one.
+    const RasterImage* reliefBrush = nullptr;
+    // Where the geometric styles leave the shapes of their last render for
+    // the SVG save; null when nobody keeps them.
+    VectorShapes* shapes = nullptr;
 };
 
 using RunFunction = Status (*)(RunInputs&);
@@ -50,6 +61,13 @@ class RunRegistry {
 
 // One registration function per style family, each in its family's file.
 void RegisterNoFilterRuns(RunRegistry& registry);
+void RegisterPencilRuns(RunRegistry& registry);         // codes 0, 16, 23, 24
+void RegisterInkRuns(RunRegistry& registry);            // codes 1, 2, 3, 18, 21
+void RegisterBrushstrokeRuns(RunRegistry& registry);    // codes 4, 15, 20
+void RegisterPaintingRuns(RunRegistry& registry);       // codes 5, 27, 28
+void RegisterFilterStyleRuns(RunRegistry& registry);    // codes 6, 12, 13, 19
+void RegisterGeometricRuns(RunRegistry& registry);      // codes 10, 11, 22, 25, 26
+void RegisterSegmentationRuns(RunRegistry& registry);   // codes 8, 9, 17, 29
 
 // Every family's runs, built once.
 const RunRegistry& StandardRuns();

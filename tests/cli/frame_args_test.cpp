@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-// The command line's sources are built into the program only; the frame
-// options are compiled into the tests from their source.
-#include "cli/frame_args.cpp"
+#include "cli/frame_args.h"
 
 namespace bv::cli {
 namespace {

@@ -1,12 +1,10 @@
-// The command line's sources are not part of the engine library, so this test
-// compiles the one it checks.
-#include "cli/text_args.cpp"
-
 #include <gtest/gtest.h>
 
 #include <CLI/CLI.hpp>
 
 #include <vector>
+
+#include "cli/text_args.h"
 
 namespace bv::cli {
 namespace {
