@@ -1,0 +1,373 @@
+#include "app/render_job.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <variant>
+
+#include "core/filters.h"
+#include "core/geometry.h"
+#include "document/document.h"
+#include "styles/finishing_tail.h"
+
+namespace bv {
+
+namespace {
+
+constexpr int kPreviewAreaScale = kPreviewSide * 100;  // 22000: region side times zoom
+
+int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The block of src at (left, top), width x height, all inside src.
+RasterImage CopyBlock(const RasterImage& src, int left, int top, int width, int height) {
+    RasterImage block(width, height, src.format());
+    const size_t bytes = static_cast<size_t>(width) * src.bytesPerPixel();
+    const size_t offset = static_cast<size_t>(left) * src.bytesPerPixel();
+    for (int y = 0; y < height; ++y) std::memcpy(block.row(y), src.row(top + y) + offset, bytes);
+    return block;
+}
+
+// The paper tile the texture step reads, when the texture option is on.
+Status PreparePaperTexture(AssetStore& assets, const FinishingOptions& finishing, RasterImage& tile,
+                           RenderContext& ctx) {
+    if (!finishing.texture) return Status::Ok();
+    const RasterImage* sheet = assets.Picture(kPaperSheetAsset);
+    if (!sheet) return Status::Error("The paper textures cannot be read: " + assets.LastError());
+    Result<RasterImage> cut = PaperTextureTile(*sheet, finishing.textureIndex);
+    if (!cut.ok()) return cut.status();
+    tile = std::move(cut.value());
+    ctx.SetPaperTexture(&tile);
+    return Status::Ok();
+}
+
+// The preview picture: P unchanged when it already has the preview's scale,
+// else resampled to it and sharpened once.
+Status ScalePreview(RasterImage& picture, int regionSide) {
+    if (regionSide == kPreviewSide) return Status::Ok();
+    const int width = std::max(1, picture.width() * kPreviewSide / regionSide);
+    const int height = std::max(1, picture.height() * kPreviewSide / regionSide);
+    RasterImage scaled(width, height);
+    if (Status s = ResampleBilinear(picture, scaled); !s.ok()) return s;
+    SharpenFilter(scaled);
+    picture = std::move(scaled);
+    return Status::Ok();
+}
+
+}  // namespace
+
+int PreviewRegionSide(int zoom) {
+    return kPreviewAreaScale / std::clamp(zoom, kMinPreviewZoom, kMaxPreviewZoom);
+}
+
+int ClampPreviewOrigin(int origin, int sourceSize, int regionSide) {
+    return std::clamp(origin, 0, std::max(0, sourceSize - regionSide));
+}
+
+// Forwards the progress display to the callbacks and stops the render at
+// its reports while a question is pending.
+class RenderJob::ReporterView : public ProgressView {
+  public:
+    explicit ReporterView(RenderJob& job) : job_(job) {}
+    void ProgressStarted() override {
+        if (job_.callbacks_.progressStarted) job_.callbacks_.progressStarted();
+        job_.AtReport();
+    }
+    void ProgressPosition(int percent) override {
+        if (job_.callbacks_.progressPosition) job_.callbacks_.progressPosition(percent);
+        job_.AtReport();
+    }
+    void ProgressEnded() override {
+        if (job_.callbacks_.progressEnded) job_.callbacks_.progressEnded();
+    }
+    bool ConfirmInterrupt() override { return job_.AskInterruptFromWorker(); }
+    void InterruptConfirmed() override {
+        if (job_.callbacks_.interruptConfirmed) job_.callbacks_.interruptConfirmed();
+    }
+    void InterruptDeclined() override {
+        if (job_.callbacks_.interruptDeclined) job_.callbacks_.interruptDeclined();
+    }
+
+  private:
+    RenderJob& job_;
+};
+
+struct RenderJob::Pending {
+    uint64_t id = 0;
+    std::variant<RenderSnapshot, PreviewSnapshot> snapshot;
+};
+
+RenderJob::RenderJob(EngineSession& session, RenderJobCallbacks callbacks, const RunRegistry& runs)
+    : session_(session),
+      callbacks_(std::move(callbacks)),
+      runs_(runs),
+      view_(std::make_unique<ReporterView>(*this)) {
+    session_.Reporter().SetView(view_.get());
+    worker_ = std::thread([this] { WorkerLoop(); });
+}
+
+RenderJob::~RenderJob() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        pending_.reset();
+        previewState_.cancelRequested = true;
+        session_.State().cancelRequested = true;
+    }
+    wake_.notify_all();
+    answered_.notify_all();
+    worker_.join();
+    session_.Reporter().SetView(nullptr);
+}
+
+Result<uint64_t> RenderJob::StartRender(RenderSnapshot snapshot) {
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const bool renderWaits =
+            pending_ && std::holds_alternative<RenderSnapshot>(pending_->snapshot);
+        if ((running_ && runningKind_ == JobKind::Render) || renderWaits)
+            return Status::Error(kDocumentBusyMessage);
+        if (running_) previewState_.cancelRequested = true;
+        RenderState& state = session_.State();
+        state.cancelRequested = false;
+        state.progressSuppressed = false;
+        state.busy = true;
+        interruptPending_ = false;
+        id = nextId_++;
+        pending_ = std::make_unique<Pending>(Pending{id, std::move(snapshot)});
+    }
+    wake_.notify_all();
+    return id;
+}
+
+Result<uint64_t> RenderJob::StartPreview(PreviewSnapshot snapshot) {
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const bool renderWaits =
+            pending_ && std::holds_alternative<RenderSnapshot>(pending_->snapshot);
+        if ((running_ && runningKind_ == JobKind::Render) || renderWaits)
+            return Status::Error(kDocumentBusyMessage);
+        if (running_) previewState_.cancelRequested = true;
+        id = nextId_++;
+        pending_ = std::make_unique<Pending>(Pending{id, std::move(snapshot)});
+    }
+    wake_.notify_all();
+    return id;
+}
+
+void RenderJob::CancelPreview() {
+    std::lock_guard lock(mutex_);
+    if (pending_ && std::holds_alternative<PreviewSnapshot>(pending_->snapshot)) pending_.reset();
+    if (running_ && runningKind_ == JobKind::Preview) previewState_.cancelRequested = true;
+    idle_.notify_all();
+}
+
+void RenderJob::CancelRender() {
+    std::lock_guard lock(mutex_);
+    if (running_ && runningKind_ == JobKind::Render) session_.State().cancelRequested = true;
+}
+
+void RenderJob::RequestInterrupt() {
+    std::lock_guard lock(mutex_);
+    if (running_ && runningKind_ == JobKind::Render && !questionOpen_) interruptPending_ = true;
+}
+
+void RenderJob::AnswerInterrupt(bool ok) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!questionOpen_) return;
+        answer_ = ok;
+    }
+    answered_.notify_all();
+}
+
+bool RenderJob::QuestionOpen() const {
+    std::lock_guard lock(mutex_);
+    return questionOpen_;
+}
+
+bool RenderJob::RenderRunning() const {
+    std::lock_guard lock(mutex_);
+    const bool renderWaits = pending_ && std::holds_alternative<RenderSnapshot>(pending_->snapshot);
+    return (running_ && runningKind_ == JobKind::Render) || renderWaits;
+}
+
+bool RenderJob::PreviewRunning() const {
+    std::lock_guard lock(mutex_);
+    return running_ && runningKind_ == JobKind::Preview;
+}
+
+void RenderJob::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !running_ && !pending_; });
+}
+
+void RenderJob::WorkerLoop() {
+    for (;;) {
+        std::unique_ptr<Pending> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || pending_ != nullptr; });
+            if (stopping_) return;
+            job = std::move(pending_);
+            running_ = true;
+            runningKind_ = std::holds_alternative<RenderSnapshot>(job->snapshot) ? JobKind::Render
+                                                                                 : JobKind::Preview;
+            if (runningKind_ == JobKind::Preview) previewState_.OnIdleReset();
+            lastPartialMs_ = 0;
+        }
+        if (auto* render = std::get_if<RenderSnapshot>(&job->snapshot))
+            RunRender(job->id, *render);
+        else
+            RunPreview(job->id, std::get<PreviewSnapshot>(job->snapshot));
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+            interruptPending_ = false;
+        }
+        idle_.notify_all();
+    }
+}
+
+void RenderJob::RunRender(uint64_t id, RenderSnapshot& snapshot) {
+    RenderState& state = session_.State();
+    JobOutcome outcome;
+    outcome.kind = JobKind::Render;
+    outcome.id = id;
+    try {
+        RenderContext ctx(state, session_.Random(), &session_.Reporter());
+        ctx.SetAssets(&session_.Assets());
+        ctx.Finishing() = snapshot.params.finishing;
+        ctx.SetEventHook([this] { AtReport(); });
+        ctx.SetPartialHook([this, id](const RasterImage& image) { HandPartial(id, image); });
+        RasterImage paperTile;
+        outcome.status =
+            PreparePaperTexture(session_.Assets(), snapshot.params.finishing, paperTile, ctx);
+        RasterImage& result = snapshot.result;
+        if (outcome.status.ok()) {
+            const RasterImage previous = result;
+            RunInputs inputs{snapshot.source, result, snapshot.params, ctx, &previous};
+            outcome.status = RunStyle(runs_, snapshot.params.code(), inputs);
+        }
+        // Finalize runs with Busy set, as at the end of every run procedure.
+        state.busy = true;
+        if (outcome.status.ok()) {
+            FinalizeInputs in;
+            in.sourceWidth = snapshot.source.width();
+            in.sourceHeight = snapshot.source.height();
+            in.frames = snapshot.frames;
+            in.batchWindowShown = snapshot.batchWindowShown;
+            if (snapshot.params.finishing.addText)
+                in.text = TextOverlayStep(snapshot.text, snapshot.params.finishing.addFrame,
+                                          in.sourceWidth, in.sourceHeight);
+            outcome.finalize = Finalize(result, in, ctx);
+        } else {
+            // The display of a run that failed is ended like an interrupted one.
+            session_.Reporter().ReportProgress(101, 100, 1, 1);
+        }
+        outcome.cancelled = state.cancelRequested;
+        outcome.picture = std::move(result);
+    } catch (const std::bad_alloc&) {
+        outcome.status = Status::Error(kMemoryFailureMessage);
+        outcome.picture = std::move(snapshot.result);
+    }
+    // The idle step: whatever the render left set is cleared.
+    state.OnIdleReset();
+    if (callbacks_.finished) callbacks_.finished(std::move(outcome));
+}
+
+void RenderJob::RunPreview(uint64_t id, PreviewSnapshot& snapshot) {
+    JobOutcome outcome;
+    outcome.kind = JobKind::Preview;
+    outcome.id = id;
+    const RasterImage& source = snapshot.source;
+    if (source.empty()) {
+        outcome.status = Status::Error("There is no source picture.");
+        if (callbacks_.finished) callbacks_.finished(std::move(outcome));
+        return;
+    }
+    try {
+        const int side = PreviewRegionSide(snapshot.zoom);
+        const int left = ClampPreviewOrigin(snapshot.originX, source.width(), side);
+        const int top = ClampPreviewOrigin(snapshot.originY, source.height(), side);
+        const int width = std::min(side, source.width() - left);
+        const int height = std::min(side, source.height() - top);
+        const RasterImage region = CopyBlock(source, left, top, width, height);
+
+        // The styles that read the current result see the same region of it.
+        const bool resultMatches = snapshot.result.width() == source.width() &&
+                                   snapshot.result.height() == source.height();
+        RasterImage picture =
+            resultMatches ? CopyBlock(snapshot.result, left, top, width, height) : region;
+        DrawingParameters& params = snapshot.params;
+        if (params.code() == 13 && snapshot.result.width() != source.width())
+            params.SelectCode(kNoEffectCode, false);
+
+        RenderContext ctx(previewState_, session_.Random(), nullptr);
+        ctx.SetPreviewMode(true);
+        ctx.SetAssets(&session_.Assets());
+        ctx.Finishing() = params.finishing;
+        ctx.SetPartialHook([this, id](const RasterImage& image) { HandPartial(id, image); });
+        RasterImage paperTile;
+        outcome.status = PreparePaperTexture(session_.Assets(), params.finishing, paperTile, ctx);
+        if (outcome.status.ok()) {
+            const RasterImage previous = picture;
+            RunInputs inputs{region, picture, params, ctx, &previous};
+            outcome.status = RunStyle(runs_, params.code(), inputs);
+        }
+        if (!outcome.status.ok()) picture.Fill(kWhite);
+        outcome.cancelled = previewState_.cancelRequested;
+        if (Status s = ScalePreview(picture, side); !s.ok() && outcome.status.ok())
+            outcome.status = s;
+        outcome.picture = std::move(picture);
+    } catch (const std::bad_alloc&) {
+        outcome.status = Status::Error(kMemoryFailureMessage);
+    }
+    if (callbacks_.finished) callbacks_.finished(std::move(outcome));
+}
+
+void RenderJob::AtReport() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!interruptPending_ || runningKind_ != JobKind::Render) return;
+        interruptPending_ = false;
+    }
+    if (!session_.State().cancelRequested) session_.Reporter().Interrupt();
+}
+
+bool RenderJob::AskInterruptFromWorker() {
+    if (std::this_thread::get_id() != worker_.get_id()) return true;
+    if (!callbacks_.interruptQuestion) return true;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return true;
+        questionOpen_ = true;
+        answer_.reset();
+    }
+    callbacks_.interruptQuestion();
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return stopping_ || answer_.has_value(); });
+    questionOpen_ = false;
+    return stopping_ || *answer_;
+}
+
+void RenderJob::HandPartial(uint64_t id, const RasterImage& image) {
+    if (!callbacks_.partial) return;
+    const int64_t now = SteadyMilliseconds();
+    JobKind kind;
+    {
+        std::lock_guard lock(mutex_);
+        if (lastPartialMs_ != 0 && now - lastPartialMs_ < kPartialIntervalMs) return;
+        lastPartialMs_ = now;
+        kind = runningKind_;
+    }
+    callbacks_.partial(kind, id, image);
+}
+
+}  // namespace bv

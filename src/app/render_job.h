@@ -1,0 +1,161 @@
+#pragma once
+// The worker thread that runs renders and live previews, one at a time, on
+// snapshots of the document and the drawing parameters, so that the window
+// stays responsive. Everything it has to tell goes through callbacks that are
+// called on the worker thread; a GUI marshals them to its own thread.
+//
+// A render runs the style with the session's state, generator and progress
+// reporter, then Finalize. A preview runs the style in preview mode on a
+// square region of the source with its own cancellation token, so that a new
+// preview cancels an obsolete one without touching a render.
+//
+// The interrupt question: the worker blocks at its next progress report (or,
+// for the stop percentage, where the reporter asks) until AnswerInterrupt is
+// called, as the single-threaded program waited inside its message box.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "app/render_session.h"
+#include "core/raster_image.h"
+#include "core/status.h"
+#include "finishing/finalize.h"
+#include "finishing/frame_settings.h"
+#include "finishing/text_settings.h"
+#include "styles/drawing_parameters.h"
+#include "styles/run_procedure.h"
+
+namespace bv {
+
+enum class JobKind { Render, Preview };
+
+// The side of the preview picture.
+inline constexpr int kPreviewSide = 220;
+inline constexpr int kMinPreviewZoom = 25;
+inline constexpr int kMaxPreviewZoom = 100;
+
+// The side of the source region a preview shows at zoom z (220 at 100 %).
+int PreviewRegionSide(int zoom);
+// The region's origin clamped so that the region stays inside the source
+// (0 where the source is smaller than the region).
+int ClampPreviewOrigin(int origin, int sourceSize, int regionSide);
+
+// What a render works on: copies taken on the GUI thread when Draw was pressed.
+struct RenderSnapshot {
+    RasterImage source;
+    RasterImage result;
+    DrawingParameters params;
+    FrameSettings frames;
+    TextSettings text;
+    bool batchWindowShown = false;
+};
+
+// What a preview works on: the source, the current result (read by the styles
+// that blend with it) and the region to preview.
+struct PreviewSnapshot {
+    RasterImage source;
+    RasterImage result;
+    DrawingParameters params;
+    int zoom = kMaxPreviewZoom;  // 25..100
+    int originX = 0;
+    int originY = 0;
+};
+
+struct JobOutcome {
+    JobKind kind = JobKind::Render;
+    uint64_t id = 0;
+    Status status;
+    // The render's result (partial when interrupted), or the 220 x 220 preview.
+    RasterImage picture;
+    bool cancelled = false;  // interrupted render or abandoned preview
+    FinalizeOutcome finalize;
+};
+
+// Called on the worker thread.
+struct RenderJobCallbacks {
+    std::function<void(JobKind, uint64_t id, const RasterImage&)> partial;
+    std::function<void(JobOutcome)> finished;
+    std::function<void()> progressStarted;
+    std::function<void(int percent)> progressPosition;
+    std::function<void()> progressEnded;
+    // Ask "Do you really wish to stop the process?" and call AnswerInterrupt.
+    // Without it the answer is OK.
+    std::function<void()> interruptQuestion;
+    std::function<void()> interruptConfirmed;
+    std::function<void()> interruptDeclined;
+};
+
+class RenderJob {
+  public:
+    // Partial pictures of a render are handed on at most this often.
+    static constexpr int kPartialIntervalMs = 40;
+
+    // runs: the style runs to use (the standard ones unless a test gives its own).
+    RenderJob(EngineSession& session, RenderJobCallbacks callbacks,
+              const RunRegistry& runs = StandardRuns());
+    ~RenderJob();
+    RenderJob(const RenderJob&) = delete;
+    RenderJob& operator=(const RenderJob&) = delete;
+
+    // Starts a render: a running preview is cancelled first. Refused while a
+    // render runs. Busy is set at once, so that commands are refused until the
+    // render has finished. Returns the job's id.
+    Result<uint64_t> StartRender(RenderSnapshot snapshot);
+    // Starts a preview, cancelling a running one and replacing one that
+    // waits. Refused while a render runs or waits.
+    Result<uint64_t> StartPreview(PreviewSnapshot snapshot);
+
+    void CancelPreview();
+    // Sets CancelRequested of the render (the kernel stops at its next poll).
+    void CancelRender();
+    // The interrupt command: the question is asked at the render's next report.
+    void RequestInterrupt();
+    // The answer to the question asked through interruptQuestion.
+    void AnswerInterrupt(bool ok);
+    bool QuestionOpen() const;
+
+    bool RenderRunning() const;
+    bool PreviewRunning() const;
+    // Blocks until no job runs or waits (for tests and for closing).
+    void WaitIdle();
+
+  private:
+    class ReporterView;
+    struct Pending;
+
+    void WorkerLoop();
+    void RunRender(uint64_t id, RenderSnapshot& snapshot);
+    void RunPreview(uint64_t id, PreviewSnapshot& snapshot);
+    // Where the render stops to ask the question the GUI raised.
+    void AtReport();
+    bool AskInterruptFromWorker();
+    void HandPartial(uint64_t id, const RasterImage& image);
+
+    EngineSession& session_;
+    RenderJobCallbacks callbacks_;
+    const RunRegistry& runs_;
+    std::unique_ptr<ReporterView> view_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::condition_variable answered_;
+    std::unique_ptr<Pending> pending_;
+    bool running_ = false;
+    JobKind runningKind_ = JobKind::Render;
+    bool stopping_ = false;
+    uint64_t nextId_ = 1;
+    RenderState previewState_;
+    bool interruptPending_ = false;
+    bool questionOpen_ = false;
+    std::optional<bool> answer_;
+    int64_t lastPartialMs_ = 0;
+    std::thread worker_;
+};
+
+}  // namespace bv

@@ -1,0 +1,302 @@
+#include "app/render_job.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "styles/run_procedure.h"
+
+namespace bv {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRows = 10;
+constexpr StyleCode kGatedCode = 3;
+
+// A style run that paints one row black per step, reporting progress before
+// each row, and goes on to row y only once the test allows it.
+std::atomic<int> gRowsAllowed{0};
+std::atomic<int> gRowsPainted{0};
+
+Status GatedRowRun(RunInputs& in) {
+    RasterImage& out = in.result;
+    const int rows = out.height();
+    in.ctx.ReportProgress(0, rows, 1, 1);
+    for (int y = 0; y < rows; ++y) {
+        while (gRowsAllowed.load() <= y && !in.ctx.CancelRequested())
+            std::this_thread::sleep_for(1ms);
+        if (in.ctx.CancelRequested()) return Status::Ok();
+        std::fill(out.row(y), out.row(y) + out.width() * 3, uint8_t{0});
+        gRowsPainted = y + 1;
+        in.ctx.ReportProgress(y + 1, rows, 1, 1);
+        in.ctx.LetEventsRun();
+        in.ctx.ShowPartial(out);
+    }
+    in.ctx.ReportProgress(101, 100, 1, 1);
+    return Status::Ok();
+}
+
+const RunRegistry& TestRuns() {
+    static const RunRegistry runs = [] {
+        RunRegistry r;
+        RegisterNoFilterRuns(r);
+        r.Register(kGatedCode, &GatedRowRun);
+        return r;
+    }();
+    return runs;
+}
+
+RasterImage Grey(int width, int height) {
+    RasterImage img(width, height);
+    img.Fill(RgbColour(128, 128, 128));
+    return img;
+}
+
+// Collects what the job says, and answers the interrupt question as told.
+struct Recorder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<JobOutcome> outcomes;
+    std::vector<int> positions;
+    int started = 0;
+    int ended = 0;
+    int questions = 0;
+    int partials = 0;
+    int declined = 0;
+    int confirmed = 0;
+
+    RenderJobCallbacks Callbacks() {
+        RenderJobCallbacks cb;
+        cb.finished = [this](JobOutcome o) { Note([&] { outcomes.push_back(std::move(o)); }); };
+        cb.progressStarted = [this] { Note([&] { ++started; }); };
+        cb.progressEnded = [this] { Note([&] { ++ended; }); };
+        cb.progressPosition = [this](int p) { Note([&] { positions.push_back(p); }); };
+        cb.interruptQuestion = [this] { Note([&] { ++questions; }); };
+        cb.interruptDeclined = [this] { Note([&] { ++declined; }); };
+        cb.interruptConfirmed = [this] { Note([&] { ++confirmed; }); };
+        cb.partial = [this](JobKind, uint64_t, const RasterImage&) { Note([&] { ++partials; }); };
+        return cb;
+    }
+    template <class F>
+    void Note(F f) {
+        {
+            std::lock_guard lock(mutex);
+            f();
+        }
+        changed.notify_all();
+    }
+    template <class P>
+    bool WaitFor(P predicate) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 5s, predicate);
+    }
+};
+
+class RenderJobTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gRowsAllowed = 0;
+        gRowsPainted = 0;
+    }
+    RenderSnapshot Snapshot(StyleCode code) {
+        RenderSnapshot s;
+        s.source = Grey(6, kRows);
+        s.result = s.source;
+        s.params.SelectCode(code);
+        return s;
+    }
+    EngineSession session;
+    Recorder rec;
+};
+
+TEST_F(RenderJobTest, NoEffectRenderCompletesWithTheSourceAndClearsBusy) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    RenderSnapshot snap = Snapshot(kNoEffectCode);
+    snap.source.SetPixel(2, 3, RgbColour(10, 20, 30));
+    snap.result = Grey(9, 4);  // a result of another size is replaced
+    const RasterImage source = snap.source;
+    Result<uint64_t> id = job.StartRender(std::move(snap));
+    ASSERT_TRUE(id.ok());
+    EXPECT_TRUE(session.State().busy);
+    job.WaitIdle();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 1; }));
+    const JobOutcome& out = rec.outcomes[0];
+    EXPECT_EQ(out.id, *id);
+    EXPECT_EQ(out.kind, JobKind::Render);
+    EXPECT_TRUE(out.status.ok()) << out.status.message();
+    EXPECT_FALSE(out.cancelled);
+    EXPECT_TRUE(out.picture.SamePixels(source));
+    EXPECT_TRUE(out.finalize.reopenParametersWindow);
+    EXPECT_FALSE(session.State().busy);
+}
+
+TEST_F(RenderJobTest, GatedRenderReportsEveryRowAndShowsItGrowing) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    gRowsAllowed = kRows;
+    ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+    job.WaitIdle();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 1; }));
+    EXPECT_EQ(rec.started, 1);
+    EXPECT_GE(rec.ended, 1);
+    ASSERT_FALSE(rec.positions.empty());
+    EXPECT_EQ(rec.positions.back(), 90);  // row 9 of 10; row 10 ends the display
+    EXPECT_GE(rec.partials, 1);
+    EXPECT_TRUE(rec.outcomes[0].picture.SamePixels(RasterImage(6, kRows)));  // all black
+}
+
+TEST_F(RenderJobTest, CancelledRenderKeepsItsPartialResult) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    gRowsAllowed = 3;
+    ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+    ASSERT_TRUE(rec.WaitFor([] { return gRowsPainted.load() == 3; }));
+    job.CancelRender();
+    job.WaitIdle();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 1; }));
+    const JobOutcome& out = rec.outcomes[0];
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_TRUE(out.finalize.interrupted);
+    EXPECT_EQ(out.picture.GetPixel(0, 2), kBlack);
+    EXPECT_EQ(out.picture.GetPixel(0, 3), RgbColour(128, 128, 128));
+    EXPECT_EQ(out.picture.height(), kRows);
+    EXPECT_FALSE(session.State().busy);
+    EXPECT_FALSE(session.State().cancelRequested);  // the next render starts normally
+}
+
+// The stop percentage 40 asks at the report that shows 40 %: row 4 of 10.
+// The worker waits for the answer; Cancel goes on, OK keeps the partial result.
+TEST_F(RenderJobTest, StopPercentageQuestionBlocksUntilAnswered) {
+    struct Case {
+        bool ok;
+        bool cancelled;
+        int rowsPainted;
+    };
+    for (const Case c : {Case{false, false, kRows}, Case{true, true, 4}}) {
+        SCOPED_TRACE(c.ok ? "OK" : "Cancel");
+        gRowsAllowed = kRows;
+        gRowsPainted = 0;
+        Recorder local;
+        RenderJob job(session, local.Callbacks(), TestRuns());
+        session.Reporter().SetStopLabel("40");
+        ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+        ASSERT_TRUE(local.WaitFor([&] { return local.questions == 1; }));
+        EXPECT_TRUE(job.QuestionOpen());
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(gRowsPainted.load(), 4);  // blocked at its report
+        EXPECT_EQ(local.positions.back(), 40);
+        job.AnswerInterrupt(c.ok);
+        job.WaitIdle();
+        ASSERT_TRUE(local.WaitFor([&] { return local.outcomes.size() == 1; }));
+        EXPECT_EQ(local.outcomes[0].cancelled, c.cancelled);
+        EXPECT_EQ(gRowsPainted.load(), c.rowsPainted);
+        EXPECT_EQ(local.declined, c.ok ? 0 : 1);
+        EXPECT_EQ(local.confirmed, c.ok ? 1 : 0);
+        // After Cancel the stop label reads 100 again; after OK it keeps 40.
+        EXPECT_EQ(session.Reporter().StopLabel(), c.ok ? "40" : "100");
+        session.Reporter().SetStopLabel("100");
+    }
+}
+
+TEST_F(RenderJobTest, InterruptAsksAtTheNextReportAndOkStops) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    gRowsAllowed = 2;
+    ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+    ASSERT_TRUE(rec.WaitFor([] { return gRowsPainted.load() == 2; }));
+    job.RequestInterrupt();
+    EXPECT_EQ(rec.questions, 0);  // nothing asked before the next report
+    gRowsAllowed = 3;
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.questions == 1; }));
+    std::this_thread::sleep_for(20ms);
+    gRowsAllowed = kRows;
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(gRowsPainted.load(), 3);  // waits for the answer
+    job.AnswerInterrupt(true);
+    job.WaitIdle();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 1; }));
+    EXPECT_TRUE(rec.outcomes[0].cancelled);
+    EXPECT_EQ(gRowsPainted.load(), 3);
+}
+
+TEST_F(RenderJobTest, ClosingWhileTheQuestionIsOpenDoesNotHang) {
+    {
+        RenderJob job(session, rec.Callbacks(), TestRuns());
+        gRowsAllowed = kRows;
+        session.Reporter().SetStopLabel("40");
+        ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+        ASSERT_TRUE(rec.WaitFor([&] { return rec.questions == 1; }));
+    }
+    EXPECT_LT(gRowsPainted.load(), kRows);
+}
+
+TEST_F(RenderJobTest, SecondRenderAndPreviewAreRefusedWhileARenderRuns) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+    EXPECT_TRUE(job.RenderRunning());
+    EXPECT_FALSE(job.StartRender(Snapshot(kGatedCode)).ok());
+    PreviewSnapshot preview;
+    preview.source = Grey(30, 30);
+    EXPECT_FALSE(job.StartPreview(preview).ok());
+    gRowsAllowed = kRows;
+    job.WaitIdle();
+    EXPECT_TRUE(job.StartPreview(preview).ok());
+    job.WaitIdle();
+}
+
+TEST_F(RenderJobTest, NewPreviewCancelsTheRunningOne) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    PreviewSnapshot first;
+    first.source = Grey(40, kRows);
+    first.result = first.source;
+    first.params.SelectCode(kGatedCode);
+    Result<uint64_t> a = job.StartPreview(first);
+    ASSERT_TRUE(a.ok());
+    while (!job.PreviewRunning()) std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(session.State().busy);  // previews leave Busy clear
+    PreviewSnapshot second = first;
+    second.params.SelectCode(kNoEffectCode);
+    Result<uint64_t> b = job.StartPreview(second);
+    ASSERT_TRUE(b.ok());
+    job.WaitIdle();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 2; }));
+    EXPECT_EQ(rec.outcomes[0].id, *a);
+    EXPECT_TRUE(rec.outcomes[0].cancelled);
+    EXPECT_EQ(rec.outcomes[1].id, *b);
+    EXPECT_FALSE(rec.outcomes[1].cancelled);
+    EXPECT_TRUE(rec.outcomes[1].status.ok());
+    EXPECT_EQ(rec.started, 0);  // a preview never shows progress
+}
+
+TEST_F(RenderJobTest, PreviewShowsTheRegionAtTheOrigin) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    PreviewSnapshot snap;
+    snap.source = Grey(300, 250);
+    snap.source.SetPixel(250, 240, RgbColour(255, 0, 0));
+    snap.result = snap.source;
+    snap.params.SelectCode(kNoEffectCode);
+    snap.originX = 1000;  // clamped to 300 - 220
+    snap.originY = 1000;  // clamped to 250 - 220
+    ASSERT_TRUE(job.StartPreview(snap).ok());
+    job.WaitIdle();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 1; }));
+    const RasterImage& p = rec.outcomes[0].picture;
+    ASSERT_EQ(p.width(), kPreviewSide);
+    ASSERT_EQ(p.height(), kPreviewSide);
+    EXPECT_EQ(p.GetPixel(250 - 80, 240 - 30), RgbColour(255, 0, 0));
+}
+
+TEST(PreviewRegion, SideFollowsTheZoomAndTheOriginStaysInside) {
+    EXPECT_EQ(PreviewRegionSide(100), 220);
+    EXPECT_EQ(PreviewRegionSide(25), 880);
+    EXPECT_EQ(PreviewRegionSide(10), 880);  // clamped to 25 %
+    EXPECT_EQ(ClampPreviewOrigin(50, 600, 880), 0);
+    EXPECT_EQ(ClampPreviewOrigin(-5, 1000, 220), 0);
+    EXPECT_EQ(ClampPreviewOrigin(900, 1000, 220), 780);
+}
+
+}  // namespace
+}  // namespace bv
