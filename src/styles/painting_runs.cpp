@@ -1,10 +1,103 @@
-// Run procedures of this style family (being built; codes without a run
-// report that the style is not available yet).
+// Run procedures of the brushstroke painting styles: code 5 (quick strokes
+// with an acceptance test), 27 (watercolour blobs, optionally over the
+// current result) and 28 (relief brush strokes). Each shows the picture the
+// drawing grows over, runs its kernel on working copies and passes what it
+// painted through the finishing tail.
 
+#include "core/canvas.h"
+#include "kernels/painting.h"
+#include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
 
 namespace bv {
 
-void RegisterPaintingRuns(RunRegistry& /*registry*/) {}
+namespace {
+
+constexpr StyleCode kPainting2Code = 5;
+constexpr StyleCode kPainting9Code = 27;
+constexpr StyleCode kPainting10Code = 28;
+
+RasterImage WorkingCopy(const RasterImage& source) {
+    RasterImage copy = source;
+    if (copy.format() != PixelFormat::Bgr24) copy.SetFormat(PixelFormat::Bgr24);
+    return copy;
+}
+
+Status CheckSource(const RasterImage& source) {
+    if (source.empty()) return Status::Error("There is no source picture to paint.");
+    return Status::Ok();
+}
+
+// The result shows the source while the drawing grows over it.
+void ResultShowsSource(RunInputs& in) {
+    in.result = WorkingCopy(in.source);
+    in.ctx.ShowPartial(in.result);
+}
+
+Status ProcessPainting2(RunInputs& in) {
+    if (Status checked = CheckSource(in.source); !checked) return checked;
+    ResultShowsSource(in);
+    const RasterImage work = WorkingCopy(in.source);
+    RasterImage out = work;
+    const DrawingParameters& p = in.params;
+    if (Status painted = RenderPainting2(work, out, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
+                                         p.Slot(5), in.ctx);
+        !painted)
+        return painted;
+    FinishingTail(out, in.result, in.ctx);
+    return Status::Ok();
+}
+
+// The canvas of code 27: the current result drawn at (0, 0) over the source,
+// so that the source shows where the result does not reach.
+RasterImage Painting9Canvas(const RunInputs& in) {
+    RasterImage canvas = WorkingCopy(in.source);
+    const RasterImage& current = in.previousResult ? *in.previousResult : in.result;
+    if (!current.empty()) {
+        RasterImage opaque = WorkingCopy(current);
+        Canvas(canvas).Draw(0, 0, opaque);
+    }
+    return canvas;
+}
+
+Status ProcessPainting9(RunInputs& in) {
+    if (Status checked = CheckSource(in.source); !checked) return checked;
+    RasterImage work = WorkingCopy(in.source);
+    RasterImage canvas = Painting9Canvas(in);
+    const DrawingParameters& p = in.params;
+    if (Status painted = RenderPainting9(work, canvas, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
+                                         p.Slot(5), p.dontEraseBackground, in.ctx);
+        !painted)
+        return painted;
+    FinishingTail(canvas, work, in.ctx);
+    in.result = std::move(work);
+    return Status::Ok();
+}
+
+Status ProcessPainting10(RunInputs& in) {
+    if (Status checked = CheckSource(in.source); !checked) return checked;
+    const RasterImage* brush =
+        in.reliefBrush ? in.reliefBrush : in.ctx.AssetWithAlpha(kPaintBrush3DAsset);
+    if (brush == nullptr || brush->empty())
+        return Status::Error(std::string("The brush picture ") + kPaintBrush3DAsset +
+                             " could not be loaded.");
+    RasterImage work = WorkingCopy(in.source);
+    ResultShowsSource(in);
+    const DrawingParameters& p = in.params;
+    if (Status painted = RenderPainting10(work, in.result, p.Slot(1), p.Slot(2), p.Slot(3),
+                                          p.Slot(4), p.Slot(5), p.doubleSlot1, *brush, in.ctx);
+        !painted)
+        return painted;
+    FinishingTail(in.result, in.result, in.ctx);
+    return Status::Ok();
+}
+
+}  // namespace
+
+void RegisterPaintingRuns(RunRegistry& registry) {
+    registry.Register(kPainting2Code, &ProcessPainting2);
+    registry.Register(kPainting9Code, &ProcessPainting9);
+    registry.Register(kPainting10Code, &ProcessPainting10);
+}
 
 }  // namespace bv

@@ -1,0 +1,252 @@
+// Code 28: strokes of a relief brush laid along the gradient over some 1 800
+// levels of decreasing stroke size. Every dab loses opacity where its colour
+// disagrees with the photograph; a stroke that disagrees too often is cut
+// short, and with it the remaining tries of its block.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/arith.h"
+#include "core/filters.h"
+#include "core/tone.h"
+#include "kernels/painting.h"
+
+namespace bv {
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707;
+
+struct Painting10Run {
+    const RasterImage& in;
+    RasterImage& out;
+    const RasterImage& brush;  // Bgra32, alpha already weighted
+    PseudoRandom& rng;
+    int t2, t5;
+    int minLevel = 0, aw = 0, abstraction = 0;
+    int strokeFactor = 3;    // "X 2": 3 in the render, 2 interactively
+    bool clampStart = true;  // the render holds the start point inside the picture
+    bool enlarge = false;
+    int prevL = 0, prevWd = 0;
+
+    // One stroke try at a level; true when the stroke was cut short by
+    // disagreeing dabs (which ends the block's tries for this level).
+    bool TryStroke(int level);
+    bool PaintStroke(int level, int x, int y, int m, int dots, double a, const uint8_t* colour);
+};
+
+// Largest over the channels of the 3 x 3 differences at (x, y): upper row
+// minus lower row (v) and left column minus right column (h).
+void Gradient(const RasterImage& in, int x, int y, int& v, int& h) {
+    const uint8_t* up = in.row(y - 1);
+    const uint8_t* mid = in.row(y);
+    const uint8_t* down = in.row(y + 1);
+    const int l = 3 * (x - 1), m = 3 * x, r = 3 * (x + 1);
+    v = -1 << 30;
+    h = -1 << 30;
+    for (int c = 0; c < 3; ++c) {
+        v = std::max(v, 3 * up[l + c] + 10 * up[m + c] + 3 * up[r + c] - 3 * down[l + c] -
+                            10 * down[m + c] - 3 * down[r + c]);
+        h = std::max(h, 3 * up[l + c] + 10 * mid[l + c] + 3 * down[l + c] - 3 * up[r + c] -
+                            10 * mid[r + c] - 3 * down[r + c]);
+    }
+}
+
+bool Painting10Run::TryStroke(int level) {
+    const int w = in.width(), h = in.height();
+    int x = rng.RandomInt(w - 2) + 1, y = rng.RandomInt(h - 2) + 1;
+    if (level >= 1500) {
+        for (int draw = 1; draw < 250 && out.row(y)[3 * x + 2] != 255; ++draw) {
+            x = rng.RandomInt(w - 2) + 1;
+            y = rng.RandomInt(h - 2) + 1;
+        }
+    }
+    int v = 0, hz = 0;
+    Gradient(in, x, y, v, hz);
+    const int mag = std::abs(v) + std::abs(hz);
+    if (!(abstraction - rng.RandomInt(t5) <= mag || level > 1699)) return false;
+    const int m = mag / 128 + 1;
+    const int dots = std::min(rng.RandomInt(std::max(0, (prevL + prevWd) / 6 - m / 4)) + 1, 5);
+    const uint8_t* colour = in.row(y) + 3 * x;
+    const double a =
+        m < 2 ? rng.RandomInt(628) / 100.0
+              : static_cast<double>(std::atan2(static_cast<float>(v), static_cast<float>(hz))) +
+                    kQuarterTurn;
+    return PaintStroke(level, x, y, m, dots, a, colour);
+}
+
+bool Painting10Run::PaintStroke(int level, int x, int y, int m, int dots, double a,
+                                const uint8_t* colourPtr) {
+    const int w = in.width(), h = in.height();
+    const int bw = brush.width(), bh = brush.height();
+    const int bcx = bw / 2, bcy = bh / 2;
+    int l = rng.RandomInt(m / 2 + level / 80) + 2;
+    int wd = rng.RandomInt(level / 65) + 1;
+    if (level > 1699) {
+        l = std::max(std::min(bw, (l * 180) / 100), 20);
+        wd = std::max(std::min(bh, (wd * 220) / 100), 20);
+    }
+    if (enlarge) {
+        l *= strokeFactor;
+        wd *= strokeFactor;
+    }
+    prevL = l;
+    prevWd = wd;
+    const int ox = static_cast<int>(std::floor(l * std::cos(a)));
+    const int oy = static_cast<int>(std::floor(l * std::sin(a)));
+    int x0 = x - ox, y0 = y - oy;
+    if (clampStart) {
+        x0 = ClampInt(x0, 0, w - 1);
+        y0 = ClampInt(y0, 0, h - 1);
+    }
+    const int x1 = x + ox, y1 = y + oy;
+    if (wd >= bh) wd = bh - 1;
+    const int hx = std::min(bcx, (wd * 143) / 100), hy = std::min(bcy, (wd * 143) / 100);
+    const int colour[3] = {colourPtr[0], colourPtr[1], colourPtr[2]};
+    int light[3];
+    for (int c = 0; c < 3; ++c) light[c] = std::min(2 * colour[c], 255);
+    int bad = 0;
+    const int maxBad = level > 1700 ? 3 * wd * l : wd * l;
+    const int n = static_cast<int>(
+        std::floor(std::sqrt(static_cast<double>((y1 - y0) * (y1 - y0) + (x1 - x0) * (x1 - x0)))));
+    const int wd2 = wd * wd;
+    const bool stopAtOnce = level < 1700;
+    const bool fewDots = level < 1701;
+    const bool strongLoss = minLevel + aw / 3 + 50 < level || wd > 25 || l > 25 || m < 10;
+    const bool gentle = wd < 5 && l < 5 && m > 16;
+    const int gentleLimit = aw / 3 + 1;
+    for (int s = 1; s <= n; ++s) {
+        const int cx = (x1 * s + x0 * (n - s)) / n, cy = (y1 * s + y0 * (n - s)) / n;
+        const int py0 = std::max(cy - hy, 0), py1 = std::min(cy + hy - 1, h - 1);
+        const int px0 = std::max(cx - hx, 0), px1 = std::min(cx + hx - 1, w - 1);
+        for (int py = py0; py <= py1; ++py) {
+            const int dy = py - cy;
+            const uint8_t* brow = brush.row(bcy + dy);
+            const uint8_t* src = in.row(py);
+            uint8_t* dst = out.row(py);
+            for (int px = px0; px <= px1; ++px) {
+                const int dx = px - cx;
+                if (dx * dx + dy * dy > wd2) continue;
+                const uint8_t* bp = brow + 4 * (bcx + dx);
+                const int alpha = bp[3];
+                if (alpha <= 14) continue;
+                int t[3];
+                for (int c = 0; c < 3; ++c)
+                    t[c] = (colour[c] * alpha + light[c] * (256 - alpha)) / 256;
+                int op = fewDots ? alpha / dots : (10 * alpha) / 15;
+                const uint8_t* sp = src + 3 * px;
+                const int d =
+                    std::abs(sp[0] - t[0]) + std::abs(sp[1] - t[1]) + std::abs(sp[2] - t[2]) + 1;
+                if (d > 499) {
+                    ++bad;
+                    if (stopAtOnce && bad > maxBad) return true;
+                }
+                if (strongLoss)
+                    op -= (d < gentleLimit || gentle) ? (10 * d) / 18 : (10 * d) / 12;
+                else
+                    op -= (10 * d) / 22;
+                op = ClampInt(op, 0, 255);
+                if (op > 4) {
+                    const int dark = 255 - bp[2];
+                    uint8_t* p = dst + 3 * px;
+                    for (int c = 0; c < 3; ++c)
+                        p[c] = static_cast<uint8_t>(((256 - op) * p[c] + (op * dark * t[c]) / 256) /
+                                                    256);
+                }
+            }
+            if (bad > maxBad) return true;
+        }
+    }
+    return false;
+}
+
+Status RunPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
+                     bool enlarge, const RasterImage& brushPicture, RenderContext& ctx,
+                     bool interactive) {
+    if (in.format() != PixelFormat::Bgr24)
+        return Status::Error("The relief brush painting needs a 24-bit picture.");
+    if (brushPicture.empty()) return Status::Error("The relief brush picture is empty.");
+    PseudoRandom& rng = ctx.Random();
+    rng.SeedRandom(kPainting10Seed);
+    out = RasterImage(in.width(), in.height());
+    out.Fill(kWhite);
+    if (ctx.PreviewMode()) ctx.LetEventsRun();
+    ctx.ReportProgress(0, 100, 1, 1);
+    if (Status saturated = AdjustSaturation(in, ((t4 - 128) * 100) / 128, ctx); !saturated)
+        return saturated;
+
+    RasterImage brush = brushPicture;
+    if (brush.format() != PixelFormat::Bgra32) brush.SetFormat(PixelFormat::Bgra32);
+    brush.SetAlphaMark(true);
+    const int aw = t3 / 2 + 128;
+    for (int y = 0; y < brush.height(); ++y) {
+        uint8_t* row = brush.row(y);
+        for (int x = 0; x < brush.width(); ++x)
+            row[4 * x + 3] = static_cast<uint8_t>(std::min((row[4 * x + 3] * aw) / 255, 255));
+    }
+    Painting10Run run{in, out, brush, rng, t2, t5};
+    run.minLevel = 4 * t1;
+    run.aw = aw;
+    run.abstraction = 10 * t5;
+    run.strokeFactor = interactive ? 2 : 3;
+    run.clampStart = !interactive;
+    run.enlarge = enlarge;
+
+    const int w = in.width(), h = in.height();
+    // The strokes need a pixel on each side of their seed: narrower or
+    // shorter pictures get no strokes.
+    const bool paintable = w >= 3 && h >= 3;
+    const int blocks =
+        std::max(1, static_cast<int>((static_cast<int64_t>(w / 20) * (h / 20)) / 100));
+    uint16_t q = 0;
+    int lastTries = 0;
+    for (int level = std::min(t2 / 2, 50) + 1800; level >= run.minLevel && paintable; --level) {
+        if (level < 1571) {
+            q = static_cast<uint16_t>((1600 - level) / 40);
+            if (level <= run.minLevel + 500) q = static_cast<uint16_t>(q * 3);
+        }
+        for (int block = 0; block < blocks; ++block) {
+            if (level % 2 == 0) {
+                if (ctx.CancelRequested()) {
+                    ctx.ReportProgress(101, 100, 1, 1);
+                    return Status::Ok();
+                }
+                const int tries = std::max(0, (q * t2) / 40);
+                lastTries = 0;
+                for (int c = 0; c <= tries; ++c) {
+                    if (run.TryStroke(level)) break;
+                    ctx.LetEventsRun();
+                    ++lastTries;
+                }
+            }
+            if ((level + lastTries) % (35 - level / 120) == 0) {
+                if (!ctx.PreviewMode()) {
+                    ctx.ShowPartial(out);
+                    ctx.LetEventsRun();
+                    ctx.ReportProgress(1850 - level, 1850 - run.minLevel, 1, 1);
+                } else {
+                    ctx.ShowInPreview(out);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < 3; ++i) SharpenFilter(out);
+    ctx.ReportProgress(101, 100, 1, 1);
+    return Status::Ok();
+}
+
+}  // namespace
+
+Status RenderPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
+                        bool enlarge, const RasterImage& brush, RenderContext& ctx) {
+    return RunPainting10(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, false);
+}
+
+Status RenderPainting10Interactive(RasterImage& in, RasterImage& out, int t1, int t2, int t5,
+                                   int t3, int t4, bool enlarge, const RasterImage& brush,
+                                   RenderContext& ctx) {
+    return RunPainting10(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, true);
+}
+
+}  // namespace bv

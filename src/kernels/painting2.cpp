@@ -1,0 +1,391 @@
+// Code 5: underpainting on a half-size canvas, then 501 passes of strokes
+// along the gradient with three brush sizes; from pass 15 on a stroke stays
+// only when it brings the canvas closer to the photograph in its box.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/arith.h"
+#include "core/filters.h"
+#include "core/parallel_rows.h"
+#include "core/tone.h"
+#include "kernels/painting.h"
+
+namespace bv {
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707;
+
+// The largest of three values (signed).
+inline int Max3(int a, int b, int c) {
+    return std::max(a, std::max(b, c));
+}
+
+// Upper row minus lower row and left column minus right column of the 3 x 3
+// neighbourhood of column x, largest over the channels; rows are Bgr24.
+inline void Sobel3(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int x, int& v,
+                   int& h) {
+    int vc[3], hc[3];
+    const int l = 3 * (x - 1), m = 3 * x, r = 3 * (x + 1);
+    for (int c = 0; c < 3; ++c) {
+        vc[c] = 3 * up[l + c] + 10 * up[m + c] + 3 * up[r + c] - 3 * down[l + c] -
+                10 * down[m + c] - 3 * down[r + c];
+        hc[c] = 3 * up[l + c] + 10 * mid[l + c] + 3 * down[l + c] - 3 * up[r + c] -
+                10 * mid[r + c] - 3 * down[r + c];
+    }
+    // Channel order in memory is B, G, R; the maximum does not depend on it.
+    v = Max3(vc[0], vc[1], vc[2]);
+    h = Max3(hc[0], hc[1], hc[2]);
+}
+
+// A brush as a Bgra32 working copy with a defined alpha.
+RasterImage BrushCopy(const RasterImage& picture) {
+    RasterImage brush = picture;
+    if (brush.format() != PixelFormat::Bgra32) brush.SetFormat(PixelFormat::Bgra32);
+    brush.SetAlphaMark(true);
+    return brush;
+}
+
+// Stamps the brush with its top-left corner at (px, py) into target, each
+// channel moving toward the alpha-mixed brush colour by weight/255 (the
+// target keeps keepWeight/255 of itself).
+void StampBrush(RasterImage& target, const RasterImage& brush, int px, int py, int keepWeight,
+                int weight) {
+    const int tw = target.width(), th = target.height();
+    const int bw = brush.width(), bh = brush.height();
+    const int v0 = std::max(0, -py), v1 = std::min(bh, th - py);
+    const int u0 = std::max(0, -px), u1 = std::min(bw, tw - px);
+    for (int v = v0; v < v1; ++v) {
+        const uint8_t* b = brush.row(v);
+        uint8_t* t = target.row(py + v) + 3 * px;
+        for (int u = u0; u < u1; ++u) {
+            const int alpha = b[4 * u + 3];
+            if (alpha == 0) continue;
+            uint8_t* p = t + 3 * u;
+            for (int c = 0; c < 3; ++c) {
+                const int mix = (p[c] * (255 - alpha) + b[4 * u + c] * alpha) / 255;
+                p[c] = static_cast<uint8_t>((keepWeight * p[c] + weight * mix) / 255);
+            }
+        }
+    }
+}
+
+// Copies [left, right) x [top, bottom) of `from` into `to` (same sizes).
+void CopyBox(const RasterImage& from, RasterImage& to, int left, int top, int right, int bottom) {
+    if (right <= left) return;
+    const size_t bytes = static_cast<size_t>(right - left) * 3;
+    for (int y = top; y < bottom; ++y)
+        std::copy_n(from.row(y) + 3 * left, bytes, to.row(y) + 3 * left);
+}
+
+// 32 x the summed channel differences of a and b over the inclusive box.
+int64_t BoxDifference(const RasterImage& a, const RasterImage& b, int left, int top, int right,
+                      int bottom) {
+    int64_t sum = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const uint8_t* pa = a.row(y) + 3 * left;
+        const uint8_t* pb = b.row(y) + 3 * left;
+        const int n = 3 * (right - left + 1);
+        int rowSum = 0;
+        for (int i = 0; i < n; ++i) rowSum += std::abs(pa[i] - pb[i]);
+        sum += rowSum;
+    }
+    return 32 * sum;
+}
+
+struct Painting2Brushes {
+    const RasterImage* pictures[3] = {};
+};
+
+Status LoadBrushes(RenderContext& ctx, Painting2Brushes& brushes) {
+    const char* names[3] = {kPaintBrushSimAsset, kPaintBrushSim2Asset, kPaintBrushSim3Asset};
+    for (int i = 0; i < 3; ++i) {
+        brushes.pictures[i] = ctx.AssetWithAlpha(names[i]);
+        if (brushes.pictures[i] == nullptr || brushes.pictures[i]->empty())
+            return Status::Error(std::string("The brush picture ") + names[i] +
+                                 " could not be loaded.");
+    }
+    return Status::Ok();
+}
+
+// The result picture shows the painting while a render runs.
+void ShowWhileBusy(RenderContext& ctx, const RasterImage& image) {
+    if (ctx.State().busy) ctx.ShowPartial(image);
+}
+
+// Every pixel repeated: target column i takes source column i * sw / dw.
+void StretchInto(const RasterImage& small, RasterImage& out) {
+    if (small.empty()) return;
+    const int w = out.width(), h = out.height();
+    std::vector<int> columns(static_cast<size_t>(w));
+    for (int i = 0; i < w; ++i)
+        columns[i] = static_cast<int>(static_cast<int64_t>(i) * small.width() / w);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* s =
+            small.row(static_cast<int>(static_cast<int64_t>(y) * small.height() / h));
+        uint8_t* d = out.row(y);
+        for (int x = 0; x < w; ++x) std::copy_n(s + 3 * columns[x], 3, d + 3 * x);
+    }
+}
+
+struct Painting2Run {
+    const RasterImage& in;
+    RasterImage& out;
+    int t1, t2, t5, t3, t4;
+    RenderContext& ctx;
+    PseudoRandom& rng;
+    GradientField field;
+    RasterImage brush;
+    int margin = 0, lenDiv = 1;
+    double acceptRatio = 1.0;
+
+    bool Cancelled() {
+        if (!ctx.CancelRequested()) return false;
+        ctx.ReportProgress(101, 100, 1, 1);
+        return true;
+    }
+
+    bool Underpainting();
+    bool StrokePasses();
+    void RecolourForStroke(int x0, int y0, int xc, int yc, int off);
+    void TryStroke(int k, int x0, int y0, int xc, int yc, bool accept, RasterImage& b);
+};
+
+// Recolours the brush from one photo colour, with light or dark bristles.
+void RecolourFlat(RasterImage& brush, const uint8_t* s, PseudoRandom& rng) {
+    for (int i = 0; i < brush.height(); ++i) {
+        uint8_t* b = brush.row(i);
+        for (int p = 0; p < brush.width(); ++p) {
+            const int t = rng.RandomInt(p + i) % 3 == 0 ? -rng.RandomInt(10) : 15;
+            for (int c = 0; c < 3; ++c) b[4 * p + c] = static_cast<uint8_t>(Clamp255(s[c] + t));
+        }
+    }
+}
+
+bool Painting2Run::Underpainting() {
+    const int w = in.width(), h = in.height();
+    RasterImage hf(w / 2, h / 2);
+    hf.Fill(kWhite);
+    const int wh = hf.width(), hh = hf.height();
+    brush = BrushCopy(*ctx.AssetWithAlpha(kPaintBrushSimAsset));
+    const int bw = brush.width(), bh = brush.height();
+    for (int r = 0; r <= hh / 40; ++r) {
+        if (r % 4 == 0 && !ctx.PreviewMode()) {
+            if (r % 8 == 0 && ctx.State().busy) ctx.ShowPartial(hf);
+            ctx.LetEventsRun();
+        }
+        for (int q = 0; q <= wh / 40; ++q) {
+            if (Cancelled()) return false;
+            const int x0 = 40 * q, y0 = 40 * r;
+            if (bw / 2 + x0 <= wh - 1 && bh / 2 + y0 <= hh - 1)
+                RecolourFlat(brush, in.row(2 * (bh / 2 + y0)) + 3 * (2 * (bw / 2 + x0)), rng);
+            const int cx = bw / 2 + x0 / 2, cy = bh / 2 + y0 / 2;
+            double a = (cx >= 2 && cx <= wh - 2 && cy >= 2 && cy <= hh - 2)
+                           ? static_cast<double>(field.angle[field.Index(cx, cy)])
+                           : rng.RandomFloat() * 6.28;
+            double dA = rng.RandomFloat() * 0.005 - 0.0025;
+            const int m = rng.RandomInt(t4 / 10);
+            const int weight = m + 15;
+            const int n0 = rng.RandomInt((wh + hh) / 128);
+            const int n = n0 + rng.RandomInt(20) + 11;
+            for (int s = 0; s < n; ++s) {
+                const int px = x0 + static_cast<int>(std::floor(s * std::cos(a)));
+                const int py = y0 + static_cast<int>(std::floor(s * std::sin(a)));
+                if (rng.RandomInt(100) > 74) dA = dA + rng.RandomFloat() * 0.003 - 0.0015;
+                a = a + dA;
+                StampBrush(hf, brush, px, py, 240 - m, weight);
+            }
+            ctx.LetEventsRun();
+        }
+    }
+    StretchInto(hf, out);
+    if (!ctx.PreviewMode()) {
+        ShowWhileBusy(ctx, out);
+        ctx.LetEventsRun();
+    }
+    return true;
+}
+
+void Painting2Run::RecolourForStroke(int x0, int y0, int xc, int yc, int off) {
+    const int w = in.width(), h = in.height();
+    const int bw = brush.width(), bh = brush.height();
+    const uint8_t* centre = in.row(yc) + 3 * xc;
+    const int threshold = t5 / 5 + 80;
+    const int i0 = std::max(0, -y0), i1 = std::min(bh, h - y0);
+    const int p0 = std::max(0, -x0), p1 = std::min(bw, w - x0);
+    for (int i = i0; i < i1; ++i) {
+        uint8_t* b = brush.row(i);
+        const uint8_t* src = in.row(y0 + i) + 3 * x0;
+        for (int p = p0; p < p1; ++p) {
+            const int t = rng.RandomInt(p + i) % 3 == 0 ? -rng.RandomInt(20) : 25;
+            const uint8_t* base = rng.RandomInt(150) + off < threshold ? centre : src + 3 * p;
+            for (int c = 0; c < 3; ++c) b[4 * p + c] = static_cast<uint8_t>(Clamp255(base[c] + t));
+        }
+    }
+}
+
+void Painting2Run::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept, RasterImage& b) {
+    const int w = in.width(), h = in.height();
+    const int bw = brush.width(), bh = brush.height();
+    const size_t cell = field.Index(xc, yc);
+    double a = field.angle[cell];
+    const int off = rng.RandomInt(100) < 70 ? -50 : 100;
+    RecolourForStroke(x0, y0, xc, yc, off);
+    double dA = rng.RandomFloat() * 0.009 - 0.0045;
+    const int magnitude = field.magnitude[cell];
+    int n = std::min(rng.RandomInt((500 - k) / lenDiv), 150) + (2 * magnitude) / lenDiv;
+    n = std::max(n, 10);
+
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int64_t before = 0;
+    if (accept) {
+        const int ex = x0 + static_cast<int>(std::floor(n * std::cos(a)));
+        const int ey = y0 + static_cast<int>(std::floor(n * std::sin(a)));
+        left = ClampInt(std::min(x0, ex) - bw - margin, 0, w - 1);
+        right = ClampInt(std::max(x0, ex) + bw + margin, 0, w - 1);
+        top = ClampInt(std::min(y0, ey) - bh - margin, 0, h - 1);
+        bottom = ClampInt(std::max(y0, ey) + bh + margin, 0, h - 1);
+        CopyBox(out, b, left, top, right, bottom);
+        before = BoxDifference(out, in, left, top, right, bottom);
+    }
+    const int g = rng.RandomInt(t4 / 4 + k / 30) + t4 / 25;
+    RasterImage& target = accept ? b : out;
+    for (int s = 0; s <= n; ++s) {
+        const int px = x0 + static_cast<int>(std::floor(s * std::cos(a)));
+        const int py = y0 + static_cast<int>(std::floor(s * std::sin(a)));
+        if (accept) {
+            if (rng.RandomInt(100) > 80) dA = dA + rng.RandomFloat() * 0.003 - 0.0015;
+        } else if (rng.RandomInt(100) > 85) {
+            dA = dA + rng.RandomFloat() * 0.002 - 0.001;
+        }
+        a = a + dA;
+        StampBrush(target, brush, px, py, 255 - g, g);
+    }
+    if (accept) {
+        const int64_t after = BoxDifference(b, in, left, top, right, bottom);
+        if (static_cast<double>(after) * acceptRatio < static_cast<double>(before))
+            CopyBox(b, out, left, top, right, bottom);
+    }
+}
+
+bool Painting2Run::StrokePasses() {
+    const int w = in.width(), h = in.height();
+    RasterImage b = out;
+    int f = 1;
+    bool accept = false;
+    brush = BrushCopy(*ctx.AssetWithAlpha(kPaintBrushSimAsset));
+    const int64_t area = static_cast<int64_t>(w) * h;
+    for (int k = 0; k <= 500; ++k) {
+        const int64_t count = f * (((t2 / 25 + 1) * area) / 40000);
+        for (int64_t l = 0; l <= count; ++l) {
+            if (l % 25 == 0) ctx.LetEventsRun();
+            if (l == 0) {
+                if (k == 15) accept = true;
+                if (k == 50) brush = BrushCopy(*ctx.AssetWithAlpha(kPaintBrushSim2Asset));
+                if (k == 400) {
+                    f = 8;
+                    brush = BrushCopy(*ctx.AssetWithAlpha(kPaintBrushSim3Asset));
+                }
+            }
+            const int bw = brush.width(), bh = brush.height();
+            const int x0 = rng.RandomInt(w - 1) - bw / 2;
+            const int y0 = rng.RandomInt(h - 1) - bh / 2;
+            const int xc = x0 + bw / 2, yc = y0 + bh / 2;
+            bool tried = rng.RandomInt(290) >= 255 - t2;
+            if (tried && k >= 51)
+                tried = !(field.magnitude[field.Index(xc, yc)] < rng.RandomInt(k / 4));
+            if (tried) {
+                TryStroke(k, x0, y0, xc, yc, accept, b);
+                if (Cancelled()) return false;
+            }
+            if (l == 0 && (k < 5 || k % 5 == 0)) {
+                if (!ctx.PreviewMode()) {
+                    if (k < 5 || k % 10 == 0) ShowWhileBusy(ctx, out);
+                    ctx.ReportProgress(k, 500, 1, 1);
+                } else if (k % 10 == 0) {
+                    ctx.ShowInPreview(out);
+                }
+                ctx.LetEventsRun();
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+GradientField ComputeGradientField(const RasterImage& in, RenderContext& ctx) {
+    GradientField field;
+    field.width = in.width();
+    field.height = in.height();
+    const size_t cells = static_cast<size_t>(field.width) * static_cast<size_t>(field.height);
+    field.magnitude.assign(cells, 0);
+    field.angle.assign(cells, 0.0f);
+    const int w = field.width, h = field.height;
+    if (w < 3 || h < 3) return field;
+    // Rows are independent; the random angles of flat cells are drawn
+    // afterwards in row order.
+    ParallelRows(1, h - 1, w, [&](int y) {
+        const uint8_t* up = in.row(y - 1);
+        const uint8_t* mid = in.row(y);
+        const uint8_t* down = in.row(y + 1);
+        for (int x = 1; x < w - 1; ++x) {
+            int v = 0, hz = 0;
+            Sobel3(up, mid, down, x, v, hz);
+            const int magnitude = (std::abs(v) + std::abs(hz)) / 32;
+            const size_t i = field.Index(x, y);
+            field.magnitude[i] = static_cast<uint8_t>(magnitude);
+            if (magnitude >= 1)
+                field.angle[i] = static_cast<float>(
+                    static_cast<double>(std::atan2(static_cast<float>(v), static_cast<float>(hz))) +
+                    kQuarterTurn);
+        }
+    });
+    PseudoRandom& rng = ctx.Random();
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+            const size_t i = field.Index(x, y);
+            if (field.magnitude[i] == 0)
+                field.angle[i] = static_cast<float>(rng.RandomInt(628) / 1000.0);
+        }
+    return field;
+}
+
+Status RenderPainting2(const RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
+                       int t4, RenderContext& ctx) {
+    if (in.format() != PixelFormat::Bgr24)
+        return Status::Error("The brushstroke painting needs a 24-bit picture.");
+    Painting2Brushes brushes;
+    if (Status loaded = LoadBrushes(ctx, brushes); !loaded) return loaded;
+    PseudoRandom& rng = ctx.Random();
+    rng.SeedRandom(kPainting2Seed);
+    Painting2Run run{in, out, t1, t2, t5, t3, t4, ctx, rng, {}, {}};
+    run.margin = t1 / 4;
+    run.lenDiv = 28 - t1 / 10;
+    run.acceptRatio = t5 / 4000.0 + 1;
+    if (ctx.PreviewMode())
+        ctx.LetEventsRun();
+    else
+        ctx.ReportProgress(0, 100, 1, 1);
+    if (out.width() != in.width() || out.height() != in.height() ||
+        out.format() != PixelFormat::Bgr24)
+        out = RasterImage(in.width(), in.height());
+    out.Fill(kWhite);
+    if (in.empty()) {
+        if (!ctx.PreviewMode()) ctx.ReportProgress(101, 100, 1, 1);
+        return Status::Ok();
+    }
+    run.field = ComputeGradientField(in, ctx);
+    if (!run.Underpainting()) return Status::Ok();
+    if (!run.StrokePasses()) return Status::Ok();
+    SharpenFilter(out);
+    if (Status saturated = AdjustSaturation(out, ((t3 - 128) * 100) / 128, ctx); !saturated)
+        return saturated;
+    if (!ctx.PreviewMode()) ctx.ReportProgress(101, 100, 1, 1);
+    return Status::Ok();
+}
+
+}  // namespace bv

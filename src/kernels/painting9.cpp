@@ -1,0 +1,285 @@
+// Code 27: watercolour blobs. From a seed point a 150-sided polygon grows in
+// every direction until the photograph's colour changes too much; it is
+// filled with the seed colour, grained with the watercolour paper and blended
+// softly into the canvas. An edge sketch is multiplied in at the end.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/arith.h"
+#include "core/canvas.h"
+#include "core/filters.h"
+#include "core/parallel_rows.h"
+#include "core/tone.h"
+#include "kernels/painting.h"
+#include "kernels/paper_texture_tables.h"
+
+namespace bv {
+
+namespace {
+
+constexpr int kDirections = 150;
+constexpr int kSeedDraws = 10;
+
+struct Blob {
+    int x = 0, y = 0;
+    int colour[3] = {};  // B, G, R as in memory
+    int diff = 0;
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+inline bool IsWhite(const uint8_t* p) {
+    return p[0] + p[1] + p[2] >= 765;
+}
+
+struct Painting9Run {
+    const RasterImage& in;
+    RasterImage& canvas;
+    RasterImage c;  // the blob layer
+    const PaperTextureTable& paper;
+    PseudoRandom& rng;
+    int t1, t2, t5, t3, t4;
+    int costMul = 1;
+    std::array<float, kDirections> dx{}, dy{};
+    std::array<Point, kDirections> vertices{};
+    std::vector<int> blendDraws;
+
+    bool Seed(int j, int thr, Blob& blob);
+    void Outline(int j, Blob& blob);
+    void FillAndGrain(const Blob& blob);
+    void Blend(const Blob& blob);
+};
+
+bool Painting9Run::Seed(int j, int thr, Blob& blob) {
+    const int w = in.width(), h = in.height();
+    for (int d = 0; d < kSeedDraws; ++d) {
+        int x = rng.RandomInt(w - 1), y = rng.RandomInt(h - 1);
+        if (j < 12 * t1) {
+            for (int again = 0; again < 4 && !IsWhite(canvas.row(y) + 3 * x); ++again) {
+                x = rng.RandomInt(w - 1);
+                y = rng.RandomInt(h - 1);
+            }
+        }
+        const uint8_t* src = in.row(y) + 3 * x;
+        const uint8_t* dst = canvas.row(y) + 3 * x;
+        int diff = 0;
+        for (int ch = 0; ch < 3; ++ch) diff += std::abs(dst[ch] - src[ch]);
+        const bool accepted =
+            (IsWhite(dst) && src[0] + src[1] + src[2] <= 699) || (d >= 1 && diff > thr);
+        if (accepted) {
+            blob.x = x;
+            blob.y = y;
+            for (int ch = 0; ch < 3; ++ch) blob.colour[ch] = src[ch];
+            blob.diff = diff;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Painting9Run::Outline(int j, Blob& blob) {
+    const int w = in.width(), h = in.height();
+    const int budget0 = (185000 - 2 * j) / 100;
+    blob.minX = w;
+    blob.minY = h;
+    blob.maxX = 0;
+    blob.maxY = 0;
+    const int* colour = blob.colour;
+    int prev = 0;
+    for (int i = 0; i < kDirections; ++i) {
+        const double fx = dx[i], fy = dy[i];
+        int len = 1;
+        int budget = budget0;
+        while (budget > 0) {
+            const int px = blob.x + static_cast<int>(std::floor(fx * len));
+            const int py = blob.y + static_cast<int>(std::floor(fy * len));
+            if (px < 0 || py < 0 || px >= w || py >= h) break;
+            blob.minX = std::min(blob.minX, px);
+            blob.maxX = std::max(blob.maxX, px);
+            blob.minY = std::min(blob.minY, py);
+            blob.maxY = std::max(blob.maxY, py);
+            const uint8_t* s = in.row(py) + 3 * px;
+            const uint8_t* d = canvas.row(py) + 3 * px;
+            const int fromPhoto = std::abs(s[0] - colour[0]) + std::abs(s[1] - colour[1]) +
+                                  std::abs(s[2] - colour[2]);
+            const int fromCanvas = std::abs(d[0] - colour[0]) + std::abs(d[1] - colour[1]) +
+                                   std::abs(d[2] - colour[2]);
+            int k = fromPhoto - fromCanvas / 19;
+            if (k > 300)
+                k = 4 * k;
+            else if (k > 120)
+                k = 2 * k;
+            budget = budget - k * costMul;
+            ++len;
+        }
+        if (prev > 0) len = (4 * len + 7 * prev) / 11;
+        len = (len * (100 - rng.RandomInt(6))) / 100;
+        prev = len;
+        vertices[i] = {blob.x + static_cast<int>(std::floor(fx * len)),
+                       blob.y + static_cast<int>(std::floor(fy * len))};
+    }
+}
+
+void Painting9Run::FillAndGrain(const Blob& blob) {
+    if (blob.maxX < blob.minX || blob.maxY < blob.minY) return;
+    const size_t bytes = static_cast<size_t>(blob.maxX - blob.minX + 1) * 3;
+    for (int y = blob.minY; y <= blob.maxY; ++y)
+        std::copy_n(canvas.row(y) + 3 * blob.minX, bytes, c.row(y) + 3 * blob.minX);
+    const Colour fill = RgbColour(blob.colour[2], blob.colour[1], blob.colour[0]);
+    Canvas painter(c);
+    painter.pen.colour = fill;
+    painter.brush.colour = fill;
+    painter.Polygon(vertices);
+    if (std::abs(blob.minX - blob.maxX) + std::abs(blob.minY - blob.maxY) <= 19) return;
+    const int mean = paper.mean;
+    const int* colour = blob.colour;
+    for (int py = blob.minY; py <= blob.maxY; ++py) {
+        uint8_t* row = c.row(py);
+        const int paperRow = py % 767;
+        for (int px = blob.minX; px <= blob.maxX; ++px) {
+            uint8_t* p = row + 3 * px;
+            if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2]) continue;
+            const int shift = ((mean - paper.At((px + colour[2]) % 1023, paperRow)) * 64) / 255;
+            for (int ch = 0; ch < 3; ++ch)
+                p[ch] = static_cast<uint8_t>(Clamp255(colour[ch] + shift));
+        }
+    }
+}
+
+// The blend draws one number per pixel, columns outer; the numbers are drawn
+// in that order first and the pixels then visited row by row.
+void Painting9Run::Blend(const Blob& blob) {
+    const int f0 = rng.RandomInt(30 - (30 * blob.diff) / 765);
+    if (blob.maxX < blob.minX || blob.maxY < blob.minY) return;
+    const int bw = blob.maxX - blob.minX + 1, bh = blob.maxY - blob.minY + 1;
+    blendDraws.resize(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+    for (int i = 0; i < bw; ++i) {
+        int* column = blendDraws.data() + static_cast<size_t>(i) * bh;
+        for (int k = 0; k < bh; ++k) column[k] = rng.RandomInt(5);
+    }
+    for (int py = blob.minY; py <= blob.maxY; ++py) {
+        uint8_t* dst = canvas.row(py);
+        const uint8_t* layer = c.row(py);
+        const int dy2 = (py - blob.y) * (py - blob.y);
+        const int* draws = blendDraws.data() + (py - blob.minY);
+        for (int px = blob.minX; px <= blob.maxX; ++px) {
+            const int d2 = dy2 + (px - blob.x) * (px - blob.x);
+            const int distance = static_cast<int>(std::floor(std::sqrt(static_cast<double>(d2))));
+            const int f = ClampInt(
+                f0 + 5 + distance / 6 + draws[static_cast<size_t>(px - blob.minX) * bh], 0, 90);
+            uint8_t* p = dst + 3 * px;
+            const uint8_t* q = layer + 3 * px;
+            for (int ch = 0; ch < 3; ++ch)
+                p[ch] = static_cast<uint8_t>((f * p[ch] + (100 - f) * q[ch]) / 100);
+        }
+    }
+}
+
+// Lightens the canvas in HLS and adds a little white (paint-over only).
+void Lighten(RasterImage& canvas, int t4) {
+    ParallelRows(0, canvas.height(), canvas.width(), [&](int y) {
+        uint8_t* row = canvas.row(y);
+        for (int x = 0; x < canvas.width(); ++x) {
+            uint8_t* p = row + 3 * x;
+            const Hls hls = RgbToHls(p[2], p[1], p[0]);
+            int l = hls.l;
+            if (t4 > 0) {
+                int w = (((240 - hls.s) * 2 + (l - 128) / 2) * 255) / ((255 - t4) * 32 + 2);
+                if (w < 0) w = 0;
+                l = std::min(l + w, 240);
+            }
+            const Rgb rgb = HlsToRgb(hls.h, hls.s, l);
+            const int add = t4 / 5;
+            p[2] = static_cast<uint8_t>(std::min(rgb.r + add, 255));
+            p[1] = static_cast<uint8_t>(std::min(rgb.g + add, 255));
+            p[0] = static_cast<uint8_t>(std::min(rgb.b + add, 255));
+        }
+    });
+}
+
+// Multiplies the edge sketch in, weighted by t3; its darkest values count as 20.
+void MultiplyEdges(RasterImage& canvas, const RasterImage& edges, int t3) {
+    const int w = canvas.width();
+    ParallelRows(0, canvas.height() - 1, w, [&](int y) {
+        uint8_t* row = canvas.row(y);
+        const uint8_t* e = edges.row(y);
+        for (int x = 0; x < w - 1; ++x) {
+            const int v = (std::max<int>(e[3 * x], 20) + std::max<int>(e[3 * x + 1], 20) +
+                           std::max<int>(e[3 * x + 2], 20)) /
+                          3;
+            uint8_t* p = row + 3 * x;
+            for (int ch = 0; ch < 3; ++ch)
+                p[ch] = static_cast<uint8_t>((p[ch] * (255 - t3) + t3 * ((p[ch] * v) / 255)) / 255);
+        }
+    });
+}
+
+}  // namespace
+
+Status RenderPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5, int t3,
+                       int t4, bool paintOver, RenderContext& ctx) {
+    if (in.format() != PixelFormat::Bgr24 || canvas.format() != PixelFormat::Bgr24 ||
+        canvas.width() != in.width() || canvas.height() != in.height())
+        return Status::Error(
+            "The watercolour painting needs a 24-bit canvas of the picture's size.");
+    Result<const PaperTextureTable*> paper = WatercolourTextureTable(ctx);
+    if (!paper) return paper.status();
+    const int w = in.width(), h = in.height();
+    if (!paintOver) canvas.Fill(kWhite);
+    if (ctx.PreviewMode()) ctx.LetEventsRun();
+    PseudoRandom& rng = ctx.Random();
+    rng.SeedRandom(kPainting9Seed);
+    Painting9Run run{in, canvas, canvas, **paper, rng, t1, t2, t5, t3, t4, 1, {}, {}, {}, {}};
+    run.costMul = (255 - t2) / 20 + 1;
+    for (int i = 0; i < kDirections; ++i) {
+        run.dx[i] = static_cast<float>(std::cos(0.0419 * i));
+        run.dy[i] = static_cast<float>(std::sin(0.0419 * i));
+    }
+    ctx.ReportProgress(0, 100, 1, 2);
+    RasterImage edges(w, h);
+    edges.Fill(kWhite);
+    if (t3 > 0 && !in.empty()) EdgeStrokeSketch(in, edges, 50 - t3 / 8, 210, 15, ctx);
+    ctx.LetEventsRun();
+
+    const int blobs = ClampInt(static_cast<int>((static_cast<int64_t>(w) * h) / 40000), 1, 100);
+    // A total of 0 would read as the end of the progress display.
+    const int progressTotal = std::max(1, 100 * t1);
+    for (int j = 0; j <= 75 * t1 && !in.empty(); ++j) {
+        for (int b = 0; b <= blobs; ++b) {
+            const int wt = 2 * (105 - t5);
+            const int thr = rng.RandomInt(3 * wt) + wt;
+            Blob blob;
+            if (run.Seed(j, thr, blob)) {
+                run.Outline(j, blob);
+                run.FillAndGrain(blob);
+                run.Blend(blob);
+            }
+            if (j % 25 == 0) {
+                if (!ctx.PreviewMode()) ctx.ReportProgress(j, progressTotal, 2, 2);
+                ctx.LetEventsRun();
+                if (j % 50 == 0) {
+                    if (!ctx.PreviewMode()) {
+                        if (ctx.State().busy) ctx.ShowPartial(canvas);
+                    } else {
+                        ctx.ShowInPreview(canvas);
+                    }
+                }
+            }
+            if (ctx.CancelRequested()) {
+                ctx.ReportProgress(101, 100, 2, 2);
+                return Status::Ok();
+            }
+        }
+    }
+    run.c = RasterImage();
+    if (paintOver) Lighten(canvas, t4);
+    MultiplyEdges(canvas, edges, t3);
+    ctx.ReportProgress(101, 100, 2, 2);
+    if (!ctx.PreviewMode() && ctx.State().busy) ctx.ShowPartial(canvas);
+    return Status::Ok();
+}
+
+}  // namespace bv
