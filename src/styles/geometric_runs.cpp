@@ -1,10 +1,91 @@
-// Run procedures of this style family (being built; codes without a run
-// report that the style is not available yet).
+// Run procedures of the geometric styles: squares (10), circles (11),
+// quadrilaterals (22), shaded triangles (25) and linear halftoning (26).
 
+#include <new>
+
+#include "kernels/geometric.h"
+#include "kernels/vector_shapes.h"
+#include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
 
 namespace bv {
 
-void RegisterGeometricRuns(RunRegistry& /*registry*/) {}
+namespace {
+
+GeometricSlots SlotsOf(const RunInputs& in) {
+    return GeometricSlots::FromSlots(in.params.slots());
+}
+
+// Shapes are kept for the SVG save only from a full render, not from a preview.
+VectorShapes* KeptShapes(RunInputs& in) {
+    if (in.shapes) in.shapes->Clear();
+    return in.ctx.PreviewMode() ? nullptr : in.shapes;
+}
+
+using ShapeKernel = Status (*)(const RasterImage&, RasterImage&, const GeometricSlots&,
+                               RenderContext&, VectorShapes*);
+
+Status RunShapes(RunInputs& in, ShapeKernel kernel) {
+    const RasterImage working = in.source;
+    RasterImage out(in.source.width(), in.source.height());
+    if (Status s = kernel(working, out, SlotsOf(in), in.ctx, KeptShapes(in)); !s.ok()) return s;
+    FinishingTail(out, in.result, in.ctx);
+    return Status::Ok();
+}
+
+Status ProcessColouredSquares(RunInputs& in) {
+    return RunShapes(in, &RenderColouredSquares);
+}
+Status ProcessColouredCircles(RunInputs& in) {
+    return RunShapes(in, &RenderColouredCircles);
+}
+
+using PainterKernel = Status (*)(RasterImage&, RasterImage&, const GeometricSlots&,
+                                 const PainterOptions&, RenderContext&, VectorShapes*);
+
+Status RunPainter(RunInputs& in, PainterKernel kernel) {
+    in.result = in.source;
+    RasterImage working = in.source;
+    RasterImage out = in.source;
+    const PainterOptions options;  // the "MAX" mark of slot 2 is not kept by the parameters
+    if (Status s = kernel(working, out, SlotsOf(in), options, in.ctx, KeptShapes(in)); !s.ok())
+        return s;
+    FinishingTail(out, in.result, in.ctx);
+    return Status::Ok();
+}
+
+Status ProcessRandomPolygons(RunInputs& in) {
+    return RunPainter(in, &RenderRandomPolygons);
+}
+Status ProcessShadedTriangles(RunInputs& in) {
+    return RunPainter(in, &RenderShadedTriangles);
+}
+
+Status ProcessHalfToneLines(RunInputs& in) {
+    if (in.shapes) in.shapes->Clear();
+    in.result = in.source;
+    try {
+        RasterImage drawing;
+        if (Status s = RenderLinearHalftone(in.source, drawing, SlotsOf(in), in.ctx); !s.ok())
+            return s;
+        in.result = std::move(drawing);
+    } catch (const std::bad_alloc&) {
+        in.ctx.ReportProgress(101, 100, 3, 3);
+        in.ctx.LetEventsRun();
+        return Status::Error(kMemoryFailureMessage);
+    }
+    FinishingTail(in.result, in.result, in.ctx);
+    return Status::Ok();
+}
+
+}  // namespace
+
+void RegisterGeometricRuns(RunRegistry& registry) {
+    registry.Register(10, &ProcessColouredSquares);
+    registry.Register(11, &ProcessColouredCircles);
+    registry.Register(22, &ProcessRandomPolygons);
+    registry.Register(25, &ProcessShadedTriangles);
+    registry.Register(26, &ProcessHalfToneLines);
+}
 
 }  // namespace bv

@@ -1,0 +1,197 @@
+// Coloured squares (code 10) and circles (code 11): shapes of the source's
+// local colour laid from the largest size to the smallest wherever the drawing
+// still differs from the source by more than the local variation.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/canvas.h"
+#include "core/tone.h"
+#include "kernels/geometric.h"
+
+namespace bv {
+
+namespace {
+
+constexpr int kSizeDivisor = 5;
+constexpr int kMinSizeOffset = 2;
+constexpr int kMaxSizeOffset = 3;
+constexpr int kAttemptScale = 300;
+constexpr int kDeviationOffset = 15;
+constexpr int kBlankLevel = 250;
+constexpr int kPenDarkening = 10;
+
+enum class ShapeKind { Square, Circle };
+
+struct ChannelSums {
+    int b = 0;
+    int g = 0;
+    int r = 0;
+};
+
+struct Window {
+    int x0 = 0;
+    int x1 = 0;  // inclusive
+    int y0 = 0;
+    int y1 = 0;  // inclusive
+    int n = 0;
+};
+
+// The pixels within s / 2 of the centre, without column 0 and row 0.
+Window WindowAround(int cx, int cy, int s, int w, int h) {
+    Window win;
+    win.x0 = std::max(cx - s / 2, 1);
+    win.x1 = std::min(cx + s / 2, w - 1);
+    win.y0 = std::max(cy - s / 2, 1);
+    win.y1 = std::min(cy + s / 2, h - 1);
+    if (win.x1 >= win.x0 && win.y1 >= win.y0) win.n = (win.x1 - win.x0 + 1) * (win.y1 - win.y0 + 1);
+    return win;
+}
+
+ChannelSums SumOf(const RasterImage& img, const Window& win) {
+    ChannelSums sum;
+    for (int y = win.y0; y <= win.y1; ++y) {
+        const uint8_t* p = img.row(y) + 3 * win.x0;
+        for (int x = win.x0; x <= win.x1; ++x, p += 3) {
+            sum.b += p[0];
+            sum.g += p[1];
+            sum.r += p[2];
+        }
+    }
+    return sum;
+}
+
+struct WindowTest {
+    bool paint = false;
+    Colour mean = kBlack;
+};
+
+// Whether the window still needs paint: the drawing differs from the source by
+// more than the source's own variation plus T1, or the drawing there is blank.
+WindowTest TestWindow(const RasterImage& in, const RasterImage& out, const Window& win, int t1) {
+    const ChannelSums inSum = SumOf(in, win);
+    const int mb = inSum.b / win.n, mg = inSum.g / win.n, mr = inSum.r / win.n;
+    ChannelSums outSum;
+    int devSum = 0;
+    int diffSum = 0;
+    for (int y = win.y0; y <= win.y1; ++y) {
+        const uint8_t* p = in.row(y) + 3 * win.x0;
+        const uint8_t* q = out.row(y) + 3 * win.x0;
+        for (int x = win.x0; x <= win.x1; ++x, p += 3, q += 3) {
+            outSum.b += q[0];
+            outSum.g += q[1];
+            outSum.r += q[2];
+            devSum += std::abs(p[0] - mb) + std::abs(p[1] - mg) + std::abs(p[2] - mr);
+            diffSum += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+        }
+    }
+    const int dev = devSum / win.n + kDeviationOffset;
+    const int diff = diffSum / win.n;
+    const bool blank = outSum.r / win.n > kBlankLevel && outSum.g / win.n > kBlankLevel &&
+                       outSum.b / win.n > kBlankLevel;
+    return {dev + t1 < diff || blank, RgbColour(mr, mg, mb)};
+}
+
+Colour Darker(Colour c) {
+    return RgbColour(std::max(ColourRed(c) - kPenDarkening, 0),
+                     std::max(ColourGreen(c) - kPenDarkening, 0),
+                     std::max(ColourBlue(c) - kPenDarkening, 0));
+}
+
+int AttemptCount(int w, int h, int s, int sizeCount, int t2, bool preview) {
+    const int64_t perSize =
+        (static_cast<int64_t>(w) * h / (static_cast<int64_t>(s) * s)) / sizeCount;
+    int64_t count = perSize * t2 / 255 * kAttemptScale + 1;
+    if (preview && count < kPreviewTripleBelow) count *= 3;
+    return static_cast<int>(std::min<int64_t>(count, kMaxSquareAttempts));
+}
+
+void DrawShape(Canvas& canvas, ShapeKind kind, int cx, int cy, int s, Colour colour,
+               VectorShapes* shapes) {
+    const Rect box{cx - s, cy - s, cx + s, cy + s};
+    canvas.brush.colour = colour;
+    canvas.pen.colour = Darker(colour);
+    if (kind == ShapeKind::Square) {
+        canvas.FillRect(box);
+        if (shapes) shapes->AddRectangle(box.left, box.top, box.right, box.bottom, colour);
+    } else {
+        canvas.Ellipse(box);
+        if (shapes) shapes->AddCircle(cx, cy, s, colour, canvas.pen.colour);
+    }
+}
+
+// The saturation step changes every pixel by a function of its own colour, so
+// the kept shapes take the same step through a picture of their colours.
+void AdjustShapeSaturation(VectorShapes& shapes, int amount) {
+    if (shapes.shapes.empty()) return;
+    RasterImage colours(static_cast<int>(shapes.shapes.size()), 2);
+    for (size_t i = 0; i < shapes.shapes.size(); ++i) {
+        colours.SetPixel(static_cast<int>(i), 0, shapes.shapes[i].fill);
+        colours.SetPixel(static_cast<int>(i), 1, shapes.shapes[i].stroke);
+    }
+    RenderContext quiet;
+    if (!AdjustSaturation(colours, amount, quiet).ok()) return;
+    for (size_t i = 0; i < shapes.shapes.size(); ++i) {
+        shapes.shapes[i].fill = colours.GetPixel(static_cast<int>(i), 0);
+        shapes.shapes[i].stroke = colours.GetPixel(static_cast<int>(i), 1);
+    }
+}
+
+Status RenderSizedShapes(const RasterImage& in, RasterImage& out, const GeometricSlots& slots,
+                         RenderContext& ctx, VectorShapes* shapes, ShapeKind kind) {
+    if (in.empty() || in.format() != PixelFormat::Bgr24)
+        return Status::Error("The shapes need a 24-bit picture.");
+    const int w = in.width(), h = in.height();
+    const int t3 = std::min(slots.t3, slots.t4);  // the minimum never exceeds the maximum
+    const bool preview = ctx.PreviewMode();
+    const bool showResult = ctx.State().busy && !preview;
+    if (showResult) ctx.ShowPartial(in);
+    out.SetSize(w, h);
+    out.Fill(kWhite);
+    if (shapes) shapes->Start(w, h, kWhite);
+    ctx.ReportProgress(0, 50, 1, 1);
+
+    Canvas canvas(out);
+    PseudoRandom& random = ctx.Random();
+    const int smin = t3 / kSizeDivisor + kMinSizeOffset;
+    const int smax = slots.t4 / kSizeDivisor + kMaxSizeOffset;
+    for (int s = smax; s >= smin; --s) {
+        ctx.ReportProgress(smax - s, smax - smin, 1, 1);
+        ctx.LetEventsRun();
+        ctx.ShowInPreview(out);
+        const int count = AttemptCount(w, h, s, smax - smin + 1, slots.t2, preview);
+        for (int attempt = 0; attempt <= count; ++attempt) {
+            if (ctx.CancelRequested()) return Status::Ok();
+            const int cx = random.RandomInt(w - 1);
+            const int cy = random.RandomInt(h - 1);
+            if (ctx.State().busy) ctx.LetEventsRun();
+            const Window win = WindowAround(cx, cy, s, w, h);
+            if (win.n == 0) continue;  // a picture one pixel wide or high has no window
+            const WindowTest test = TestWindow(in, out, win, slots.t1);
+            if (test.paint) DrawShape(canvas, kind, cx, cy, s, test.mean, shapes);
+        }
+        if (showResult) ctx.ShowPartial(out);
+    }
+    const int saturation = (slots.t5 - 50) * 2;
+    Status adjusted = AdjustSaturation(out, saturation, ctx);
+    if (!adjusted.ok()) return adjusted;
+    if (shapes) AdjustShapeSaturation(*shapes, saturation);
+    ctx.ReportProgress(100, 100, 1, 1);
+    if (showResult) ctx.ShowPartial(out);
+    return Status::Ok();
+}
+
+}  // namespace
+
+Status RenderColouredSquares(const RasterImage& in, RasterImage& out, const GeometricSlots& s,
+                             RenderContext& ctx, VectorShapes* shapes) {
+    return RenderSizedShapes(in, out, s, ctx, shapes, ShapeKind::Square);
+}
+
+Status RenderColouredCircles(const RasterImage& in, RasterImage& out, const GeometricSlots& s,
+                             RenderContext& ctx, VectorShapes* shapes) {
+    return RenderSizedShapes(in, out, s, ctx, shapes, ShapeKind::Circle);
+}
+
+}  // namespace bv

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "core/pseudo_random.h"
+#include "kernels/vector_shapes.h"
+#include "styles/run_procedure.h"
+
+namespace bv {
+namespace {
+
+constexpr StyleCode kGeometricCodes[] = {10, 11, 22, 25, 26};
+
+RasterImage Gradient(int w, int h) {
+    RasterImage img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.SetPixel(x, y, RgbColour((x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256));
+    return img;
+}
+
+struct RunOutcome {
+    Status status;
+    RasterImage result;
+    VectorShapes shapes;
+    bool cancelled = false;
+};
+
+RunOutcome RunCode(StyleCode code, const RasterImage& source, int cancelAtEvent = 0,
+                   uint32_t generatorState = 1) {
+    DrawingParameters params;
+    params.SelectCode(code);
+    if (code == 22 || code == 25) params.SetSlot(2, 10);  // fewer steps keep the test short
+    RenderState state;
+    PseudoRandom random(generatorState);
+    RenderContext ctx(state, random);
+    int events = 0;
+    if (cancelAtEvent > 0)
+        ctx.SetEventHook([&] {
+            if (++events == cancelAtEvent) state.cancelRequested = true;
+        });
+    RunOutcome out;
+    out.result = RasterImage(3, 3);
+    RunInputs inputs{source, out.result, params, ctx};
+    inputs.shapes = &out.shapes;
+    out.status = RunStyle(code, inputs);
+    out.cancelled = state.cancelRequested;
+    return out;
+}
+
+TEST(GeometricRuns, EveryCodeIsRegistered) {
+    for (const StyleCode code : kGeometricCodes)
+        EXPECT_TRUE(StandardRuns().Available(code)) << code;
+}
+
+TEST(GeometricRuns, DegenerateSizesGiveAResultOfTheSourceSize) {
+    for (const StyleCode code : kGeometricCodes) {
+        for (const auto& [w, h] : {std::pair{1, 1}, {2, 2}, {1, 5}, {6, 1}, {7, 3}}) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " " << w << "x" << h);
+            const RunOutcome out = RunCode(code, Gradient(w, h));
+            ASSERT_TRUE(out.status.ok()) << out.status.message();
+            EXPECT_EQ(out.result.width(), w);
+            EXPECT_EQ(out.result.height(), h);
+        }
+    }
+}
+
+TEST(GeometricRuns, SeededCodesRepeatAndSquaresFollowTheGenerator) {
+    const RasterImage source = Gradient(40, 30);
+    for (const StyleCode code : kGeometricCodes) {
+        SCOPED_TRACE(code);
+        const RunOutcome a = RunCode(code, source, 0, 1);
+        const RunOutcome b = RunCode(code, source, 0, 1);
+        const RunOutcome other = RunCode(code, source, 0, 2);
+        EXPECT_TRUE(a.result.SamePixels(b.result));
+        const bool seeded = code != 10 && code != 11;
+        EXPECT_EQ(a.result.SamePixels(other.result), seeded);
+    }
+}
+
+TEST(GeometricRuns, CancellationReturnsCleanlyWithAPartialDrawing) {
+    const RasterImage source = Gradient(64, 48);
+    for (const StyleCode code : kGeometricCodes) {
+        SCOPED_TRACE(code);
+        const RunOutcome full = RunCode(code, source);
+        const RunOutcome cut = RunCode(code, source, 3);
+        ASSERT_TRUE(cut.status.ok());
+        EXPECT_TRUE(cut.cancelled);
+        EXPECT_EQ(cut.result.width(), 64);
+        EXPECT_FALSE(cut.result.SamePixels(full.result));
+    }
+}
+
+TEST(GeometricRuns, ShapesAreKeptForTheShapeStylesOnly) {
+    const RasterImage source = Gradient(30, 20);
+    for (const StyleCode code : kGeometricCodes) {
+        SCOPED_TRACE(code);
+        const RunOutcome out = RunCode(code, source);
+        EXPECT_EQ(out.shapes.empty(), code == 26);
+        EXPECT_EQ(out.shapes.shapes.empty(), code == 26);
+        if (code != 26) {
+            EXPECT_EQ(out.shapes.width, 30);
+            EXPECT_EQ(out.shapes.height, 20);
+        }
+    }
+}
+
+TEST(GeometricRuns, PreviewKeepsNoShapes) {
+    DrawingParameters params;
+    params.SelectCode(10);
+    RenderContext ctx;
+    ctx.SetPreviewMode(true);
+    const RasterImage source = Gradient(20, 20);
+    RasterImage result;
+    VectorShapes shapes;
+    shapes.Start(5, 5, kWhite);
+    RunInputs inputs{source, result, params, ctx};
+    inputs.shapes = &shapes;
+    ASSERT_TRUE(RunStyle(10, inputs).ok());
+    EXPECT_TRUE(shapes.empty());
+}
+
+}  // namespace
+}  // namespace bv
