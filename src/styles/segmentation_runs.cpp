@@ -1,10 +1,95 @@
-// Run procedures of this style family (being built; codes without a run
-// report that the style is not available yet).
+// Run procedures of the segmentation styles: codes 8 and 9 (region painter on
+// watercolour paper or impasto canvas) and 29 (abstract). Each
+// shows the source as the result, paints on a copy of it and passes what it
+// painted through the finishing tail.
 
+#include "core/tone.h"
+#include "kernels/paper_texture_tables.h"
+#include "kernels/segmentation.h"
+#include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
 
 namespace bv {
 
-void RegisterSegmentationRuns(RunRegistry& /*registry*/) {}
+namespace {
+
+constexpr StyleCode kWatercolourCode = 8;
+constexpr StyleCode kImpastoCode = 9;
+constexpr StyleCode kAbstractCode = 29;
+
+SegmentationSlots SlotsOf(const DrawingParameters& params) {
+    return {params.Slot(1), params.Slot(2), params.Slot(3), params.Slot(4), params.Slot(5)};
+}
+
+// The working copy of the source every kernel of the family paints from.
+RasterImage WorkingCopy(const RasterImage& source) {
+    RasterImage copy = source;
+    if (copy.format() != PixelFormat::Bgr24) copy.SetFormat(PixelFormat::Bgr24);
+    return copy;
+}
+
+Status CheckSource(const RasterImage& source) {
+    if (source.empty()) return Status::Error("There is no source picture to paint.");
+    return Status::Ok();
+}
+
+// The result shows the source while the drawing grows over it.
+void ResultShowsSource(RunInputs& in) {
+    in.result = in.source;
+    in.ctx.ShowPartial(in.result);
+}
+
+Status ProcessRegionGrowing(RunInputs& in, RegionGrowingMode mode) {
+    if (Status checked = CheckSource(in.source); !checked) return checked;
+    const Result<const PaperTextureTable*> paper = mode == RegionGrowingMode::Watercolor
+                                                       ? WatercolourTextureTable(in.ctx)
+                                                       : ImpastoTextureTable(in.ctx);
+    if (!paper) return paper.status();
+    ResultShowsSource(in);
+    const RasterImage work = WorkingCopy(in.source);
+    RasterImage out;
+    in.ctx.State().busy = true;
+    const Status painted =
+        RenderRegionGrowing(work, out, mode, SlotsOf(in.params), **paper, in.ctx);
+    if (!painted) return painted;
+    FinishingTail(out, in.result, in.ctx);
+    return Status::Ok();
+}
+
+Status ProcessWatercolour(RunInputs& in) {
+    return ProcessRegionGrowing(in, RegionGrowingMode::Watercolor);
+}
+
+Status ProcessImpasto(RunInputs& in) {
+    return ProcessRegionGrowing(in, RegionGrowingMode::Impasto);
+}
+
+Status ProcessAbstract(RunInputs& in) {
+    if (Status checked = CheckSource(in.source); !checked) return checked;
+    ResultShowsSource(in);
+    const RasterImage work = WorkingCopy(in.source);
+    RasterImage out;
+    const SegmentationSlots slots = SlotsOf(in.params);
+    AbstractSettings settings;
+    settings.maxRadius = slots.slot1;
+    settings.iterations = slots.slot2 + 1;
+    settings.colourIntensity = slots.slot3;
+    settings.darkenLighten = slots.slot4;
+    settings.contrast = slots.slot5;
+    const AbstractSourceInfo source{in.source.width(), MeanColour(work)};
+    in.ctx.State().busy = true;
+    const Status painted = RenderAbstract(work, out, settings, source, in.ctx);
+    if (!painted) return painted;
+    FinishingTail(out, in.result, in.ctx);
+    return Status::Ok();
+}
+
+}  // namespace
+
+void RegisterSegmentationRuns(RunRegistry& registry) {
+    registry.Register(kWatercolourCode, &ProcessWatercolour);
+    registry.Register(kImpastoCode, &ProcessImpasto);
+    registry.Register(kAbstractCode, &ProcessAbstract);
+}
 
 }  // namespace bv

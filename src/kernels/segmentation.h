@@ -1,0 +1,71 @@
+#pragma once
+// Segmentation styles: pictures rebuilt from patches of flat colour.
+// - RenderRegionGrowing (watercolour and impasto): regions of similar colour
+//   grown from random seeds, painted with their mean colour over a paper grain,
+//   then grain, brightness and darkened edges.
+// - RenderCartoonify: the same regions without grain, posterised, merged in
+//   2 x 2 cells, with dark outlines.
+// - RenderAbstract: the average of many layers of random squares and circles.
+//
+// The region kernels draw from the generator's running state; the abstract
+// kernel seeds it from its parameters. Preview mode, Busy and cancellation
+// come from the context.
+
+#include <array>
+#include <cstdint>
+
+#include "core/raster_image.h"
+#include "core/render_context.h"
+#include "core/status.h"
+#include "core/tone.h"
+#include "kernels/paper_texture_tables.h"
+
+namespace bv {
+
+// The five slider values in slot order, top to bottom. The sliders' own names
+// are, in this order, TrackBar1, TrackBar2, TrackBar5, TrackBar3, TrackBar4.
+struct SegmentationSlots {
+    int slot1 = 0;  // TrackBar1: strength of effect
+    int slot2 = 0;  // TrackBar2: image simplification
+    int slot3 = 0;  // TrackBar5: colour intensity (codes 8, 9), darken/lighten (code 17)
+    int slot4 = 0;  // TrackBar3: darken/lighten (codes 8, 9), edge intensity (code 17)
+    int slot5 = 0;  // TrackBar4: brushstrokes intensity (codes 8, 9), colour intensity (17)
+};
+
+// The paper the region painter lays under its colours: the watercolour
+// paper (code 8, mode "Watercolor") or the impasto canvas (code 9).
+enum class RegionGrowingMode { Watercolor, Impasto };
+
+// The mode of a mode text: "Watercolor" or anything else (impasto).
+RegionGrowingMode RegionGrowingModeFromText(std::string_view text);
+
+// Codes 8 and 9. in is the Bgr24 source, out becomes a Bgr24 image of its
+// size. paper is the watercolour table in mode Watercolor and the impasto
+// table otherwise. A cancelled run returns Ok at once and leaves out as far
+// as it was painted (white where nothing was painted yet).
+Status RenderRegionGrowing(const RasterImage& in, RasterImage& out, RegionGrowingMode mode,
+                           const SegmentationSlots& slots, const PaperTextureTable& paper,
+                           RenderContext& ctx);
+
+// What the abstract kernel reads of the whole source picture: its width (the
+// shape size scales with it, also in the preview, whose in is only a part of
+// it) and its mean colour (the local contrast step blends it in).
+struct AbstractSourceInfo {
+    int sourceWidth = 0;
+    MeanColourRgb sourceMeanColour{};
+};
+
+// Code 29: iterations + 1 layers (the render passes slot 2 + 1, the preview
+// slot 2). colourIntensity is slot 3, darkenLighten slot 4, contrast slot 5.
+// A cancelled run averages the layers laid so far and finishes.
+struct AbstractSettings {
+    int maxRadius = 0;
+    int iterations = 0;
+    int colourIntensity = 0;
+    int darkenLighten = 0;
+    int contrast = 0;
+};
+Status RenderAbstract(const RasterImage& in, RasterImage& out, const AbstractSettings& settings,
+                      const AbstractSourceInfo& source, RenderContext& ctx);
+
+}  // namespace bv

@@ -1,0 +1,326 @@
+// The region phase shared by the watercolour, impasto and cartoon styles:
+// random seeds, regions grown ring by ring around them, each painted with its
+// mean colour (over a paper grain for the painting styles).
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "core/arith.h"
+#include "core/canvas.h"
+#include "kernels/segmentation_internal.h"
+
+namespace bv::segmentation {
+
+namespace {
+
+constexpr Colour kOrange = RgbColour(255, 127, 0);  // an accepted region in the mask
+constexpr int kOrangeGreen = 127;
+constexpr int kSeedDraws = 151;
+constexpr int kSeedChannelLimit = 250;  // a seed needs a channel below this
+constexpr int kIterationsPerSidePixel = 100;
+constexpr int kCoverageUnitPixels = 140;
+constexpr int kProgressUnitPixels = 100;
+constexpr int kRegionProgressTotal = 85;
+constexpr int kShowEvery = 150;
+constexpr int kProgressEvery = 33;
+constexpr int kBusyLoosening = 512;    // tolerance grows by iter / 512 per level of slot 2
+constexpr int kPreviewLoosening = 32;  // and 16 times faster in the preview
+constexpr int kNearRings = 20;         // below this ring the four runs must add up to 4,
+constexpr int kNearRunsNeeded = 4;     // beyond it to 11
+constexpr int kFarRunsNeeded = 11;
+constexpr int kSmallestPaintedRing = 4;  // growth stopping earlier paints nothing
+constexpr int kHoleMargin = 2;
+constexpr int kHoleNeighboursNeeded = 8;  // orange-green mask pixels of the 5 x 5 neighbourhood
+constexpr int kJitterRange = 24;
+constexpr int kJitterOffset = 8;
+constexpr int kPaperColumnsUsed = kPaperTableWidth - 1;
+constexpr int kPaperRowsUsed = kPaperTableHeight - 1;
+
+// The run of accepted pixels along one side of a ring.
+struct SideRun {
+    int current = 0;
+    int longest = 0;
+    void Accept() {
+        ++current;
+        longest = std::max(longest, current);
+    }
+    void Refuse() { current = 0; }
+};
+
+struct Bgr {
+    int b = 0;
+    int g = 0;
+    int r = 0;
+};
+
+class RegionPhase {
+  public:
+    RegionPhase(const RasterImage& in, RasterImage& out, const RegionPhaseSettings& settings,
+                RenderContext& ctx)
+        : in_(in),
+          out_(out),
+          settings_(settings),
+          ctx_(ctx),
+          w_(in.width()),
+          h_(in.height()),
+          cartoon_(settings.paper == nullptr),
+          mask_(static_cast<size_t>(w_) * h_, kWhite) {}
+
+    bool Run();
+
+  private:
+    bool FindSeed(int& x, int& y);
+    int Grow(int x, int y, int outerRing, int extra);
+    void Visit(int px, int py, Colour seed, const uint8_t* seedBgr, int tol, SideRun& run);
+    void Paint(int x, int y, int r, Colour seed);
+    void FloodOrange(int x, int y, Colour seed);
+    void SetRegionPixel(int seedX, int seedY, const Bgr& mean, int px, int py);
+    bool Hole(int px, int py) const;
+
+    Colour& Mask(int px, int py) { return mask_[static_cast<size_t>(py) * w_ + px]; }
+    Colour MaskAt(int px, int py) const { return mask_[static_cast<size_t>(py) * w_ + px]; }
+    const uint8_t* Source(int px, int py) const { return in_.row(py) + 3 * px; }
+    // The cartoon shows and reports only outside the preview.
+    bool Displays() const { return !cartoon_ || !ctx_.PreviewMode(); }
+
+    const RasterImage& in_;
+    RasterImage& out_;
+    const RegionPhaseSettings& settings_;
+    RenderContext& ctx_;
+    const int w_;
+    const int h_;
+    const bool cartoon_;
+    std::vector<Colour> mask_;
+    std::vector<Point> fillStack_;
+    long long painted_ = 0;
+};
+
+bool RegionPhase::Run() {
+    out_ = RasterImage(w_, h_, PixelFormat::Bgr24);
+    out_.Fill(kWhite);
+    const bool busy = ctx_.State().busy;
+    if (busy && Displays()) ctx_.ShowPartial(out_);
+    const int phaseCount = cartoon_ ? 3 : 1;
+    if (Displays()) ctx_.ReportProgress(0, kRegionProgressTotal, 1, phaseCount);
+
+    const long long pixels = static_cast<long long>(w_) * h_;
+    // Pictures of fewer than 140 (or 100) pixels count coverage in single pixels.
+    const long long coverageUnit = std::max(1LL, pixels / kCoverageUnitPixels);
+    const long long progressUnit = std::max(1LL, pixels / kProgressUnitPixels);
+    const long long maxIterations = (static_cast<long long>(w_) + h_) * kIterationsPerSidePixel + 1;
+    const int t2 = settings_.simplification;
+    for (long long iter = 0; iter < maxIterations; ++iter) {
+        int x = 0;
+        int y = 0;
+        if (!FindSeed(x, y)) break;
+        if (painted_ / coverageUnit > settings_.strength / 2) break;
+        const uint8_t* s = Source(x, y);
+        const Colour seed = RgbColour(s[2], s[1], s[0]);
+        const int outerRing = std::max({x, w_ - x, y, h_ - y});
+        const long long loosening = ctx_.State().busy ? kBusyLoosening : kPreviewLoosening;
+        const int extra = static_cast<int>(iter * (t2 + 1) / loosening);
+        const int r = Grow(x, y, outerRing, extra);
+        if (!ctx_.PreviewMode()) ctx_.LetEventsRun();
+        if (ctx_.CancelRequested()) return false;
+        if (r >= kSmallestPaintedRing) {
+            Paint(x, y, r, seed);
+            if (cartoon_ && ctx_.CancelRequested()) return false;
+        }
+        if (iter % kShowEvery == 0 && ctx_.State().busy && Displays()) ctx_.ShowPartial(out_);
+        if (iter % kProgressEvery == 0 && Displays())
+            ctx_.ReportProgress(static_cast<int>(painted_ / progressUnit), kRegionProgressTotal, 1,
+                                phaseCount);
+    }
+    return true;
+}
+
+bool RegionPhase::FindSeed(int& x, int& y) {
+    PseudoRandom& random = ctx_.Random();
+    for (int draw = 0; draw < kSeedDraws; ++draw) {
+        x = random.RandomInt(w_ - 1);
+        y = random.RandomInt(h_ - 1);
+        if (!IsWhite(out_.row(y) + 3 * x)) continue;
+        const uint8_t* s = Source(x, y);
+        if (std::min({s[0], s[1], s[2]}) < kSeedChannelLimit) return true;
+    }
+    return false;
+}
+
+void RegionPhase::Visit(int px, int py, Colour seed, const uint8_t* seedBgr, int tol,
+                        SideRun& run) {
+    if (!IsWhite(out_.row(py) + 3 * px)) return;
+    const uint8_t* s = Source(px, py);
+    const int diff =
+        std::abs(s[0] - seedBgr[0]) + std::abs(s[1] - seedBgr[1]) + std::abs(s[2] - seedBgr[2]);
+    if (diff < tol) {
+        Mask(px, py) = seed;
+        run.Accept();
+    } else {
+        run.Refuse();
+    }
+}
+
+// Rings 1, 2, ... around the seed; returns the ring at which growth stopped
+// (the outer ring when it never did). Pixels outside the picture or already
+// painted neither extend nor break a run.
+int RegionPhase::Grow(int x, int y, int outerRing, int extra) {
+    const uint8_t* seedBgr = Source(x, y);
+    const Colour seed = RgbColour(seedBgr[2], seedBgr[1], seedBgr[0]);
+    const int t2 = settings_.simplification;
+    for (int r = 1; r <= outerRing; ++r) {
+        const int tol = std::max(t2 / 8, t2 - r) + 1 + extra;
+        SideRun sides[4];
+        const int left = std::max(0, x - r);
+        const int right = std::min(w_ - 1, x + r);
+        const int top = std::max(0, y - r);
+        const int bottom = std::min(h_ - 1, y + r);
+        if (y - r >= 0)
+            for (int px = left; px <= right; ++px) Visit(px, y - r, seed, seedBgr, tol, sides[0]);
+        if (y + r <= h_ - 1)
+            for (int px = left; px <= right; ++px) Visit(px, y + r, seed, seedBgr, tol, sides[1]);
+        if (x - r >= 0)
+            for (int py = top; py <= bottom; ++py) Visit(x - r, py, seed, seedBgr, tol, sides[2]);
+        if (x + r <= w_ - 1)
+            for (int py = top; py <= bottom; ++py) Visit(x + r, py, seed, seedBgr, tol, sides[3]);
+        const int runs = sides[0].longest + sides[1].longest + sides[2].longest + sides[3].longest;
+        if (runs < (r < kNearRings ? kNearRunsNeeded : kFarRunsNeeded)) return r;
+    }
+    return outerRing;
+}
+
+// Replaces the 4-connected area of the seed colour around (x, y) by orange.
+void RegionPhase::FloodOrange(int x, int y, Colour seed) {
+    if (seed == kOrange) return;  // the area is orange already
+    fillStack_.clear();
+    fillStack_.push_back({x, y});
+    while (!fillStack_.empty()) {
+        const Point p = fillStack_.back();
+        fillStack_.pop_back();
+        Colour* row = &mask_[static_cast<size_t>(p.y) * w_];
+        if (row[p.x] != seed) continue;
+        int left = p.x;
+        int right = p.x + 1;
+        while (left > 0 && row[left - 1] == seed) --left;
+        while (right < w_ && row[right] == seed) ++right;
+        std::fill(row + left, row + right, kOrange);
+        for (const int ny : {p.y - 1, p.y + 1}) {
+            if (ny < 0 || ny >= h_) continue;
+            const Colour* next = &mask_[static_cast<size_t>(ny) * w_];
+            bool inRun = false;
+            for (int px = left; px < right; ++px) {
+                const bool open = next[px] == seed;
+                if (open && !inRun) fillStack_.push_back({px, ny});
+                inRun = open;
+            }
+        }
+    }
+}
+
+// The region colour at out pixel (px, py): the mean, over the paper for the
+// painting styles.
+void RegionPhase::SetRegionPixel(int seedX, int seedY, const Bgr& mean, int px, int py) {
+    uint8_t* o = out_.row(py) + 3 * px;
+    if (cartoon_) {
+        o[0] = static_cast<uint8_t>(mean.b);
+        o[1] = static_cast<uint8_t>(mean.g);
+        o[2] = static_cast<uint8_t>(mean.r);
+        return;
+    }
+    const PaperTextureTable& paper = *settings_.paper;
+    const int t =
+        paper.At((seedX + mean.r + px) % kPaperColumnsUsed, (seedY + mean.r + py) % kPaperRowsUsed);
+    const int grain = ((paper.mean - t) * 2 * settings_.paperStrength) / 255;
+    o[0] = static_cast<uint8_t>(ClampInt(mean.b + grain, 0, kPaintedMax));
+    o[1] = static_cast<uint8_t>(ClampInt(mean.g + grain, 0, kPaintedMax));
+    o[2] = static_cast<uint8_t>(ClampInt(mean.r + grain, 0, kPaintedMax));
+}
+
+// A white mask pixel surrounded by more than 7 orange-green ones is a hole.
+bool RegionPhase::Hole(int px, int py) const {
+    int count = 0;
+    for (int ny = py - kHoleMargin; ny <= py + kHoleMargin; ++ny)
+        for (int nx = px - kHoleMargin; nx <= px + kHoleMargin; ++nx)
+            if (ColourGreen(MaskAt(nx, ny)) == kOrangeGreen) ++count;
+    return count >= kHoleNeighboursNeeded;
+}
+
+void RegionPhase::Paint(int x, int y, int r, Colour seed) {
+    Mask(x, y) = seed;
+    FloodOrange(x, y, seed);
+
+    // Sums over the orange pixels of the box; the count starts at 1.
+    long long sum[3] = {0, 0, 0};
+    long long count = 1;
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    const int boxTop = std::max(0, y - r), boxBottom = std::min(h_ - 1, y + r);
+    const int boxLeft = std::max(0, x - r), boxRight = std::min(w_ - 1, x + r);
+    for (int py = boxTop; py <= boxBottom; ++py) {
+        const Colour* m = &mask_[static_cast<size_t>(py) * w_];
+        const uint8_t* s = in_.row(py);
+        for (int px = boxLeft; px <= boxRight; ++px) {
+            if (m[px] != kOrange) continue;
+            sum[0] += s[3 * px];
+            sum[1] += s[3 * px + 1];
+            sum[2] += s[3 * px + 2];
+            ++count;
+            minX = std::min(minX, px);
+            maxX = std::max(maxX, px);
+            minY = std::min(minY, py);
+            maxY = std::max(maxY, py);
+        }
+    }
+
+    Bgr mean;
+    if (cartoon_) {
+        mean = {static_cast<int>(std::min<long long>(sum[0] / count, kPaintedMax)),
+                static_cast<int>(std::min<long long>(sum[1] / count, kPaintedMax)),
+                static_cast<int>(std::min<long long>(sum[2] / count, kPaintedMax))};
+    } else {
+        const int jitter = ctx_.Random().RandomInt(kJitterRange) - kJitterOffset;
+        mean = {Clamp255(static_cast<int>(sum[0] / count) + jitter),
+                Clamp255(static_cast<int>(sum[1] / count) + jitter),
+                Clamp255(static_cast<int>(sum[2] / count) + jitter)};
+    }
+
+    for (int py = minY; py <= maxY; ++py) {
+        const Colour* m = &mask_[static_cast<size_t>(py) * w_];
+        for (int px = minX; px <= maxX; ++px) {
+            if (m[px] != kOrange) continue;
+            SetRegionPixel(x, y, mean, px, py);
+            ++painted_;
+        }
+    }
+    for (int py = minY + kHoleMargin; py <= maxY - kHoleMargin; ++py)
+        for (int px = minX + kHoleMargin; px <= maxX - kHoleMargin; ++px)
+            if (MaskAt(px, py) == kWhite && Hole(px, py)) SetRegionPixel(x, y, mean, px, py);
+
+    // Whiten what this region could have marked: (x - r - 1, y - r - 1) up to,
+    // not including, (x + r + 1, y + r + 1).
+    const int clearLeft = std::max(0, x - r - 1), clearRight = std::min(w_, x + r + 1);
+    for (int py = std::max(0, y - r - 1); py < std::min(h_, y + r + 1); ++py) {
+        Colour* m = &mask_[static_cast<size_t>(py) * w_];
+        std::fill(m + clearLeft, m + clearRight, kWhite);
+    }
+}
+
+}  // namespace
+
+bool RunRegionPhase(const RasterImage& in, RasterImage& out, const RegionPhaseSettings& settings,
+                    RenderContext& ctx) {
+    RegionPhase phase(in, out, settings, ctx);
+    return phase.Run();
+}
+
+GeneratorJump JumpOf(uint64_t steps) {
+    GeneratorJump result;
+    GeneratorJump power{PseudoRandom::kMultiplier, 1u};
+    for (; steps != 0; steps >>= 1) {
+        if (steps & 1u) result = {power.mul * result.mul, power.mul * result.add + power.add};
+        power = {power.mul * power.mul, power.mul * power.add + power.add};
+    }
+    return result;
+}
+
+}  // namespace bv::segmentation

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "core/pseudo_random.h"
+#include "core/tone.h"
+#include "kernels/paper_texture_tables.h"
+#include "kernels/segmentation.h"
+#include "styles/finishing_tail.h"
+#include "styles/run_procedure.h"
+
+namespace bv {
+namespace {
+
+class PaperAssets : public AssetProvider {
+  public:
+    PaperAssets() {
+        pictures[kWatercolourPaperAsset] = Paper(3);
+        pictures[kImpastoPaperAsset] = Paper(4);
+    }
+    const RasterImage* Picture(std::string_view name) override {
+        auto it = pictures.find(name);
+        return it == pictures.end() ? nullptr : &it->second;
+    }
+    const RasterImage* PictureWithAlpha(std::string_view) override { return nullptr; }
+    std::map<std::string, RasterImage, std::less<>> pictures;
+
+  private:
+    static RasterImage Paper(uint32_t seed) {
+        RasterImage p(kPaperTableWidth, kPaperTableHeight);
+        PseudoRandom random(seed);
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x) {
+                const int v = 100 + random.RandomInt(56);
+                p.SetPixel(x, y, RgbColour(v, v, v));
+            }
+        return p;
+    }
+};
+
+RasterImage Source(int width, int height) {
+    RasterImage img(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.SetPixel(x, y,
+                         RgbColour(x * 200 / width + 20, (y / 9) % 2 ? 200 : 60,
+                                   ((x / 12 + y / 10) % 3) * 70 + 10));
+    return img;
+}
+
+struct RunJob {
+    RenderState state;
+    PseudoRandom random;
+    RenderContext ctx{state, random};
+    PaperAssets assets;
+    DrawingParameters params;
+    RasterImage result;
+    explicit RunJob(StyleCode code, uint32_t seed = 17) : random(seed) {
+        ctx.SetAssets(&assets);
+        params.SelectCode(code);
+        result = RasterImage(5, 5);
+    }
+    Status Run(const RasterImage& source) {
+        RunInputs inputs{source, result, params, ctx};
+        return RunStyle(params.code(), inputs);
+    }
+};
+
+TEST(SegmentationRuns, AllFourCodesAreRegistered) {
+    for (StyleCode code : {8, 9, 29}) EXPECT_TRUE(StandardRuns().Available(code)) << code;
+}
+
+// The run paints a copy of the source with the style's slots and hands the
+// drawing to the finishing tail.
+TEST(SegmentationRuns, RunEqualsKernelAndTail) {
+    const RasterImage source = Source(64, 48);
+    for (StyleCode code : {8, 9, 29}) {
+        SCOPED_TRACE(code);
+        RunJob job(code);
+        job.params.finishing.softenEdges = true;
+        ASSERT_TRUE(job.Run(source).ok());
+
+        RunJob direct(code);
+        direct.state.busy = true;
+        direct.ctx.Finishing().softenEdges = true;
+        const SegmentationSlots slots{direct.params.Slot(1), direct.params.Slot(2),
+                                      direct.params.Slot(3), direct.params.Slot(4),
+                                      direct.params.Slot(5)};
+        RasterImage out;
+        if (code == 8 || code == 9) {
+            const auto paper =
+                code == 8 ? WatercolourTextureTable(direct.ctx) : ImpastoTextureTable(direct.ctx);
+            ASSERT_TRUE(paper.ok());
+            ASSERT_TRUE(RenderRegionGrowing(
+                            source, out,
+                            code == 8 ? RegionGrowingMode::Watercolor : RegionGrowingMode::Impasto,
+                            slots, **paper, direct.ctx)
+                            .ok());
+        } else {
+            const AbstractSettings settings{slots.slot1, slots.slot2 + 1, slots.slot3, slots.slot4,
+                                            slots.slot5};
+            ASSERT_TRUE(
+                RenderAbstract(source, out, settings, {64, MeanColour(source)}, direct.ctx).ok());
+        }
+        RasterImage expected;
+        FinishingTail(out, expected, direct.ctx);
+        EXPECT_TRUE(job.result.SamePixels(expected));
+        EXPECT_FALSE(job.state.busy);
+    }
+}
+
+TEST(SegmentationRuns, AbstractRepeatsWhateverTheGenerator) {
+    const RasterImage source = Source(90, 60);
+    RunJob first(29, 1), second(29, 123456);
+    ASSERT_TRUE(first.Run(source).ok());
+    ASSERT_TRUE(second.Run(source).ok());
+    EXPECT_TRUE(first.result.SamePixels(second.result));
+}
+
+TEST(SegmentationRuns, MissingPaperIsReportedAndResultKept) {
+    for (StyleCode code : {8, 9}) {
+        RunJob job(code);
+        job.assets.pictures.clear();
+        job.result.Fill(RgbColour(9, 8, 7));
+        const RasterImage before = job.result;
+        const Status status = job.Run(Source(20, 20));
+        EXPECT_FALSE(status.ok());
+        EXPECT_NE(status.message().find("paper"), std::string::npos) << status.message();
+        EXPECT_TRUE(job.result.SamePixels(before));
+    }
+}
+
+TEST(SegmentationRuns, EmptySourceIsRefusedAndResultKept) {
+    for (StyleCode code : {8, 9, 29}) {
+        RunJob job(code);
+        job.result.Fill(RgbColour(9, 8, 7));
+        const RasterImage before = job.result;
+        EXPECT_FALSE(job.Run(RasterImage()).ok());
+        EXPECT_TRUE(job.result.SamePixels(before));
+    }
+}
+
+TEST(SegmentationRuns, TinySourcesRender) {
+    for (StyleCode code : {8, 9, 29})
+        for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 7}}) {
+            RunJob job(code);
+            ASSERT_TRUE(job.Run(Source(w, h)).ok()) << code;
+            EXPECT_EQ(job.result.width(), w);
+            EXPECT_EQ(job.result.height(), h);
+        }
+}
+
+}  // namespace
+}  // namespace bv
