@@ -1,0 +1,156 @@
+// Code 18: coloured ink. The softened source is flattened into areas of
+// colour by rounds of neighbourhood averaging that keep the pixels which
+// stand out from their surroundings, outlined along its edges, and the
+// strongest edges of the source are inked in black.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/arith.h"
+#include "core/filters.h"
+#include "core/finishing_steps.h"
+#include "core/parallel_rows.h"
+#include "core/tone.h"
+#include "kernels/ink.h"
+#include "kernels/ink_common.h"
+
+namespace bv {
+
+namespace {
+
+constexpr int kNeighbours = 14;  // a 5 x 3 window without its centre
+constexpr int kBrightnessLimit = 100;
+constexpr int kOutlineShade = 98;  // outlines: the smoothed colour at 98 %
+constexpr int kLightnessLift = 25;
+constexpr int kMinLightness = 10;
+
+// One round of flattening on row y: the mean of the 14 neighbours in rows
+// y - 1 .. y + 1 and columns x - 2 .. x + 2, unless the pixel differs from it
+// by more than T1 div 2 in some channel; such pixels keep their colour of B.
+void FlattenRow(const RasterImage& a, const RasterImage& b, RasterImage& out, int limit, int y) {
+    const int w = a.width();
+    const uint8_t* rows[3] = {a.row(y - 1), a.row(y), a.row(y + 1)};
+    const uint8_t* keep = b.row(y);
+    uint8_t* o = out.row(y);
+    for (int x = 2; x < w - 2; ++x) {
+        int sum[3] = {0, 0, 0};
+        for (const uint8_t* r : rows) {
+            const uint8_t* p = r + 3 * (x - 2);
+            for (int i = 0; i < 15; ++i) sum[i % 3] += p[i];
+        }
+        const uint8_t* centre = rows[1] + 3 * x;
+        int mean[3], m = 0;
+        for (int c = 0; c < 3; ++c) {
+            mean[c] = (sum[c] - centre[c]) / kNeighbours;
+            m = std::max(m, std::abs(mean[c] - centre[c]));
+        }
+        uint8_t* q = o + 3 * x;
+        if (m > limit) {
+            for (int c = 0; c < 3; ++c) q[c] = keep[3 * x + c];
+        } else {
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(mean[c]);
+        }
+    }
+}
+
+// Away from the edges of A the output is lightened or darkened by T3 - 127;
+// on them it takes A's colour a little darkened, an outline.
+void OutlineRow(const RasterImage& a, RasterImage& out, const InkSlots& t, int y) {
+    const int limit = 255 - t.t2, shift = t.t3 - 127;
+    const uint8_t* cur = a.row(y);
+    const uint8_t* up = a.row(y - 1);
+    uint8_t* o = out.row(y);
+    for (int x = 1; x < a.width(); ++x) {
+        const uint8_t* p = cur + 3 * x;
+        const uint8_t* l = p - 3;
+        const uint8_t* u = up + 3 * x;
+        const int e1 = std::abs(l[0] - p[0]) + std::abs(l[1] - p[1]) + std::abs(l[2] - p[2]);
+        const int e2 = std::abs(u[0] - p[0]) + std::abs(u[1] - p[1]) + std::abs(u[2] - p[2]);
+        uint8_t* q = o + 3 * x;
+        if (e1 < limit && e2 < limit) {
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(Clamp255(q[c] + shift));
+        } else {
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<uint8_t>(p[c] * kOutlineShade / 100);
+        }
+    }
+}
+
+// Strong edges of the softened input (by the colour-ink kernel) are inked
+// black; elsewhere the output's lightness is lifted, less where it is saturated.
+void InkRow(const RasterImage& work, RasterImage& out, int edgeLimit, int y) {
+    uint8_t* o = out.row(y);
+    for (int x = 2; x < work.width() - 2; ++x) {
+        const ink_detail::ChannelSums s = ink_detail::ColourInkSums(work, x, y);
+        uint8_t* q = o + 3 * x;
+        if ((s.r + s.g + s.b) / 3 < edgeLimit) {
+            q[0] = q[1] = q[2] = 0;
+            continue;
+        }
+        const Hls c = RgbToHls(q[2], q[1], q[0]);
+        const int l = std::clamp(c.l - c.s / 10 + kLightnessLift, kMinLightness, 255);
+        const Rgb r = HlsToRgb(c.h, c.s, l);
+        q[0] = static_cast<uint8_t>(r.b);
+        q[1] = static_cast<uint8_t>(r.g);
+        q[2] = static_cast<uint8_t>(r.r);
+    }
+}
+
+Status CheckColourInk(const RasterImage& img, const InkSlots& t, const char* kernel) {
+    if (Status s = ink_detail::CheckBgr24(img, kernel, "input"); !s) return s;
+    return ink_detail::CheckSlots(t, kernel);
+}
+
+}  // namespace
+
+Status ColourInkBase(RasterImage& a, RasterImage& out, const InkSlots& t,
+                     const MeanColourRgb& sourceMean, RenderContext& ctx) {
+    if (Status s = CheckColourInk(a, t, "ColourInkBase"); !s) return s;
+    ctx.Random().SeedRandom(kInkSeed);
+    SmoothFilter(a);
+    const RasterImage b = a;
+    out = a;
+
+    SmoothFilter(a);
+    if (Status s = AdjustSaturation(a, 15, ctx); !s) return s;
+    if (Status s = AdjustSaturation(a, 15, ctx); !s) return s;
+    if (Status s = LocalContrast(a, 100, sourceMean, &ctx); !s) return s;
+    if (Status s = AdjustBrightness(a, 25); !s) return s;
+
+    const int w = a.width(), h = a.height();
+    for (int iteration = 0; iteration <= t.t5; ++iteration) {
+        if (!ctx.PreviewMode()) {
+            ctx.ReportProgress(iteration, t.t5, 1, 1);
+            ctx.LetEventsRun();
+        }
+        if (ctx.CancelRequested()) return Status::Ok();
+        ParallelRows(2, h - 2, w, [&](int y) { FlattenRow(a, b, out, t.t1 / 2, y); });
+        a = out;
+    }
+
+    a = b;
+    SmoothFilter(a);
+    ParallelRows(1, h, w, [&](int y) { OutlineRow(a, out, t, y); });
+    SmoothFilter(out);
+    ApplyTextureStep(out, ctx);
+    return Status::Ok();
+}
+
+Status RenderColourInk(RasterImage& work, RasterImage& out, const InkSlots& t,
+                       const MeanColourRgb& sourceMean, RenderContext& ctx) {
+    if (Status s = CheckColourInk(work, t, "RenderColourInk"); !s) return s;
+    ctx.Random().SeedRandom(kInkSeed);
+    SmoothFilter(work);
+    out = work;
+    RasterImage a = work;
+    if (Status s = ColourInkBase(a, out, t, sourceMean, ctx); !s) return s;
+
+    // Beyond +-100 the brightness step gives all white or all black already.
+    const int shift = ClampInt(t.t3 - 127, -kBrightnessLimit, kBrightnessLimit);
+    if (Status s = AdjustBrightness(out, shift); !s) return s;
+    ParallelRows(2, work.height() - 2, work.width(),
+                 [&](int y) { InkRow(work, out, t.t2 - 64, y); });
+    ApplyTextureStep(out, ctx);
+    return Status::Ok();
+}
+
+}  // namespace bv

@@ -1,0 +1,60 @@
+#include "kernels/ink_common.h"
+
+#include "core/parallel_rows.h"
+
+namespace bv::ink_detail {
+
+namespace {
+constexpr int kLevelMax = 255;
+constexpr int kStrokeLengthMax = 100;
+
+bool InRange(int v, int hi) {
+    return v >= 0 && v <= hi;
+}
+}  // namespace
+
+Status CheckSlots(const InkSlots& t, const char* kernel) {
+    if (InRange(t.t1, kLevelMax) && InRange(t.t2, kLevelMax) && InRange(t.t5, kStrokeLengthMax) &&
+        InRange(t.t3, kLevelMax) && InRange(t.t4, kLevelMax))
+        return Status::Ok();
+    return Status::Error(std::string(kernel) +
+                         ": the slot values must lie in 0..255 (slot 3 in 0..100).");
+}
+
+Status CheckBgr24(const RasterImage& img, const char* kernel, const char* what) {
+    if (img.format() == PixelFormat::Bgr24) return Status::Ok();
+    return Status::Error(std::string(kernel) + " needs a 24-bit " + what + " picture.");
+}
+
+std::vector<uint8_t> LuminancePlane(const RasterImage& src) {
+    const int w = src.width();
+    std::vector<uint8_t> lum(static_cast<size_t>(w) * src.height());
+    ParallelRows(0, src.height(), w, [&](int y) {
+        const uint8_t* p = src.row(y);
+        uint8_t* out = lum.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x, p += 3) out[x] = static_cast<uint8_t>(InkLuminance(p));
+    });
+    return lum;
+}
+
+ChannelSums ColourInkSums(const RasterImage& img, int x, int y) {
+    ChannelSums s;
+    for (int dy = -2; dy <= 2; ++dy) {
+        const uint8_t* p = img.row(y + dy) + 3 * (x - 2);
+        for (int dx = 0; dx < 5; ++dx, p += 3) {
+            s.b -= p[0];
+            s.g -= p[1];
+            s.r -= p[2];
+        }
+    }
+    const uint8_t* c = img.row(y) + 3 * x;
+    const uint8_t* below = img.row(y + 2) + 3 * x;
+    constexpr int kCentreExtra = kInkKernelCentre + 1;
+    constexpr int kBelowExtra = kInkKernelBelow + 1;
+    s.b += kCentreExtra * c[0] + kBelowExtra * below[0];
+    s.g += kCentreExtra * c[1] + kBelowExtra * below[1];
+    s.r += kCentreExtra * c[2] + kBelowExtra * below[2];
+    return s;
+}
+
+}  // namespace bv::ink_detail

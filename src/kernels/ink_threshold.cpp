@@ -1,0 +1,207 @@
+// Code 21: black-and-white ink. An adaptive threshold against the smoothed
+// 9 x 9 neighbourhood and the source's mean colour, edges inked black, then
+// passes that flip isolated specks to the colour around them.
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "core/canvas.h"
+#include "core/filters.h"
+#include "core/parallel_rows.h"
+#include "kernels/ink.h"
+#include "kernels/ink_common.h"
+#include "kernels/ink_rows.h"
+
+namespace bv {
+
+namespace {
+
+constexpr int kFrame = 9;        // Q is the work picture framed by 9 pixels
+constexpr int kWindow = 9;       // the threshold window
+constexpr int kWindowStart = 5;  // first window corner in Q
+constexpr int kEventsEvery = 50;
+constexpr int kProgressEvery = 25;
+constexpr int kThresholdBase = 192;
+constexpr int kEdgeOffset = 15;
+
+constexpr int kSpeckleReach = 3;
+constexpr int kSpeckleSide = 2 * kSpeckleReach + 1;
+constexpr int kSpeckleWeightSum = 175;
+constexpr int kSpeckleProgressScale = 10;
+
+// The work picture drawn four times onto a white picture 18 pixels larger, at
+// (0, 0), (9, 0), (0, 9) and (9, 9), then smoothed.
+RasterImage FramedCopy(const RasterImage& work) {
+    const int w = work.width(), h = work.height();
+    RasterImage q(w + 2 * kFrame, h + 2 * kFrame);
+    q.Fill(kWhite);
+    Canvas canvas(q);
+    for (const auto& [ox, oy] : {std::pair{0, 0}, {kFrame, 0}, {0, kFrame}, {kFrame, kFrame}})
+        canvas.Draw(ox, oy, work);
+    SmoothFilter(q);
+    return q;
+}
+
+// Row Y of Q's windows: the work pixels of row Y - 5 become black or white.
+void ThresholdRow(const RasterImage& q, RasterImage& work, const int base[3], int y,
+                  std::vector<int>& columnSums) {
+    const int qw = q.width();
+    std::fill(columnSums.begin(), columnSums.end(), 0);
+    for (int r = y; r < y + kWindow; ++r) {
+        const uint8_t* p = q.row(r);
+        for (int i = 0; i < 3 * qw; ++i) columnSums[i] += p[i];
+    }
+    const uint8_t* centreRow = q.row(y + kWindow / 2);
+    uint8_t* out = work.row(y - kWindowStart);
+    int s[3] = {0, 0, 0};
+    const int first = kWindowStart;
+    for (int i = 0; i < kWindow; ++i)
+        for (int c = 0; c < 3; ++c) s[c] += columnSums[3 * (first + i) + c];
+    for (int x = first; x < work.width() + kWindowStart; ++x) {
+        if (x > first) {
+            for (int c = 0; c < 3; ++c)
+                s[c] += columnSums[3 * (x + kWindow - 1) + c] - columnSums[3 * (x - 1) + c];
+        }
+        const uint8_t* centre = centreRow + 3 * (x + kWindow / 2);
+        int tSum = 0, cSum = 0;
+        for (int c = 0; c < 3; ++c) {
+            tSum += ((s[c] - centre[c]) / 20 + base[c]) / 6;
+            cSum += centre[c];
+        }
+        uint8_t* o = out + 3 * (x - kWindowStart);
+        o[0] = o[1] = o[2] = tSum < cSum ? 255 : 0;
+    }
+}
+
+}  // namespace
+
+Status AdaptiveInkThreshold(RasterImage& work, const InkSlots& t, const MeanColourRgb& sourceMean,
+                            RenderContext& ctx) {
+    if (Status s = ink_detail::CheckBgr24(work, "AdaptiveInkThreshold", "work"); !s) return s;
+    if (Status s = ink_detail::CheckSlots(t, "AdaptiveInkThreshold"); !s) return s;
+    const int w = work.width(), h = work.height();
+    if (!ctx.PreviewMode()) ctx.ReportProgress(0, h - 1, 1, 2);
+
+    RasterImage p = work;
+    SmoothFilter(p);
+    const RasterImage q = FramedCopy(work);
+
+    // Per channel (B, G, R): M + 192 - T2.
+    const int base[3] = {static_cast<int>(sourceMean[2]) + kThresholdBase - t.t2,
+                         static_cast<int>(sourceMean[1]) + kThresholdBase - t.t2,
+                         static_cast<int>(sourceMean[0]) + kThresholdBase - t.t2};
+    const bool done = GatedRows(
+        kWindowStart, h + kWindowStart, w,
+        [&](int y) {
+            if (y % kEventsEvery == 0 && ctx.State().busy) ctx.LetEventsRun();
+            if (y % kProgressEvery == 0 && !ctx.PreviewMode()) ctx.ReportProgress(y, h - 1, 1, 2);
+            return ctx.CancelRequested() ? RowGate::kStopAfterRow : RowGate::kRun;
+        },
+        [&](int y) {
+            thread_local std::vector<int> columnSums;
+            columnSums.resize(3 * static_cast<size_t>(q.width()));
+            ThresholdRow(q, work, base, y, columnSums);
+        });
+    if (!done) return Status::Ok();
+
+    const int edgeLimit = (t.t1 - kEdgeOffset) * 5;
+    ParallelRows(2, h - 2, w, [&](int y) {
+        uint8_t* o = work.row(y);
+        for (int x = 2; x < w - 2; ++x) {
+            const ink_detail::ChannelSums s = ink_detail::ColourInkSums(p, x, y);
+            if (s.r + s.g + s.b < edgeLimit) o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = 0;
+        }
+    });
+    return Status::Ok();
+}
+
+namespace {
+
+// Red bytes of the work picture inside a white frame of 3 pixels.
+void FrameRedPlane(const RasterImage& work, std::vector<uint8_t>& plane) {
+    const int pw = work.width() + 2 * kSpeckleReach;
+    for (int y = 0; y < work.height(); ++y) {
+        const uint8_t* in = work.row(y);
+        uint8_t* out = plane.data() + static_cast<size_t>(y + kSpeckleReach) * pw + kSpeckleReach;
+        for (int x = 0; x < work.width(); ++x) out[x] = in[3 * x + 2];
+    }
+}
+
+// One row of a pass; returns the number of pixels it flipped.
+int SpeckleRow(const std::vector<uint8_t>& plane, RasterImage& work, int t5, int y,
+               std::vector<int>& acc) {
+    const int w = work.width(), pw = w + 2 * kSpeckleReach;
+    std::fill(acc.begin(), acc.end(), 0);
+    for (int dy = -kSpeckleReach; dy <= kSpeckleReach; ++dy) {
+        const uint8_t* r = plane.data() + static_cast<size_t>(y + kSpeckleReach + dy) * pw;
+        for (int dx = 0; dx < kSpeckleSide; ++dx) {
+            const int weight = kSpeckleSide - std::abs(dx - kSpeckleReach) - std::abs(dy);
+            const uint8_t* p = r + dx;
+            for (int x = 0; x < w; ++x) acc[x] += weight * p[x];
+        }
+    }
+    const int darkLimit = t5 * kSpeckleWeightSum;
+    const int lightLimit = (255 - t5) * kSpeckleWeightSum;
+    uint8_t* o = work.row(y);
+    int changed = 0;
+    for (int x = 0; x < w; ++x) {
+        uint8_t* q = o + 3 * x;
+        if (acc[x] <= darkLimit && q[2] == 255) {
+            q[0] = q[1] = q[2] = 0;
+            ++changed;
+        } else if (acc[x] >= lightLimit && q[2] == 0) {
+            q[0] = q[1] = q[2] = 255;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ctx) {
+    if (Status s = ink_detail::CheckBgr24(work, "InkSpeckleRemoval", "work"); !s) return s;
+    if (Status s = ink_detail::CheckSlots(t, "InkSpeckleRemoval"); !s) return s;
+    if (t.t5 == 0 || ctx.CancelRequested()) {
+        ctx.ReportProgress(101, 100, 2, 2);
+        return Status::Ok();
+    }
+    const int w = work.width(), h = work.height();
+    const int pw = w + 2 * kSpeckleReach;
+    std::vector<uint8_t> plane(static_cast<size_t>(pw) * (h + 2 * kSpeckleReach), 255);
+    if (!ctx.PreviewMode()) ctx.ReportProgress(0, kSpeckleProgressScale * h, 2, 2);
+
+    for (int pass = 0; pass < kSpeckleMaxPasses; ++pass) {
+        FrameRedPlane(work, plane);
+        std::atomic<int> changed{0};
+        const bool done = GatedRows(
+            0, h, w,
+            [&](int y) {
+                if (y % kEventsEvery == 0 && ctx.State().busy) {
+                    ctx.ReportProgress(y + h * pass, kSpeckleProgressScale * h, 2, 2);
+                    ctx.LetEventsRun();
+                }
+                return ctx.CancelRequested() ? RowGate::kStopAfterRow : RowGate::kRun;
+            },
+            [&](int y) {
+                thread_local std::vector<int> acc;
+                acc.resize(static_cast<size_t>(w));
+                changed += SpeckleRow(plane, work, t.t5, y, acc);
+            });
+        if (!done) {
+            ctx.ReportProgress(101, 100, 2, 2);
+            return Status::Ok();
+        }
+        if (changed < kSpeckleMinChanges) break;
+    }
+
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = work.row(y);
+        for (int x = 0; x < w; ++x, p += 3) p[0] = p[1] = p[2];
+    }
+    ctx.ReportProgress(101, 100, 2, 2);
+    return Status::Ok();
+}
+
+}  // namespace bv
