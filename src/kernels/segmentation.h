@@ -47,6 +47,11 @@ Status RenderRegionGrowing(const RasterImage& in, RasterImage& out, RegionGrowin
                            const SegmentationSlots& slots, const PaperTextureTable& paper,
                            RenderContext& ctx);
 
+// Code 17. in is the Bgr24 source, out becomes a Bgr24 image of its size.
+// A cancelled run returns Ok from the pass it was in.
+Status RenderCartoonify(const RasterImage& in, RasterImage& out, const SegmentationSlots& slots,
+                        RenderContext& ctx);
+
 // What the abstract kernel reads of the whole source picture: its width (the
 // shape size scales with it, also in the preview, whose in is only a part of
 // it) and its mean colour (the local contrast step blends it in).

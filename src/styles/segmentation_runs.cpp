@@ -1,5 +1,5 @@
 // Run procedures of the segmentation styles: codes 8 and 9 (region painter on
-// watercolour paper or impasto canvas) and 29 (abstract). Each
+// watercolour paper or impasto canvas), 17 (cartoon) and 29 (abstract). Each
 // shows the source as the result, paints on a copy of it and passes what it
 // painted through the finishing tail.
 
@@ -15,6 +15,7 @@ namespace {
 
 constexpr StyleCode kWatercolourCode = 8;
 constexpr StyleCode kImpastoCode = 9;
+constexpr StyleCode kCartoonCode = 17;
 constexpr StyleCode kAbstractCode = 29;
 
 SegmentationSlots SlotsOf(const DrawingParameters& params) {
@@ -64,6 +65,17 @@ Status ProcessImpasto(RunInputs& in) {
     return ProcessRegionGrowing(in, RegionGrowingMode::Impasto);
 }
 
+Status ProcessCartoonify(RunInputs& in) {
+    if (Status checked = CheckSource(in.source); !checked) return checked;
+    ResultShowsSource(in);
+    const RasterImage work = WorkingCopy(in.source);
+    RasterImage out;
+    const Status painted = RenderCartoonify(work, out, SlotsOf(in.params), in.ctx);
+    if (!painted) return painted;
+    FinishingTail(out, in.result, in.ctx);
+    return Status::Ok();
+}
+
 Status ProcessAbstract(RunInputs& in) {
     if (Status checked = CheckSource(in.source); !checked) return checked;
     ResultShowsSource(in);
@@ -89,6 +101,7 @@ Status ProcessAbstract(RunInputs& in) {
 void RegisterSegmentationRuns(RunRegistry& registry) {
     registry.Register(kWatercolourCode, &ProcessWatercolour);
     registry.Register(kImpastoCode, &ProcessImpasto);
+    registry.Register(kCartoonCode, &ProcessCartoonify);
     registry.Register(kAbstractCode, &ProcessAbstract);
 }
 

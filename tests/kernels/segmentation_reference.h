@@ -23,6 +23,7 @@
 #include "core/raster_image.h"
 #include "core/render_context.h"
 #include "core/tone.h"
+#include "kernels/block_contrast.h"
 #include "kernels/paper_texture_tables.h"
 
 namespace bv::reference {
@@ -227,6 +228,90 @@ inline void RegionGrowing(const RasterImage& in, RasterImage& out, bool watercol
             }
         }
     AdjustSaturation(out, (t5 - 50) * 2, ctx);
+}
+
+// Code 17 with slots t1, t2, t5, t3, t4 (slot order).
+inline void Cartoonify(const RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
+                       int t4, RefRun& run, RenderContext& ctx) {
+    if (!RegionPhase(in, out, t1, t2, 0, nullptr, run)) return;
+    const int W = in.width(), H = in.height();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Colour o = out.GetPixel(x, y);
+            out.SetPixel(x, y,
+                         RgbColour(std::min(R(o) / 11 * 12, 255), std::min(G(o) / 11 * 12, 255),
+                                   std::min(B(o) / 11 * 12, 255)));
+        }
+    for (int i = 0; i < 36; ++i) {
+        const int p = i % 2;
+        for (int j = 0; j <= H / 2 - 2; ++j)
+            for (int k = 0; k <= W / 2 - 2; ++k) {
+                const int ax = 2 * k + p, ay = 2 * j + p;
+                const Colour a = out.GetPixel(ax, ay);
+                const int others[3][2] = {{ax + 1, ay}, {ax, ay + 1}, {ax + 1, ay + 1}};
+                std::vector<std::pair<int, int>> joined{{ax, ay}};
+                for (const auto& o : others) {
+                    const Colour b = out.GetPixel(o[0], o[1]);
+                    const int d = std::max(
+                        {2 * std::abs(R(b) - R(a)), std::abs(G(b) - G(a)), std::abs(B(b) - B(a))});
+                    if (d < (R(a) + G(a) + B(a)) / 30 + 15) joined.push_back({o[0], o[1]});
+                }
+                const int n = static_cast<int>(joined.size());
+                if (n <= 1) continue;
+                int sum[3] = {0, 0, 0};
+                for (const auto& q : joined) {
+                    const Colour c = out.GetPixel(q.first, q.second);
+                    sum[0] += R(c), sum[1] += G(c), sum[2] += B(c);
+                }
+                int avg[3];
+                for (int c = 0; c < 3; ++c)
+                    avg[c] = std::min(sum[c] / n + (sum[c] % n > n / 2 ? 1 : 0), 255);
+                for (const auto& q : joined)
+                    out.SetPixel(q.first, q.second, RgbColour(avg[0], avg[1], avg[2]));
+            }
+        run.Events();
+        if (run.cancelled) return;
+    }
+    AdjustBrightness(out, (t5 - 50) * 2);
+    RasterImage P = in;
+    for (int y = 1; y <= H - 2; ++y)
+        for (int x = 1; x <= W - 2; ++x) {
+            int s[3] = {0, 0, 0};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Colour c = P.GetPixel(x + dx, y + dy);
+                    s[0] += R(c), s[1] += G(c), s[2] += B(c);
+                }
+            P.SetPixel(x, y, RgbColour(s[0] / 9, s[1] / 9, s[2] / 9));
+        }
+    for (int x = 1; x <= W - 2; ++x) {
+        if (!run.preview) run.Events();
+        for (int y = 1; y <= H - 2; ++y) {
+            const Colour u = P.GetPixel(x, y - 1), d = P.GetPixel(x, y + 1),
+                         l = P.GetPixel(x - 1, y), r = P.GetPixel(x + 1, y);
+            const int e =
+                std::min((std::abs(R(u) - R(d)) + std::abs(G(u) - G(d)) + std::abs(B(u) - B(d)) +
+                          std::abs(R(l) - R(r)) + std::abs(G(l) - G(r)) + std::abs(B(l) - B(r))) /
+                             3,
+                         255);
+            if (e > 255 - t3) {
+                const Colour o = out.GetPixel(x, y);
+                out.SetPixel(x, y,
+                             RgbColour(Clamp255(R(o) - 2 * e + 1), Clamp255(G(o) - 2 * e + 1),
+                                       Clamp255(B(o) - 2 * e + 1)));
+            }
+        }
+        if (run.cancelled) return;
+    }
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (out.GetPixel(x, y) == kWhite) {
+                const Colour s = in.GetPixel(x, y);
+                out.SetPixel(
+                    x, y, RgbColour(std::min(R(s), 254), std::min(G(s), 254), std::min(B(s), 254)));
+            }
+    BlockContrastPass(out, 50, ctx);
+    AdjustSaturation(out, ((t4 - 127) * 100) / 127, ctx);
 }
 
 // Code 29.

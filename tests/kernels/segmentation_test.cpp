@@ -82,6 +82,7 @@ SegmentationSlots ToSlots(const Slots& s) {
 
 constexpr Slots kWatercolourDefaults{200, 10, 60, 160, 70};
 constexpr Slots kImpastoDefaults{200, 10, 60, 140, 50};
+constexpr Slots kCartoonDefaults{225, 70, 55, 220, 127};
 
 // A context in the given mode whose events may cancel at the n-th call.
 struct TestJob {
@@ -304,6 +305,92 @@ TEST(SegmentationRegionGrowing, ModeFromText) {
     EXPECT_EQ(RegionGrowingModeFromText("Watercolor"), RegionGrowingMode::Watercolor);
     EXPECT_EQ(RegionGrowingModeFromText("Impasto"), RegionGrowingMode::Impasto);
     EXPECT_EQ(RegionGrowingModeFromText("watercolor"), RegionGrowingMode::Impasto);
+}
+
+// ---------------------------------------------------------------- code 17
+
+std::vector<Case> CartoonCases() {
+    std::vector<Case> cases;
+    cases.push_back({"patches", PatchImage(64, 48, 31), kCartoonDefaults});
+    cases.push_back({"patches_preview", PatchImage(64, 48, 32), kCartoonDefaults, false, true});
+    cases.push_back({"sample", SampleCrop(120, 90), kCartoonDefaults});
+    cases.push_back({"noise", RandomImage(37, 29, 33), {255, 255, 100, 255, 255}});
+    cases.push_back({"dark_and_flat", PatchImage(45, 40, 34), {100, 0, 0, 0, 0}});
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{
+             {1, 1}, {2, 2}, {3, 3}, {4, 4}, {1, 9}, {9, 1}, {11, 13}, {17, 15}})
+        cases.push_back({"tiny_" + std::to_string(w) + "x" + std::to_string(h),
+                         PatchImage(w, h, 35), kCartoonDefaults});
+    // Cancelled in the region phase, in the merging and in the outlines (the
+    // 64 x 48 patches take a few dozen region iterations, then 36 passes).
+    for (const int cancelAt : {2, 60, 100, 130})
+        cases.push_back({"cancel_" + std::to_string(cancelAt),
+                         PatchImage(64, 48, 36),
+                         {255, 70, 55, 220, 127},
+                         true,
+                         false,
+                         cancelAt});
+    return cases;
+}
+
+TEST(SegmentationCartoonify, MatchesPlainVersion) {
+    for (const Case& c : CartoonCases()) {
+        SCOPED_TRACE(c.name);
+        TestJob job(555, c.busy, c.preview, c.cancelAtEvent);
+        RasterImage out;
+        ASSERT_TRUE(RenderCartoonify(c.image, out, ToSlots(c.slots), job.ctx).ok());
+        ReferenceJob ref(555, c.busy, c.preview, c.cancelAtEvent);
+        RasterImage expected;
+        reference::Cartoonify(c.image, expected, c.slots.s1, c.slots.s2, c.slots.s3, c.slots.s4,
+                              c.slots.s5, ref.run, ref.ctx);
+        EXPECT_TRUE(out.SamePixels(expected));
+        EXPECT_EQ(job.random.state(), ref.random.state());
+        if (c.cancelAtEvent != 0) {
+            EXPECT_GE(job.events, c.cancelAtEvent);
+        }
+    }
+}
+
+// A white page gives no seed; posterising keeps 255 at 255 (276 capped) and
+// the source, capped at 254, fills every pixel still white. (Under 10 pixels
+// wide no contrast block fits.)
+TEST(SegmentationCartoonify, WhitePageBecomesCappedSource) {
+    RasterImage page(9, 30);
+    page.Fill(kWhite);
+    TestJob job(4, true, false);
+    RasterImage out;
+    ASSERT_TRUE(RenderCartoonify(page, out, {225, 70, 50, 220, 127}, job.ctx).ok());
+    RasterImage expected(9, 30);
+    expected.Fill(RgbColour(254, 254, 254));
+    EXPECT_TRUE(out.SamePixels(expected));
+    EXPECT_EQ(job.random.state(), segmentation::JumpOf(151 * 2).Apply(4));
+}
+
+TEST(SegmentationCartoonify, RepeatsFromTheSameGeneratorState) {
+    const RasterImage image = PatchImage(60, 44, 12);
+    RasterImage first, second;
+    TestJob a(8, true, false), b(8, true, false);
+    ASSERT_TRUE(RenderCartoonify(image, first, ToSlots(kCartoonDefaults), a.ctx).ok());
+    ASSERT_TRUE(RenderCartoonify(image, second, ToSlots(kCartoonDefaults), b.ctx).ok());
+    EXPECT_TRUE(first.SamePixels(second));
+}
+
+TEST(SegmentationCartoonify, TallPictureHasNoWhiteLeft) {
+    const RasterImage tall = PatchImage(3, 15500, 13);
+    TestJob job(6, true, false);
+    RasterImage out;
+    ASSERT_TRUE(RenderCartoonify(tall, out, ToSlots(kCartoonDefaults), job.ctx).ok());
+    EXPECT_EQ(out.height(), 15500);
+    EXPECT_FALSE(HasWhite(out));
+}
+
+TEST(SegmentationCartoonify, RefusesBadInput) {
+    TestJob job(1, true, false);
+    RasterImage out;
+    EXPECT_FALSE(RenderCartoonify(RasterImage(), out, ToSlots(kCartoonDefaults), job.ctx).ok());
+    EXPECT_FALSE(RenderCartoonify(RasterImage(5, 5, PixelFormat::Bgra32), out,
+                                  ToSlots(kCartoonDefaults), job.ctx)
+                     .ok());
+    EXPECT_TRUE(out.empty());
 }
 
 // ---------------------------------------------------------------- code 29

@@ -15,7 +15,8 @@ namespace {
 
 class PaperAssets : public AssetProvider {
   public:
-    PaperAssets() {
+    explicit PaperAssets(bool withPapers = true) {
+        if (!withPapers) return;
         pictures[kWatercolourPaperAsset] = Paper(3);
         pictures[kImpastoPaperAsset] = Paper(4);
     }
@@ -49,15 +50,21 @@ RasterImage Source(int width, int height) {
     return img;
 }
 
+// Made once: building the two papers is the slow part of a small run.
+PaperAssets& SharedPapers() {
+    static PaperAssets papers;
+    return papers;
+}
+
 struct RunJob {
     RenderState state;
     PseudoRandom random;
     RenderContext ctx{state, random};
-    PaperAssets assets;
     DrawingParameters params;
     RasterImage result;
-    explicit RunJob(StyleCode code, uint32_t seed = 17) : random(seed) {
-        ctx.SetAssets(&assets);
+    explicit RunJob(StyleCode code, uint32_t seed = 17, AssetProvider* assets = &SharedPapers())
+        : random(seed) {
+        ctx.SetAssets(assets);
         params.SelectCode(code);
         result = RasterImage(5, 5);
     }
@@ -68,14 +75,14 @@ struct RunJob {
 };
 
 TEST(SegmentationRuns, AllFourCodesAreRegistered) {
-    for (StyleCode code : {8, 9, 29}) EXPECT_TRUE(StandardRuns().Available(code)) << code;
+    for (StyleCode code : {8, 9, 17, 29}) EXPECT_TRUE(StandardRuns().Available(code)) << code;
 }
 
 // The run paints a copy of the source with the style's slots and hands the
 // drawing to the finishing tail.
 TEST(SegmentationRuns, RunEqualsKernelAndTail) {
     const RasterImage source = Source(64, 48);
-    for (StyleCode code : {8, 9, 29}) {
+    for (StyleCode code : {8, 9, 17, 29}) {
         SCOPED_TRACE(code);
         RunJob job(code);
         job.params.finishing.softenEdges = true;
@@ -97,6 +104,8 @@ TEST(SegmentationRuns, RunEqualsKernelAndTail) {
                             code == 8 ? RegionGrowingMode::Watercolor : RegionGrowingMode::Impasto,
                             slots, **paper, direct.ctx)
                             .ok());
+        } else if (code == 17) {
+            ASSERT_TRUE(RenderCartoonify(source, out, slots, direct.ctx).ok());
         } else {
             const AbstractSettings settings{slots.slot1, slots.slot2 + 1, slots.slot3, slots.slot4,
                                             slots.slot5};
@@ -120,8 +129,8 @@ TEST(SegmentationRuns, AbstractRepeatsWhateverTheGenerator) {
 
 TEST(SegmentationRuns, MissingPaperIsReportedAndResultKept) {
     for (StyleCode code : {8, 9}) {
-        RunJob job(code);
-        job.assets.pictures.clear();
+        PaperAssets none(false);
+        RunJob job(code, 17, &none);
         job.result.Fill(RgbColour(9, 8, 7));
         const RasterImage before = job.result;
         const Status status = job.Run(Source(20, 20));
@@ -132,7 +141,7 @@ TEST(SegmentationRuns, MissingPaperIsReportedAndResultKept) {
 }
 
 TEST(SegmentationRuns, EmptySourceIsRefusedAndResultKept) {
-    for (StyleCode code : {8, 9, 29}) {
+    for (StyleCode code : {8, 9, 17, 29}) {
         RunJob job(code);
         job.result.Fill(RgbColour(9, 8, 7));
         const RasterImage before = job.result;
@@ -142,7 +151,7 @@ TEST(SegmentationRuns, EmptySourceIsRefusedAndResultKept) {
 }
 
 TEST(SegmentationRuns, TinySourcesRender) {
-    for (StyleCode code : {8, 9, 29})
+    for (StyleCode code : {8, 9, 17, 29})
         for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 7}}) {
             RunJob job(code);
             ASSERT_TRUE(job.Run(Source(w, h)).ok()) << code;
