@@ -1,10 +1,92 @@
-// Run procedures of this style family (being built; codes without a run
-// report that the style is not available yet).
+// Run procedures of the brushstroke painting styles: codes 4, 15 and 20.
 
+#include <algorithm>
+
+#include "core/tone.h"
+#include "kernels/brushstroke.h"
+#include "kernels/paper_texture_tables.h"
+#include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
 
 namespace bv {
 
-void RegisterBrushstrokeRuns(RunRegistry& /*registry*/) {}
+namespace {
+
+constexpr StyleCode kPainting1Code = 4;
+constexpr StyleCode kRandomStrokesCode = 15;
+constexpr StyleCode kExpressiveCode = 20;
+
+Result<BrushstrokeSettings> SettingsOf(const RunInputs& in) {
+    BrushstrokeSettings s;
+    s.slots = in.params.slots();
+    s.customBrush = in.customBrush;
+    s.brushSheet = in.ctx.Asset(kBrushSheetAsset);
+    if (!s.brushSheet)
+        return Status::Error("The brush sheet picture " + std::string(kBrushSheetAsset) +
+                             " cannot be read.");
+    s.sourceMean = MeanColour(in.source);
+    return s;
+}
+
+// The result shows the source while the painting grows over it.
+void ShowSourceAsResult(RunInputs& in) {
+    in.result = in.source;
+    in.ctx.ShowPartial(in.result);
+    in.ctx.LetEventsRun();
+}
+
+Status ProcessPainting(RunInputs& in) {
+    Result<BrushstrokeSettings> s = SettingsOf(in);
+    if (!s) return s.status();
+    Result<const PaperTextureTable*> paper = WatercolourTextureTable(in.ctx);
+    if (!paper) return paper.status();
+    s->watercolour = *paper;
+    in.result = in.source;
+    const RasterImage work = in.source;
+    RasterImage out(work.width(), work.height());
+    if (Status st = RenderPainting1(work, out, *s, in.ctx); !st) return st;
+    FinishingTail(out, in.result, in.ctx);
+    return Status::Ok();
+}
+
+Status ProcessRandomStrokes(RunInputs& in) {
+    Result<BrushstrokeSettings> s = SettingsOf(in);
+    if (!s) return s.status();
+    const int maxSize = in.params.Slot(2);
+    const int minSize =
+        std::min(in.params.Slot(1), maxSize);  // the minimum never exceeds the maximum
+    RandomStrokeOptions options;
+    options.underpaint = true;
+    options.doubleStartSize = in.params.doubleSlot2;
+    options.sourceMean = &s->sourceMean;
+    options.brushSheet = s->brushSheet;
+    ShowSourceAsResult(in);
+    const RasterImage work = in.source;
+    if (Status st = RenderRandomStrokes(work, in.result, minSize, maxSize, in.params.Slot(3),
+                                        in.params.Slot(4), in.params.Slot(5),
+                                        in.params.canvasColour, in.customBrush, in.ctx, options);
+        !st)
+        return st;
+    FinishingTail(in.result, in.result, in.ctx);
+    return Status::Ok();
+}
+
+Status ProcessExpressivePainting(RunInputs& in) {
+    Result<BrushstrokeSettings> s = SettingsOf(in);
+    if (!s) return s.status();
+    ShowSourceAsResult(in);
+    RasterImage work = in.source;
+    if (Status st = RenderExpressivePainting(work, in.result, *s, in.ctx); !st) return st;
+    FinishingTail(in.result, in.result, in.ctx);
+    return Status::Ok();
+}
+
+}  // namespace
+
+void RegisterBrushstrokeRuns(RunRegistry& registry) {
+    registry.Register(kPainting1Code, &ProcessPainting);
+    registry.Register(kRandomStrokesCode, &ProcessRandomStrokes);
+    registry.Register(kExpressiveCode, &ProcessExpressivePainting);
+}
 
 }  // namespace bv

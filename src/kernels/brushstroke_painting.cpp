@@ -1,0 +1,272 @@
+// Codes 4 and 20: the watercolour walk over a layer of brushed edges, and the
+// expressive painting of two layers of oriented strokes.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "core/arith.h"
+#include "core/filters.h"
+#include "core/parallel_rows.h"
+#include "core/tone.h"
+#include "kernels/brushstroke.h"
+
+namespace bv {
+
+namespace {
+
+constexpr int kStartDiff = 10000;  // forces a new walk at the first step
+constexpr int kNoNeighbour = 500;  // best difference when no neighbour qualifies
+constexpr int kFlatDiff = 3;       // neighbours this close end the walk
+constexpr int kSaturationPeriodBase = 210;
+constexpr int kMaxSaturation = 240;
+constexpr int kColourBoostPercent = 12;
+constexpr int kEdgeLayerPaintLimit = 254;
+constexpr int kPaperTableColumns = 1023;  // the grain repeats on 1023 x 767
+constexpr int kPaperTableRows = 767;
+constexpr int kEventsEverySteps = 100;
+constexpr int kFirstShownPass = 3;
+constexpr int kRetouchPreviewSide = 200;
+
+struct Slots {
+    int t1, t2, t5, t3, t4;
+};
+
+Slots SlotsOf(const BrushstrokeSettings& s) {
+    return {s.slots[0], s.slots[1], s.slots[2], s.slots[3], s.slots[4]};
+}
+
+struct WalkState {
+    int lastDiff = kStartDiff;
+    int x = 0, y = 0, dx = 0, dy = 0;
+};
+
+inline void NewWalk(WalkState& w, PseudoRandom& rnd, int width, int height) {
+    w.x = rnd.RandomInt(width - 2) + 1;
+    w.y = rnd.RandomInt(height - 2) + 1;
+}
+
+// One step of the walk: smear the colour of (x, y) towards its most similar
+// neighbour. j is the step's number within the pass.
+inline void WalkStep(RasterImage& out, WalkState& w, PseudoRandom& rnd, int t1, int64_t j,
+                     int saturationPeriod) {
+    const int width = out.width(), height = out.height();
+    if (w.lastDiff >= t1 || w.lastDiff < 4) {
+        NewWalk(w, rnd, width, height);
+    } else {
+        w.x += w.dx;
+        w.y += w.dy;
+    }
+    if (w.x < 1 || w.x > width - 2 || w.y < 1 || w.y > height - 2) NewWalk(w, rnd, width, height);
+    uint8_t* p = out.row(w.y) + 3 * w.x;
+    int c[3] = {p[0], p[1], p[2]};  // B, G, R
+    if (j % saturationPeriod == 0) {
+        Hls hls = RgbToHls(c[2], c[1], c[0]);
+        hls.s = std::min(hls.s * 102 / 100, kMaxSaturation);
+        const Rgb rgb = HlsToRgb(hls.h, hls.s, hls.l);
+        c[0] = rgb.b;
+        c[1] = rgb.g;
+        c[2] = rgb.r;
+    }
+    int best = kNoNeighbour;
+    for (int ddx = -1; ddx <= 1; ++ddx) {
+        for (int ddy = -1; ddy <= 1; ++ddy) {
+            if (ddx == 0 && ddy == 0) continue;
+            const uint8_t* q = out.row(w.y + ddy) + 3 * (w.x + ddx);
+            const int diff = std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]) + std::abs(q[2] - p[2]);
+            const int r = rnd.RandomInt(3);
+            if (diff <= best - r && diff > kFlatDiff) {
+                best = diff;
+                w.dx = ddx;
+                w.dy = ddy;
+            }
+        }
+    }
+    if (best <= t1 + 15) {
+        uint8_t* q = out.row(w.y + w.dy) + 3 * (w.x + w.dx);
+        if (best > t1 / 5 + 5) {
+            const int lift = static_cast<int>(j % 8) / 5;
+            for (int k = 0; k < 3; ++k) {
+                c[k] = std::min((c[k] + q[k]) / 2 + lift, 255);
+                p[k] = static_cast<uint8_t>(c[k]);
+            }
+        }
+        for (int k = 0; k < 3; ++k) q[k] = static_cast<uint8_t>(c[k]);
+    }
+    w.lastDiff = best;
+}
+
+// The T5 + 1 passes of W * H + 1 steps; false when cancelled.
+bool WatercolourWalk(RasterImage& out, const Slots& t, bool retouchOpen, RenderContext& ctx) {
+    const int width = out.width(), height = out.height();
+    const bool walkable = width >= 3 && height >= 3;  // a walk needs a pixel with 8 neighbours
+    const int64_t steps = static_cast<int64_t>(width) * height;
+    const int saturationPeriod = std::max(1, t.t5 / 2 - t.t1 / 2 + kSaturationPeriodBase);
+    PseudoRandom& rnd = ctx.Random();
+    WalkState w;
+    for (int pass = 0; pass <= t.t5; ++pass) {
+        if (ctx.PreviewMode() && t.t5 > 0)
+            ctx.ShowInPreview(out);
+        else
+            ctx.ReportProgress((t.t5 + pass) / 2, t.t5, 4, 4);
+        ctx.LetEventsRun();
+        for (int64_t j = 0; walkable && j <= steps; ++j) {
+            WalkStep(out, w, rnd, t.t1, j, saturationPeriod);
+            if (ctx.CancelRequested()) return false;
+            if ((j + 1) % kEventsEverySteps == 0) ctx.LetEventsRun();
+        }
+        if (pass >= kFirstShownPass && !retouchOpen) {
+            if (ctx.PreviewMode() && !ctx.State().busy)
+                ctx.ShowInPreview(out);
+            else if (ctx.State().busy && width != kRetouchPreviewSide &&
+                     height != kRetouchPreviewSide)
+                ctx.ShowPartial(out);
+            ctx.LetEventsRun();
+        }
+    }
+    return true;
+}
+
+// Each channel moved away from the pixel's grey mean by 12 %.
+void ColourBoost12(RasterImage& out) {
+    ParallelRows(0, out.height(), out.width(), [&](int y) {
+        uint8_t* p = out.row(y);
+        for (int x = 0; x < out.width(); ++x, p += 3) {
+            const int m = (p[0] + p[1] + p[2]) / 3;
+            for (int c = 0; c < 3; ++c)
+                p[c] =
+                    static_cast<uint8_t>(Clamp255(p[c] + ((p[c] - m) * kColourBoostPercent) / 100));
+        }
+    });
+}
+
+// A multiply blend of the edge layer, weighted by t2, where the layer carries paint.
+void LayEdgeLayer(RasterImage& out, const RasterImage& layer, int t2) {
+    ParallelRows(0, out.height(), out.width(), [&](int y) {
+        uint8_t* p = out.row(y);
+        const uint8_t* e = layer.row(y);
+        for (int x = 0; x < out.width(); ++x, p += 3, e += 3) {
+            if (e[2] >= kEdgeLayerPaintLimit) continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>((p[c] * (255 - t2) + ((p[c] * e[c]) / 255) * t2) / 255);
+        }
+    });
+}
+
+void LayPaperGrain(RasterImage& out, const PaperTextureTable& table, int t4) {
+    ParallelRows(0, out.height(), out.width(), [&](int y) {
+        uint8_t* p = out.row(y);
+        const int ty = y % kPaperTableRows;
+        for (int x = 0; x < out.width(); ++x, p += 3) {
+            const int d = ((table.mean - table.At(x % kPaperTableColumns, ty)) * t4) / 255;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(Clamp255(p[c] + d));
+        }
+    });
+}
+
+OrientedPainterSettings PainterSettings(const BrushstrokeSettings& s, int styleCode) {
+    OrientedPainterSettings p;
+    p.t2 = s.slots[1];
+    p.t5 = s.slots[2];
+    p.styleCode = styleCode;
+    p.brushSheet = s.brushSheet;
+    p.customBrush = s.customBrush;
+    return p;
+}
+
+// The brushed edge layer P of code 4 (P is white on entry).
+Status BrushedEdgeLayer(const RasterImage& in, RasterImage& layer, const BrushstrokeSettings& s,
+                        RenderContext& ctx) {
+    const int t2 = s.slots[1];
+    RasterImage edges(in.width(), in.height());
+    EdgeStrokeSketch(in, edges, 15, t2 / 20 + 180, t2 / 20 + 15, ctx);
+    ctx.LetEventsRun();
+    if (Status st = LocalContrast(edges, 35, s.sourceMean, &ctx); !st) return st;
+    ctx.ReportProgress(100, 100, 2, 4);
+    ctx.LetEventsRun();
+    if (Status st = OrientedBrushPainter(edges, layer, 10, 100, 100, 2, PainterSettings(s, 4), ctx);
+        !st)
+        return st;
+    ctx.LetEventsRun();
+    if (Status st = LocalContrast(layer, 35, s.sourceMean, &ctx); !st) return st;
+    ctx.LetEventsRun();
+    return Status::Ok();
+}
+
+constexpr int kEdgeLayerMinimum = 10;  // slot 2 above this lays the brushed edges
+
+Status Painting1(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& s,
+                 RenderContext& ctx) {
+    const Slots t = SlotsOf(s);
+    ctx.ReportProgress(0, 100, 1, 4);
+    RasterImage layer(in.width(), in.height());
+    layer.Fill(kWhite);
+    if (t.t2 > kEdgeLayerMinimum)
+        if (Status st = BrushedEdgeLayer(in, layer, s, ctx); !st) return st;
+    out = in;
+    if (!WatercolourWalk(out, t, s.retouchWindowOpen, ctx)) {
+        ctx.ReportProgress(101, 100, 4, 4);
+        return Status::Ok();
+    }
+    if (Status st = AdjustBrightness(out, (t.t3 - 127) / 3); !st) return st;
+    ColourBoost12(out);
+    if (Status st = LocalContrast(out, 25, s.sourceMean, &ctx); !st) return st;
+    if (t.t2 > kEdgeLayerMinimum) LayEdgeLayer(out, layer, t.t2);
+    LayPaperGrain(out, *s.watercolour, t.t4);
+    ctx.ReportProgress(101, 100, 4, 4);
+    ctx.State().busy = false;
+    return Status::Ok();
+}
+
+}  // namespace
+
+Status RenderPainting1(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& settings,
+                       RenderContext& ctx) {
+    if (in.format() != PixelFormat::Bgr24)
+        return Status::Error("The watercolour painting works on 24-bit pictures.");
+    if (!settings.watercolour) return Status::Error("The watercolour paper texture is missing.");
+    if (!settings.brushSheet && !settings.customBrush && settings.slots[1] > kEdgeLayerMinimum)
+        return Status::Error("The brush sheet is missing.");
+    try {
+        return Painting1(in, out, settings, ctx);
+    } catch (const std::bad_alloc&) {
+        ctx.ReportProgress(101, 100, 4, 4);
+        ctx.LetEventsRun();
+        return Status::Error(kMemoryFailureMessage);
+    }
+}
+
+Status RenderExpressivePainting(RasterImage& in, RasterImage& canvas,
+                                const BrushstrokeSettings& settings, RenderContext& ctx) {
+    if (in.format() != PixelFormat::Bgr24 || canvas.format() != PixelFormat::Bgr24)
+        return Status::Error("The expressive painting works on 24-bit pictures.");
+    if (in.width() != canvas.width() || in.height() != canvas.height())
+        return Status::Error(
+            "The picture and the canvas of the expressive painting differ in size.");
+    if (!settings.brushSheet && !settings.customBrush)
+        return Status::Error("The brush sheet is missing.");
+    const Slots t = SlotsOf(settings);
+    if (!ctx.PreviewMode()) ctx.State().busy = true;
+    if (Status st = LocalContrast(in, t.t3 / 5, settings.sourceMean, &ctx); !st) return st;
+    const int s = t.t1 / 4 + 15;
+    const int n = (s * t.t5 * s) / 256;
+    const OrientedPainterSettings painter = PainterSettings(settings, 20);
+    if (Status st = OrientedBrushPainter(in, canvas, s, n, t.t2 / 4 + 98, 1, painter, ctx); !st)
+        return st;
+    if (ctx.CancelRequested()) {
+        ctx.ReportProgress(101, 100, 4, 4);
+        return Status::Ok();
+    }
+    SharpenFilter(canvas);
+    if (t.t4 > 0)
+        if (Status st =
+                OrientedBrushPainter(in, canvas, s * 100 / 185, n, t.t4 / 3 + 25, 2, painter, ctx);
+            !st)
+            return st;
+    if (Status st = LocalContrast(canvas, t.t3 / 4, settings.sourceMean, &ctx); !st) return st;
+    ctx.ReportProgress(101, 100, 4, 4);
+    return Status::Ok();
+}
+
+}  // namespace bv
