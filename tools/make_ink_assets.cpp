@@ -67,41 +67,43 @@ struct TileRecipe {
     std::vector<Family> families;
 };
 
-// Tile i covers the tones 26 i .. 26 i + 25 of the style; tile 7 also stands
-// in for level 8 and tile 8 for level 9, so those two are a little lighter.
+// Tile i stands for the tones from 26 i on (tile 7 also for level 8, tile 8
+// for level 9 blended with white paper). A drawing reads lighter than a
+// photograph of the same mean grey, so the tiles are kept lighter than the
+// tones they stand for, the dark ones most: pen hatching is never a solid fill.
 const std::vector<TileRecipe>& Recipes() {
     // Darker tiles add layers of hatching in new directions and draw each
     // layer closer; the first layer is always the falling diagonal.
     static const std::vector<TileRecipe> recipes = {
-        {12.0,
+        {24.0,
          {{kDiagonal, 18, 1.2, 30, 60},
           {kAntiDiagonal, 18, 1.2, 30, 60},
           {kHorizontal, 50, 1.1, 25, 50},
           {kVertical, 25, 1.1, 25, 55},
           {kSteep, 22, 1.0, 25, 55}}},
-        {30.0,
+        {56.0,
          {{kDiagonal, 17, 1.2, 30, 65},
           {kAntiDiagonal, 17, 1.2, 30, 65},
           {kHorizontal, 46, 1.1, 25, 55},
           {kVertical, 23, 1.0, 25, 55}}},
-        {54.0,
-         {{kDiagonal, 12, 1.1, 35, 70},
+        {88.0,
+         {{kDiagonal, 16, 1.1, 35, 70},
           {kAntiDiagonal, 16, 1.1, 35, 70},
           {kHorizontal, 42, 1.0, 30, 60},
           {kVertical, 21, 1.0, 30, 60}}},
-        {80.0,
+        {116.0,
          {{kDiagonal, 14, 1.1, 35, 75},
           {kAntiDiagonal, 14, 1.1, 35, 75},
           {kHorizontal, 38, 1.0, 30, 60},
           {kVertical, 19, 0.9, 30, 60}}},
-        {105.0,
+        {142.0,
          {{kDiagonal, 13, 1.1, 40, 80},
           {kAntiDiagonal, 13, 1.0, 40, 80},
           {kHorizontal, 34, 0.9, 30, 65}}},
-        {130.0, {{kDiagonal, 16, 1.1, 40, 85}, {kAntiDiagonal, 12, 1.0, 40, 85}}},
-        {157.0, {{kDiagonal, 10, 1.0, 45, 90}, {kAntiDiagonal, 9, 0.9, 45, 90}}},
-        {195.0, {{kDiagonal, 11, 1.0, 45, 90}}},
-        {230.0, {{kDiagonal, 7, 1.0, 35, 80}}},
+        {166.0, {{kDiagonal, 12, 1.1, 40, 85}, {kAntiDiagonal, 12, 1.0, 40, 85}}},
+        {188.0, {{kDiagonal, 10, 1.0, 45, 90}, {kAntiDiagonal, 9, 0.9, 45, 90}}},
+        {210.0, {{kDiagonal, 11, 1.0, 45, 90}}},
+        {234.0, {{kDiagonal, 7, 1.0, 35, 80}}},
     };
     return recipes;
 }

@@ -1,10 +1,82 @@
-// Run procedures of this style family (being built; codes without a run
-// report that the style is not available yet).
+// Run procedures of the edge and ink styles: codes 1, 2, 3, 18 and 21.
 
+#include "kernels/ink.h"
+#include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
 
 namespace bv {
 
-void RegisterInkRuns(RunRegistry& /*registry*/) {}
+namespace {
+
+InkSlots SlotsOf(const DrawingParameters& params) {
+    return {params.Slot(1), params.Slot(2), params.Slot(3), params.Slot(4), params.Slot(5)};
+}
+
+// A Bgr24 working copy of the source.
+RasterImage WorkingCopy(const RasterImage& source) {
+    RasterImage work = source;
+    work.SetFormat(PixelFormat::Bgr24);
+    return work;
+}
+
+// The source itself when it is Bgr24, else a Bgr24 copy kept in holder.
+const RasterImage& Bgr24Source(const RasterImage& source, RasterImage& holder) {
+    if (source.format() == PixelFormat::Bgr24) return source;
+    holder = WorkingCopy(source);
+    return holder;
+}
+
+Status ProcessSobelFilter(RunInputs& in) {
+    RasterImage holder;
+    return RenderSobelSketch(Bgr24Source(in.source, holder), in.result, SlotsOf(in.params), in.ctx);
+}
+
+Status ProcessColourSobel(RunInputs& in) {
+    RasterImage holder;
+    return RenderColourSobelSketch(Bgr24Source(in.source, holder), in.result, SlotsOf(in.params),
+                                   in.ctx);
+}
+
+Status ProcessPenandInkSketch(RunInputs& in) {
+    const RasterImage* sheet = in.ctx.Asset(kHatchSheetAsset);
+    if (sheet == nullptr)
+        return Status::Error("The hatch pictures of the pen-and-ink style cannot be read.");
+    Result<HatchTiles> tiles = CutHatchTiles(*sheet);
+    if (!tiles.ok()) return tiles.status();
+    RasterImage work = WorkingCopy(in.source);
+    RasterImage out;
+    if (Status s = RenderPenAndInk(work, out, SlotsOf(in.params), *tiles, in.ctx); !s) return s;
+    in.result = std::move(out);
+    return Status::Ok();
+}
+
+Status ProcessColourInk(RunInputs& in) {
+    RasterImage work = WorkingCopy(in.source);
+    RasterImage out;
+    if (Status s = RenderColourInk(work, out, SlotsOf(in.params), MeanColour(in.source), in.ctx);
+        !s)
+        return s;
+    in.result = std::move(out);
+    return Status::Ok();
+}
+
+Status ProcessPenAndInkSketch2(RunInputs& in) {
+    RasterImage work = WorkingCopy(in.source);
+    const InkSlots slots = SlotsOf(in.params);
+    if (Status s = AdaptiveInkThreshold(work, slots, MeanColour(in.source), in.ctx); !s) return s;
+    if (Status s = InkSpeckleRemoval(work, slots, in.ctx); !s) return s;
+    FinishingTail(work, in.result, in.ctx);
+    return Status::Ok();
+}
+
+}  // namespace
+
+void RegisterInkRuns(RunRegistry& registry) {
+    registry.Register(1, &ProcessSobelFilter);
+    registry.Register(2, &ProcessColourSobel);
+    registry.Register(3, &ProcessPenandInkSketch);
+    registry.Register(18, &ProcessColourInk);
+    registry.Register(21, &ProcessPenAndInkSketch2);
+}
 
 }  // namespace bv

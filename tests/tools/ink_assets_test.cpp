@@ -63,10 +63,10 @@ TEST(HatchSheet, NineGreyTilesFromDenseToAlmostWhite) {
                 ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]);
             }
         const double mean = TileMean(tile);
-        // Tone i of the style starts at 26 i; tile 7 also serves the tones from
-        // 208 on, tile 8 those from 234 on, blended with white paper.
+        // Graded evenly from dark to light, a little lighter than the tones
+        // 26 i they stand for, so that drawings read like pen hatching.
         EXPECT_GT(mean, previous + 10.0);
-        const double expected[kHatchTileCount] = {12, 30, 54, 80, 105, 130, 157, 195, 230};
+        const double expected[kHatchTileCount] = {24, 56, 88, 116, 142, 166, 188, 210, 234};
         EXPECT_NEAR(mean, expected[i], 8.0);
         previous = mean;
     }
