@@ -108,6 +108,12 @@ class RotatedStrokeCache {
     int builtCount_ = 0;
 };
 
+// dst := src scaled to dst's size exactly as ResampleBilinear does it, on the
+// calling thread alone: stamps are small and many, so starting threads (or
+// asking how many there are) would cost more than the scaling. Both Bgr24 and
+// not empty.
+void ResampleStamp(const RasterImage& src, RasterImage& dst);
+
 struct NewPencilSketchSettings {
     int threshold = 20;
     int iterations = 101;

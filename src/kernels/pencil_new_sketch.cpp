@@ -97,7 +97,8 @@ Gradient GradientAt(const RasterImage& src, int x, int y) {
 // Shrinks the stamp to size and fills it from a cache entry.
 Status PrepareStamp(const RotatedStrokeCache& cache, int entry, int size, RasterImage& st) {
     if (st.width() != size || st.height() != size) st.SetSize(size, size);
-    return ResampleBilinear(cache.Entry(entry), st);
+    ResampleStamp(cache.Entry(entry), st);
+    return Status::Ok();
 }
 
 struct StrokeRun {
@@ -143,6 +144,42 @@ Status HatchStroke(StrokeRun& run, int x, int y, int length) {
 }
 
 }  // namespace
+
+void ResampleStamp(const RasterImage& src, RasterImage& dst) {
+    constexpr int kShift = kResampleShift;
+    constexpr uint32_t kOne = 1u << kShift;
+    constexpr uint32_t kMask = kOne - 1;
+    const int w = src.width(), h = src.height();
+    const int outW = dst.width(), outH = dst.height();
+    const int64_t ax = (static_cast<int64_t>(w - 1) << kShift) / outW;
+    const int64_t ay = (static_cast<int64_t>(h - 1) << kShift) / outH;
+    const int nextColumn = w > 1 ? 3 : 0;
+    for (int j = 0; j < outH; ++j) {
+        const int64_t sy = j * ay;
+        const int r0 = static_cast<int>(sy >> kShift);
+        const uint32_t fy = static_cast<uint32_t>(sy & kMask);
+        const uint32_t gy = kOne - fy;
+        const uint8_t* row0 = src.row(r0);
+        const uint8_t* row1 = src.row(h > 1 ? r0 + 1 : r0);
+        uint8_t* o = dst.row(j);
+        int64_t sx = 0;
+        for (int i = 0; i < outW; ++i, sx += ax, o += 3) {
+            const size_t c0 = static_cast<size_t>(sx >> kShift) * 3;
+            const uint32_t fx = static_cast<uint32_t>(sx & kMask);
+            const uint32_t m = (fx * gy) >> kShift;
+            const uint32_t wo = gy - m;
+            const uint32_t r = (fx * fy) >> kShift;
+            const uint32_t l = fy - r;
+            const uint8_t* p00 = row0 + c0;
+            const uint8_t* p10 = p00 + nextColumn;
+            const uint8_t* p01 = row1 + c0;
+            const uint8_t* p11 = p01 + nextColumn;
+            for (int ch = 0; ch < 3; ++ch)
+                o[ch] = static_cast<uint8_t>(
+                    (p00[ch] * wo + p10[ch] * m + p01[ch] * l + p11[ch] * r) >> kShift);
+        }
+    }
+}
 
 RotatedStrokeCache::RotatedStrokeCache()
     : entries_(kRotatedStrokeCount), built_(kRotatedStrokeCount, false) {}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/asset_store.h"
+#include "core/filters.h"
+#include "kernels/pencil_kernels.h"
+#include "styles/run_procedure.h"
+
+namespace bv {
+namespace {
+
+AssetStore& Assets() {
+    static AssetStore store(BRUSHVALE_ASSET_DIR);
+    return store;
+}
+
+RasterImage Source(int width, int height) {
+    RasterImage img(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.SetPixel(x, y,
+                         RgbColour(x * 200 / width + 20, (y / 7) % 2 ? 190 : 70,
+                                   ((x / 9 + y / 8) % 3) * 70 + 10));
+    return img;
+}
+
+struct PencilRun {
+    RenderContext ctx;
+    DrawingParameters params;
+    RasterImage result;
+    explicit PencilRun(StyleCode code, AssetProvider* assets = &Assets()) {
+        ctx.SetAssets(assets);
+        params.SelectCode(code);
+    }
+    Status Go(const RasterImage& source) {
+        RunInputs inputs{source, result, params, ctx};
+        return RunStyle(StandardRuns(), params.code(), inputs);
+    }
+};
+
+TEST(PencilRuns, AllFourCodesAreRegistered) {
+    for (StyleCode code : {0, 16, 23, 24}) EXPECT_TRUE(StandardRuns().Available(code)) << code;
+}
+
+TEST(PencilRuns, EveryCodeDrawsAPictureOfTheSourceSize) {
+    for (StyleCode code : {0, 16, 23, 24}) {
+        for (const auto& [w, h] :
+             std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 7}, {37, 23}}) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " " << w << "x" << h);
+            const RasterImage source = Source(w, h);
+            PencilRun run(code);
+            ASSERT_TRUE(run.Go(source).ok());
+            EXPECT_EQ(run.result.width(), w);
+            EXPECT_EQ(run.result.height(), h);
+            EXPECT_EQ(run.result.format(), PixelFormat::Bgr24);
+            if (w > 3) EXPECT_FALSE(run.result.SamePixels(source));
+            EXPECT_FALSE(run.ctx.State().busy);
+        }
+    }
+}
+
+TEST(PencilRuns, SelfSeedingCodesRepeat) {
+    const RasterImage source = Source(45, 33);
+    for (StyleCode code : {0, 23}) {
+        SCOPED_TRACE(code);
+        PencilRun a(code), b(code);
+        a.ctx.Random().SeedRandom(1);
+        b.ctx.Random().SeedRandom(2);
+        ASSERT_TRUE(a.Go(source).ok());
+        ASSERT_TRUE(b.Go(source).ok());
+        EXPECT_TRUE(a.result.SamePixels(b.result));
+    }
+}
+
+TEST(PencilRuns, RunningStateCodesRepeatUnderTheSameSeed) {
+    const RasterImage source = Source(45, 33);
+    for (StyleCode code : {16, 24}) {
+        SCOPED_TRACE(code);
+        PencilRun a(code), b(code), c(code);
+        a.ctx.Random().SeedRandom(11);
+        b.ctx.Random().SeedRandom(11);
+        c.ctx.Random().SeedRandom(12);
+        ASSERT_TRUE(a.Go(source).ok());
+        ASSERT_TRUE(b.Go(source).ok());
+        ASSERT_TRUE(c.Go(source).ok());
+        EXPECT_TRUE(a.result.SamePixels(b.result));
+        EXPECT_FALSE(a.result.SamePixels(c.result));
+    }
+}
+
+TEST(PencilRuns, Code0WithTextureTurnsThePaperToo) {
+    const RasterImage source = Source(60, 40);
+    RasterImage paper(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) paper.SetPixel(x, y, (x / 8) % 2 ? kBlack : kWhite);
+    PencilRun plain(0), textured(0);
+    textured.params.finishing.texture = true;
+    textured.ctx.SetPaperTexture(&paper);
+    ASSERT_TRUE(plain.Go(source).ok());
+    ASSERT_TRUE(textured.Go(source).ok());
+    EXPECT_FALSE(plain.result.SamePixels(textured.result));
+    // Vertical stripes turned by -30 degrees: along a row the texture still
+    // changes, and so it does down a column.
+    int rowChanges = 0, columnChanges = 0;
+    for (int i = 5; i < 35; ++i) {
+        rowChanges += textured.result.GetPixel(i, 20) != textured.result.GetPixel(i + 1, 20);
+        columnChanges += textured.result.GetPixel(30, i) != textured.result.GetPixel(30, i + 1);
+    }
+    EXPECT_GT(rowChanges, 0);
+    EXPECT_GT(columnChanges, 0);
+}
+
+TEST(PencilRuns, Code23EndsWithTheFinishingTail) {
+    const RasterImage source = Source(40, 30);
+    PencilRun plain(23), soft(23);
+    soft.params.finishing.softenEdges = true;
+    ASSERT_TRUE(plain.Go(source).ok());
+    ASSERT_TRUE(soft.Go(source).ok());
+    RasterImage expected = plain.result;
+    SmoothFilter(expected);
+    EXPECT_TRUE(soft.result.SamePixels(expected));
+}
+
+TEST(PencilRuns, Code24IsTheKernelOnASourceCopy) {
+    const RasterImage source = Source(40, 30);
+    PencilRun run(24);
+    run.ctx.Random().SeedRandom(5);
+    ASSERT_TRUE(run.Go(source).ok());
+    RenderContext ctx;
+    ctx.Random().SeedRandom(5);
+    RasterImage out;
+    const PencilSlots slots = {50, 150, 25, 128, 200};
+    ASSERT_TRUE(
+        RenderPencilSketch5(source, out, slots, *Assets().Picture(kPencilTilesAsset), ctx).ok());
+    EXPECT_TRUE(run.result.SamePixels(out));
+}
+
+TEST(PencilRuns, MissingPicturesGiveAMessageAndLeaveTheResult) {
+    const std::filesystem::path empty =
+        std::filesystem::temp_directory_path() / "brushvale_pencil_runs_no_assets";
+    std::filesystem::create_directories(empty);
+    AssetStore none(empty.string());
+    for (StyleCode code : {0, 16, 23, 24}) {
+        SCOPED_TRACE(code);
+        PencilRun run(code, &none);
+        run.result = Source(5, 5);
+        const RasterImage before = run.result;
+        const Status s = run.Go(Source(20, 20));
+        EXPECT_FALSE(s.ok());
+        EXPECT_NE(s.message().find("pencil"), std::string::npos) << s.message();
+        EXPECT_TRUE(run.result.SamePixels(before));
+    }
+}
+
+TEST(PencilRuns, CancellationReturnsCleanlyWithAPartialDrawing) {
+    const RasterImage source = Source(64, 48);
+    for (StyleCode code : {0, 16, 23, 24}) {
+        SCOPED_TRACE(code);
+        PencilRun run(code);
+        int events = 0;
+        run.ctx.SetEventHook([&] {
+            if (++events == 2) run.ctx.RequestCancel();
+        });
+        run.ctx.SetPartialHook([&](const RasterImage&) { run.ctx.RequestCancel(); });
+        ASSERT_TRUE(run.Go(source).ok());
+        EXPECT_EQ(run.result.width(), 64);
+        EXPECT_EQ(run.result.height(), 48);
+        EXPECT_FALSE(run.ctx.State().busy);
+    }
+}
+
+}  // namespace
+}  // namespace bv
