@@ -1,0 +1,119 @@
+#include "ui/file_commands.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include "document/save_names.h"
+#include "ui/main_window.h"
+#include "ui/parameters_window.h"
+#include "ui/picture_panels.h"
+#include "ui/platform/clipboard.h"
+#include "ui/platform/wallpaper.h"
+#include "ui/progress_panel.h"
+#include "ui/render_controller.h"
+#include "ui/window_texts.h"
+
+namespace bv::ui {
+
+namespace {
+
+SaveNameSlots CurrentSlots(const DrawingParameters& params) {
+    SaveNameSlots values{};
+    for (int k = 0; k < kSaveNameSlotCount; ++k)
+        values[static_cast<size_t>(k)] = params.Slot(k + 1);
+    return values;
+}
+
+}  // namespace
+
+void FileCommands::Open() {
+    if (window_.Busy()) return;
+    Document& doc = window_.Doc();
+    const QString path = window_.Ask().openFile(QString::fromStdString(doc.OpenDirectory()));
+    if (path.isEmpty()) return;  // cancelled: the document stays as it was
+    window_.Controller().Job().CancelPreview();
+    if (Status s = doc.OpenPicture(path.toStdString()); !s.ok()) return window_.Report(s);
+    window_.ZoomToFitLoaded();
+    if (window_.Parameters()) window_.Parameters()->ResetPreviewPosition();
+    window_.ShowParameters();
+}
+
+Status FileCommands::LoadFile(const QString& path) {
+    window_.Controller().Job().CancelPreview();
+    Status s = window_.Doc().LoadImageFile(path.toStdString());
+    if (s.ok()) {
+        window_.ZoomToFitLoaded();
+        if (window_.Parameters()) window_.Parameters()->ResetPreviewPosition();
+    }
+    return s;
+}
+
+void FileCommands::Drop(const QStringList& paths) {
+    if (window_.Busy() || paths.isEmpty()) return;
+    std::vector<std::string> files;
+    for (const QString& p : paths) files.push_back(p.toStdString());
+    window_.Controller().Job().CancelPreview();
+    if (Status s = window_.Doc().DropFiles(files); !s.ok()) return window_.Report(s);
+    window_.ZoomToFitLoaded();
+    if (window_.Parameters()) {
+        window_.Parameters()->ResetPreviewPosition();
+        window_.Parameters()->RefreshPreview(500);
+    }
+}
+
+void FileCommands::Paste() {
+    if (window_.Busy()) return;
+    RasterImage picture = ClipboardPicture();
+    if (picture.empty()) return;
+    window_.Controller().Job().CancelPreview();
+    if (Status s = window_.Doc().PastePicture(picture); !s.ok()) return window_.Report(s);
+    window_.ZoomToFitLoaded();
+    if (window_.Parameters()) window_.Parameters()->ResetPreviewPosition();
+    window_.ShowParameters();
+}
+
+void FileCommands::Copy() {
+    if (window_.Busy()) return;
+    PutPictureOnClipboard(window_.Doc().ResultImage());
+}
+
+void FileCommands::Save() {
+    if (window_.Busy()) return;
+    Document& doc = window_.Doc();
+    const DrawingParameters& params = window_.Controller().Session().Parameters();
+    const std::string styleName = window_.Parameters() ? window_.Parameters()->StyleName() : "";
+    const std::string proposed = ProposedSaveName(doc.SourceName(), window_.LongFileNames(),
+                                                  styleName, CurrentSlots(params));
+    const QString folder = QString::fromStdString(doc.SaveDirectory());
+    SaveChoice choice = window_.Ask().saveFile(folder, QString::fromStdString(proposed));
+    auto ask = [this](const std::string& path) {
+        return window_.Ask().confirm(
+            "?", Text(text_row::kOverwriteQuestion) + "\n" + QString::fromStdString(path));
+    };
+    Result<SaveOutcome> saved = doc.SaveDrawing(choice, ask);
+    if (!saved.ok()) window_.Report(saved.status());
+}
+
+void FileCommands::SaveInProgress() {
+    Document& doc = window_.Doc();
+    const int position = window_.Progress()->Track()->Bar()->value();
+    const std::string proposed = ProposedInProgressSaveName(doc.SourceName(), position);
+    const QString folder = QString::fromStdString(doc.SaveDirectory());
+    SaveChoice choice = window_.Ask().saveFile(folder, QString::fromStdString(proposed));
+    const RasterImage& drawn =
+        window_.DrawnSoFar().empty() ? doc.ResultImage() : window_.DrawnSoFar();
+    auto ask = [this](const std::string& path) {
+        return window_.Ask().confirm(
+            "?", Text(text_row::kOverwriteQuestion) + "\n" + QString::fromStdString(path));
+    };
+    Result<SaveOutcome> saved = doc.SaveDrawingInProgress(drawn, choice, ask);
+    if (!saved.ok()) window_.Report(saved.status());
+}
+
+void FileCommands::Wallpaper() {
+    if (window_.Busy()) return;
+    if (Status s = SetWallpaper(window_.Doc().ResultImage()); !s.ok()) window_.Report(s);
+}
+
+}  // namespace bv::ui

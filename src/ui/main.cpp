@@ -1,0 +1,97 @@
+// brushvale: the desktop application.
+//
+// Usage: brushvale [PICTURE | PARAMETERS.bvp | http://ADDRESS | -silent]
+// Debug switches (used by the screenshot test):
+//   --render-style N   select style N and draw it once the window is up
+//   --screenshot PATH  save a picture of the main window once that render has
+//                      finished (or two seconds after start) and quit
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/render_session.h"
+#include "document/document.h"
+#include "document/settings_file.h"
+#include "ui/main_window.h"
+#include "ui/parameters_window.h"
+#include "ui/render_controller.h"
+#include "ui/startup.h"
+
+namespace {
+
+constexpr int kScreenshotDelayMs = 2000;
+constexpr int kSettleMs = 600;
+
+struct DebugSwitches {
+    QString screenshot;
+    int renderStyle = -1;
+    QStringList rest;
+};
+
+DebugSwitches SplitDebugSwitches(const QStringList& arguments) {
+    DebugSwitches out;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == "--screenshot" && i + 1 < arguments.size()) {
+            out.screenshot = arguments[++i];
+        } else if (a == "--render-style" && i + 1 < arguments.size()) {
+            out.renderStyle = arguments[++i].toInt();
+        } else {
+            out.rest << a;
+        }
+    }
+    return out;
+}
+
+void SaveScreenshotAndQuit(bv::ui::MainWindow& window, const QString& path) {
+    QTimer::singleShot(kSettleMs, &window, [&window, path] {
+        const bool saved = window.grab().save(path);
+        std::fprintf(stderr, "brushvale: screenshot %s %s\n", saved ? "saved to" : "FAILED for",
+                     path.toLocal8Bit().constData());
+        QApplication::exit(saved ? 0 : 1);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Brushvale");
+    QApplication::setApplicationDisplayName("Brushvale");
+    QApplication::setDesktopFileName("brushvale");
+    bv::ui::ApplyObsidianStyle(app);
+    const DebugSwitches debug = SplitDebugSwitches(QApplication::arguments());
+    const QString argument = debug.rest.isEmpty() ? QString() : debug.rest.first();
+
+    bv::EngineSession session;
+    bv::Document document;
+    if (bv::Status s = bv::ui::StartWithSamples(document, session); !s.ok())
+        std::fprintf(stderr, "brushvale: %s\n", s.message().c_str());
+    bv::ui::RenderController controller(session);
+    bv::ui::MainWindow window(document, controller);
+    window.setWindowTitle(QString("Brushvale %1").arg(BRUSHVALE_VERSION_TEXT));
+
+    const bv::Result<std::string> settingsPath = bv::SettingsFilePath();
+    QTimer::singleShot(0, &window, [&] {
+        bv::ui::StartupOnFirstIdle(window, settingsPath.ok() ? *settingsPath : std::string(),
+                                   argument);
+        if (debug.renderStyle >= 0) {
+            window.Parameters()->ShowNextToMain();
+            window.Parameters()->SelectRow(
+                bv::ListRowForCode(debug.renderStyle).value_or(bv::kNoEffectListRow));
+            window.Draw();
+        }
+        if (!debug.screenshot.isEmpty()) {
+            if (debug.renderStyle >= 0) {
+                QObject::connect(&window, &bv::ui::MainWindow::RenderDone, &window,
+                                 [&] { SaveScreenshotAndQuit(window, debug.screenshot); });
+            } else {
+                QTimer::singleShot(kScreenshotDelayMs, &window,
+                                   [&] { SaveScreenshotAndQuit(window, debug.screenshot); });
+            }
+        }
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,498 @@
+#include "ui/parameters_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <algorithm>
+
+#include "app/render_job.h"
+#include "document/document.h"
+#include "document/parameter_file.h"
+#include "styles/catalogue.h"
+#include "styles/drawing_parameters.h"
+#include "ui/image_convert.h"
+#include "ui/main_window.h"
+#include "ui/render_controller.h"
+#include "ui/window_texts.h"
+#include "ui_parameters_window.h"
+
+namespace bv::ui {
+
+namespace {
+
+constexpr int kZoomSliderSum = 125;  // preview zoom = 125 - slider position
+constexpr int kZoomShiftArea = 20000;
+constexpr int kTickEvery = 5;
+constexpr int kStrengthRows = 3;
+constexpr int kDockOffsetX = 11;
+constexpr int kDockOffsetY = 106;
+constexpr int kHeadingRole = Qt::UserRole + 1;
+
+// Headings in bold on a darker band; style rows with their prefix; row 34
+// greyed while it cannot be chosen.
+class StyleRowDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (index.data(kHeadingRole).toBool()) {
+            painter->save();
+            painter->fillRect(opt.rect, opt.palette.color(QPalette::Window).darker(125));
+            QFont bold = opt.font;
+            bold.setBold(true);
+            painter->setFont(bold);
+            painter->setPen(opt.palette.color(QPalette::BrightText));
+            painter->drawText(opt.rect.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                              opt.text);
+            painter->restore();
+            return;
+        }
+        opt.text = QString::fromUtf8(kStyleRowPrefix.data(), kStyleRowPrefix.size()) + opt.text;
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+};
+
+}  // namespace
+
+int PreviewZoomShift(int oldSide, int newZoom) {
+    return (oldSide - kZoomShiftArea / newZoom) / 2;
+}
+
+ParametersWindow::ParametersWindow(MainWindow& main)
+    : QWidget(&main, Qt::Tool), ui_(std::make_unique<Ui::ParametersWindow>()), main_(main) {
+    ui_->setupUi(this);
+    setWindowTitle(Text(text_row::kDrawingParameters));
+    ui_->drawButton->setText(Text(text_row::kDraw));
+    ui_->drawButton->setObjectName("drawButton");
+    QFont drawFont = ui_->drawButton->font();
+    drawFont.setBold(true);
+    drawFont.setPointSize(drawFont.pointSize() + 3);
+    ui_->drawButton->setFont(drawFont);
+    ui_->previewLabel->setAutoFillBackground(true);
+    ui_->previewLabel->setStyleSheet("background: #2a2a2a; border: 1px solid #5b5b5b;");
+    ui_->previewLabel->installEventFilter(this);
+    BuildStyleList();
+    BuildSlotRows();
+    BuildOptions();
+    BuildMenu();
+    ConnectPreview();
+    connect(ui_->drawButton, &QPushButton::clicked, this, [this] { main_.Draw(); });
+    SyncFromParameters();
+}
+
+ParametersWindow::~ParametersWindow() = default;
+
+DrawingParameters& ParametersWindow::Params() {
+    return main_.Controller().Session().Parameters();
+}
+
+std::string ParametersWindow::StyleName() const {
+    const DrawingParameters& p = main_.Controller().Session().Parameters();
+    return QString::fromStdString(StyleListText(p.listRow(), Texts())).trimmed().toStdString();
+}
+
+void ParametersWindow::BuildStyleList() {
+    auto* model = new QStandardItemModel(this);
+    for (int row = 0; row < kStyleListRowCount; ++row) {
+        auto* item =
+            new QStandardItem(QString::fromStdString(StyleListText(row, Texts())).trimmed());
+        if (IsHeadingRow(row)) {
+            item->setData(true, kHeadingRole);
+            item->setFlags(Qt::NoItemFlags);
+        }
+        model->appendRow(item);
+    }
+    ui_->styleCombo->setModel(model);
+    ui_->styleCombo->setItemDelegate(new StyleRowDelegate(ui_->styleCombo));
+    connect(ui_->styleCombo, &QComboBox::activated, this, &ParametersWindow::SelectRow);
+}
+
+void ParametersWindow::BuildSlotRows() {
+    for (int k = 0; k < kSlotCount; ++k) {
+        SlotRow& r = rows_[static_cast<size_t>(k)];
+        r.label = new QLabel(this);
+        r.label->setMinimumWidth(170);
+        r.slider = new QSlider(Qt::Horizontal, this);
+        r.slider->setObjectName(QString("slot%1Slider").arg(k + 1));
+        r.slider->setTickPosition(QSlider::TicksBelow);
+        r.slider->setMinimumWidth(200);
+        r.value = new QLabel(this);
+        r.value->setMinimumWidth(36);
+        r.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        r.max = new QToolButton(this);
+        r.max->setText("MAX");
+        r.doubled = new QCheckBox("X 2", this);
+        ui_->sliderGrid->addWidget(r.label, k, 0);
+        ui_->sliderGrid->addWidget(r.slider, k, 1);
+        ui_->sliderGrid->addWidget(r.value, k, 2);
+        ui_->sliderGrid->addWidget(r.max, k, 3);
+        ui_->sliderGrid->addWidget(r.doubled, k, 4);
+        const int slot = k + 1;
+        connect(r.slider, &QSlider::valueChanged, this,
+                [this, slot](int v) { SlotMoved(slot, v); });
+        connect(r.slider, &QSlider::sliderReleased, this, [this] { RefreshPreview(200); });
+        connect(r.max, &QToolButton::clicked, this, [this, slot] {
+            if (Params().SetSlotToMax(slot)) SlotMoved(slot, Params().Slot(slot));
+        });
+        connect(r.doubled, &QCheckBox::toggled, this, [this, slot](bool on) {
+            if (syncing_) return;
+            (slot == 1 ? Params().doubleSlot1 : Params().doubleSlot2) = on;
+            main_.Controller().Job().CancelPreview();
+            RefreshPreview(kPreviewOnDoubleMs);
+        });
+    }
+}
+
+void ParametersWindow::BuildOptions() {
+    ui_->softenCheck->setText(Text(text_row::kSoftenEdges));
+    ui_->textureCheck->setText(Text(text_row::kTexture));
+    ui_->textureIndexBox->setPrefix(Text(text_row::kTexture) + " ");
+    ui_->frameCheck->setText(Text(text_row::kAddFrame));
+    ui_->textCheck->setText(Text(text_row::kAddText));
+    ui_->eraseBackgroundCheck->setText(Text(text_row::kDontEraseBackground));
+    for (int i = 0; i < kStrengthRows; ++i)
+        ui_->textureStrengthCombo->addItem(Text(text_row::kLightTexture + i));
+
+    auto option = [this](QCheckBox* box, auto apply) {
+        connect(box, &QCheckBox::toggled, this, [this, apply](bool on) {
+            if (syncing_) return;
+            apply(Params(), on);
+            main_.Controller().Job().CancelPreview();
+            RefreshPreviewAdd(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
+        });
+    };
+    option(ui_->softenCheck, [](DrawingParameters& p, bool on) { p.finishing.softenEdges = on; });
+    option(ui_->textureCheck, [](DrawingParameters& p, bool on) { p.finishing.texture = on; });
+    option(ui_->frameCheck, [](DrawingParameters& p, bool on) { p.finishing.addFrame = on; });
+    option(ui_->textCheck, [](DrawingParameters& p, bool on) { p.finishing.addText = on; });
+    option(ui_->eraseBackgroundCheck,
+           [](DrawingParameters& p, bool on) { p.dontEraseBackground = on; });
+    connect(ui_->textureIndexBox, &QSpinBox::valueChanged, this, [this](int v) {
+        if (syncing_) return;
+        Params().finishing.textureIndex = v - 1;
+        main_.Controller().Job().CancelPreview();
+        RefreshPreviewAdd(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
+    });
+    connect(ui_->textureStrengthCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (syncing_) return;
+        Params().finishing.textureStrength = std::max(0, i);
+        main_.Controller().Job().CancelPreview();
+        RefreshPreviewAdd(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
+    });
+}
+
+void ParametersWindow::BuildMenu() {
+    auto* button = new QToolButton(this);
+    button->setText("Parameters");
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    menu->addAction(Text(text_row::kLoadParameters), this, &ParametersWindow::LoadParameters);
+    menu->addAction(Text(text_row::kSaveParameters), this, &ParametersWindow::SaveParameters);
+    menu->addAction(Text(text_row::kResetParameters), this, &ParametersWindow::ResetParameters);
+    button->setMenu(menu);
+    ui_->controlsLayout->insertWidget(0, button, 0, Qt::AlignLeft);
+}
+
+void ParametersWindow::ConnectPreview() {
+    previewTimer_.setSingleShot(true);
+    connect(&previewTimer_, &QTimer::timeout, this, &ParametersWindow::RunPreview);
+    ui_->previewZoomSlider->setValue(kZoomSliderSum - zoom_);
+    connect(ui_->previewZoomSlider, &QSlider::valueChanged, this,
+            [this](int position) { SetPreviewZoom(kZoomSliderSum - position); });
+    RenderController& controller = main_.Controller();
+    connect(&controller, &RenderController::PreviewFinished, this,
+            &ParametersWindow::OnPreviewFinished);
+    connect(&controller, &RenderController::PreviewPartial, this,
+            [this](quint64 id, const QImage& picture) {
+                if (id == lastPreviewId_) ShowPreviewImage(picture);
+            });
+}
+
+bool ParametersWindow::ResultHasSourceSize() const {
+    const Document& doc = main_.Doc();
+    return doc.SourceImage().width() == doc.ResultImage().width() &&
+           doc.SourceImage().height() == doc.ResultImage().height();
+}
+
+void ParametersWindow::UpdateRow34() {
+    auto* model = static_cast<QStandardItemModel*>(ui_->styleCombo->model());
+    QStandardItem* merge = model->item(kMergeListRow);
+    merge->setFlags(ResultHasSourceSize() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                          : Qt::NoItemFlags);
+}
+
+void ParametersWindow::SelectRow(int row) {
+    main_.Controller().Job().CancelPreview();
+    Params().SelectListRow(row, ResultHasSourceSize());
+    SyncFromParameters();
+    if (isVisible()) RefreshPreview(main_.Busy() ? kPreviewOnStyleBusyMs : kPreviewOnStyleMs);
+}
+
+void ParametersWindow::StepRow(int direction) {
+    int row = Params().listRow() + direction;
+    while (row > 0 && row < kStyleListRowCount &&
+           (IsHeadingRow(row) || (row == kMergeListRow && !ResultHasSourceSize())))
+        row += direction;
+    if (row < kFirstStyleListRow || row >= kStyleListRowCount) return;
+    SelectRow(row);
+}
+
+void ParametersWindow::SyncFromParameters() {
+    syncing_ = true;
+    UpdateRow34();
+    const DrawingParameters& p = Params();
+    ui_->styleCombo->setCurrentIndex(p.listRow());
+    UpdateSlotRows();
+    ui_->softenCheck->setChecked(p.finishing.softenEdges);
+    ui_->textureCheck->setChecked(p.finishing.texture);
+    ui_->textureIndexBox->setValue(p.finishing.textureIndex + 1);
+    ui_->textureStrengthCombo->setCurrentIndex(std::clamp(p.finishing.textureStrength, 0, 2));
+    ui_->frameCheck->setChecked(p.finishing.addFrame);
+    ui_->textCheck->setChecked(p.finishing.addText);
+    ui_->eraseBackgroundCheck->setChecked(p.dontEraseBackground);
+    syncing_ = false;
+}
+
+void ParametersWindow::UpdateSlotRows() {
+    const bool wasSyncing = syncing_;
+    syncing_ = true;
+    const DrawingParameters& p = Params();
+    const ExtraOptions extras = ExtraOptionsFor(p.code());
+    for (int k = 0; k < kSlotCount; ++k) {
+        SlotRow& r = rows_[static_cast<size_t>(k)];
+        const int slot = k + 1;
+        const bool visible = SlotVisible(p.code(), slot);
+        const SlotRange range = p.Range(slot);
+        r.slider->setRange(range.min, range.max);
+        r.slider->setTickInterval(range.max - range.min <= 10 ? 1 : kTickEvery * 5);
+        r.slider->setValue(p.Slot(slot));
+        r.label->setText(QString::fromStdString(SlotLabel(p.code(), slot, Texts())));
+        const std::optional<int> max = MaxButtonValue(p.code(), slot);
+        r.value->setText(max && p.Slot(slot) == *max ? "MAX" : QString::number(p.Slot(slot)));
+        r.label->setVisible(visible);
+        r.slider->setVisible(visible);
+        r.value->setVisible(visible);
+        r.max->setVisible(visible && max.has_value());
+        r.doubled->setVisible(extras.doubleSlot == slot);
+        r.doubled->setChecked(slot == 1 ? p.doubleSlot1 : p.doubleSlot2);
+    }
+    ui_->eraseBackgroundCheck->setVisible(extras.dontEraseBackground);
+    syncing_ = wasSyncing;
+}
+
+void ParametersWindow::SlotMoved(int slot, int value) {
+    if (syncing_) return;
+    Params().SetSlot(slot, value);
+    UpdateSlotRows();  // couplings may move another slider
+    main_.Controller().Job().CancelPreview();
+    RefreshPreviewAdd(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
+}
+
+void ParametersWindow::ShowNextToMain() {
+    if (!isVisible()) {
+        const QRect main = main_.geometry();
+        move(main.left() + kDockOffsetX, main.top() + kDockOffsetY);
+    }
+    show();
+    raise();
+}
+
+void ParametersWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (Params().listRow() < kFirstStyleListRow) SelectRow(kFirstStyleListRow);
+    if (Params().listRow() == kMergeListRow && !ResultHasSourceSize())
+        SelectRow(kMergeListRow);  // the row-34 rule selects row 36
+    SyncFromParameters();
+    ShowRegionNow();
+    RefreshPreview(kPreviewOnShowMs);
+}
+
+void ParametersWindow::SourceChanged() {
+    const RasterImage& source = main_.Doc().SourceImage();
+    const int side = PreviewRegionSide(zoom_);
+    origin_ = QPoint(ClampPreviewOrigin(origin_.x(), source.width(), side),
+                     ClampPreviewOrigin(origin_.y(), source.height(), side));
+    UpdateRow34();
+    if (isVisible()) {
+        ShowRegionNow();
+        RefreshPreview(300);
+    }
+}
+
+void ParametersWindow::ResetPreviewPosition() {
+    const RasterImage& source = main_.Doc().SourceImage();
+    origin_ = QPoint(PreviewCentreOffset(source.width(), kPreviewLimit),
+                     PreviewCentreOffset(source.height(), kPreviewLimit));
+    SetPreviewZoom(100);
+    SourceChanged();
+}
+
+void ParametersWindow::SetPreviewZoom(int zoom) {
+    zoom = std::clamp(zoom, kMinPreviewZoom, kMaxPreviewZoom);
+    if (zoom == zoom_) return;
+    const int oldSide = PreviewRegionSide(zoom_);
+    zoom_ = zoom;
+    {
+        const QSignalBlocker block(ui_->previewZoomSlider);
+        ui_->previewZoomSlider->setValue(kZoomSliderSum - zoom_);
+    }
+    ui_->previewZoomSlider->setToolTip(QString::number(zoom_) + "%");
+    const int shift = PreviewZoomShift(oldSide, zoom_);
+    origin_ += QPoint(shift, shift);
+    PanPreview({});
+    main_.Controller().Job().CancelPreview();
+    RefreshPreviewAdd(kPreviewOnSliderAddMs, kPreviewOnZoomCapMs);
+}
+
+void ParametersWindow::PanPreview(QPoint delta) {
+    const RasterImage& source = main_.Doc().SourceImage();
+    const int side = PreviewRegionSide(zoom_);
+    origin_ -= delta * 100 / zoom_;
+    origin_ = QPoint(ClampPreviewOrigin(origin_.x(), source.width(), side),
+                     ClampPreviewOrigin(origin_.y(), source.height(), side));
+    ShowRegionNow();
+}
+
+void ParametersWindow::ShowRegionNow() {
+    const RasterImage& source = main_.Doc().SourceImage();
+    if (source.empty()) return;
+    const int side = PreviewRegionSide(zoom_);
+    const QRect region(origin_, QSize(std::min(side, source.width() - origin_.x()),
+                                      std::min(side, source.height() - origin_.y())));
+    const QImage whole = ToQImage(source);
+    ShowPreviewImage(whole.copy(region).scaled(region.size() * kPreviewSide / side,
+                                               Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+void ParametersWindow::ShowPreviewImage(const QImage& picture) {
+    QImage shown = picture;
+    if (shown.width() > kPreviewSide || shown.height() > kPreviewSide)
+        shown =
+            shown.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    ui_->previewLabel->setPixmap(QPixmap::fromImage(shown));
+}
+
+void ParametersWindow::RefreshPreview(int delayMs) {
+    previewInterval_ = delayMs;
+    previewTimer_.start(previewInterval_);
+}
+
+void ParametersWindow::RefreshPreviewAdd(int addMs, int capMs) {
+    previewInterval_ = std::min(previewInterval_ + addMs, capMs);
+    previewTimer_.start(previewInterval_);
+}
+
+void ParametersWindow::RunPreview() {
+    previewTimer_.stop();
+    if (QApplication::mouseButtons() & Qt::LeftButton) return;  // a later request runs it
+    if (main_.Busy() || !isVisible()) return;
+    PreviewSnapshot snapshot;
+    snapshot.source = main_.Doc().SourceImage();
+    snapshot.result = main_.Doc().ResultImage();
+    snapshot.params = Params();
+    snapshot.zoom = zoom_;
+    snapshot.originX = origin_.x();
+    snapshot.originY = origin_.y();
+    Result<uint64_t> id = main_.Controller().StartPreview(std::move(snapshot));
+    if (!id.ok()) return;
+    lastPreviewId_ = *id;
+    ui_->previewState->setText("…");
+}
+
+void ParametersWindow::OnPreviewFinished(const JobOutcome& outcome) {
+    if (outcome.id != lastPreviewId_ || outcome.cancelled) return;
+    ui_->previewState->setText(
+        outcome.status.ok() ? QString() : QString::fromStdString(outcome.status.message()));
+    previewPicture_ = ToQImage(outcome.picture);
+    ShowPreviewImage(previewPicture_);
+}
+
+bool ParametersWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != ui_->previewLabel) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            previewTimer_.stop();
+            main_.Controller().Job().CancelPreview();
+            panning_ = true;
+            lastMouse_ = e->position().toPoint();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!panning_) return false;
+            auto* e = static_cast<QMouseEvent*>(event);
+            const QPoint now = e->position().toPoint();
+            PanPreview(now - lastMouse_);
+            lastMouse_ = now;
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            panning_ = false;
+            RefreshPreviewAdd(kPreviewOnReleaseAddMs, kPreviewOnReleaseCapMs);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ParametersWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+            StepRow(-1);
+            return;
+        case Qt::Key_Down:
+            StepRow(1);
+            return;
+        case Qt::Key_Escape:
+            ui_->styleCombo->hidePopup();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void ParametersWindow::LoadParameters() {
+    const QString path = QFileDialog::getOpenFileName(this, Text(text_row::kLoadParameters), {},
+                                                      "Brushvale parameter files (*.bvp)");
+    if (path.isEmpty()) return;
+    ParameterLoadOptions options;
+    options.resultHasSourceSize = ResultHasSourceSize();
+    Result<ParameterLoadReport> loaded = LoadParameterFile(path.toStdString(), Params(), options);
+    if (!loaded.ok()) return main_.Report(loaded.status());
+    SyncFromParameters();
+    RefreshPreview(kPreviewOnStyleMs);
+}
+
+void ParametersWindow::SaveParameters() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, Text(text_row::kSaveParameters),
+        QString::fromUtf8(kDefaultParameterFileName.data(), kDefaultParameterFileName.size()),
+        "Brushvale parameter files (*.bvp)");
+    if (path.isEmpty()) return;
+    ParameterFileExtras extras;
+    extras.sourcePath = main_.Doc().SourcePath();
+    extras.resultFileName = main_.Doc().ResultFileName();
+    Result<std::string> saved = SaveParameterFile(path.toStdString(), Params(), extras);
+    if (!saved.ok()) main_.Report(saved.status());
+}
+
+void ParametersWindow::ResetParameters() {
+    main_.Controller().Job().CancelPreview();
+    Params().ResetParameters(ResultHasSourceSize());
+    SyncFromParameters();
+    RefreshPreview(kPreviewOnStyleMs);
+}
+
+}  // namespace bv::ui

@@ -1,0 +1,156 @@
+#include "ui/startup.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include "app/asset_store.h"
+#include "app/render_session.h"
+#include "document/document.h"
+#include "document/parameter_file.h"
+#include "ui/file_commands.h"
+#include "ui/main_window.h"
+#include "ui/parameters_window.h"
+#include "ui/render_controller.h"
+#include "ui/window_texts.h"
+
+namespace bv::ui {
+
+namespace {
+
+constexpr int kDownloadTimeoutMs = 20000;
+constexpr int kMaxDownloadBytes = 200 * 1024 * 1024;
+
+Result<std::vector<uint8_t>> Download(const QString& url) {
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(kDownloadTimeoutMs);
+    loop.exec();
+    if (!reply->isFinished()) {
+        reply->abort();
+        reply->deleteLater();
+        return Status::Error("The picture could not be fetched: the server did not answer.");
+    }
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return Status::Error("The picture could not be fetched: " +
+                             reply->errorString().toStdString());
+    const QByteArray body = reply->readAll();
+    if (body.size() > kMaxDownloadBytes) return Status::Error("The picture is too large.");
+    return std::vector<uint8_t>(body.begin(), body.end());
+}
+
+}  // namespace
+
+StartupArgument ClassifyStartupArgument(const QString& argument) {
+    if (argument.isEmpty()) return StartupArgument::None;
+    if (argument == kSilentSwitch) return StartupArgument::Silent;
+    if (argument.left(7).toLower() == "http://") return StartupArgument::WebAddress;
+    const QString suffix = QFileInfo(argument).suffix().toLower();
+    if (suffix == "jpg" || suffix == "jpeg" || suffix == "bmp" || suffix == "png")
+        return StartupArgument::Picture;
+    if (suffix == "bvp") return StartupArgument::ParameterFile;
+    return StartupArgument::Ignored;
+}
+
+Status StartWithSamples(Document& document, EngineSession& session) {
+    const RasterImage* source = session.Assets().Picture(kSampleSourceAsset);
+    const RasterImage* result = session.Assets().Picture(kSampleResultAsset);
+    if (!source || !result)
+        return Status::Error("The sample pictures cannot be read: " + session.Assets().LastError());
+    return document.Start(*source, *result);
+}
+
+void ApplyObsidianStyle(QApplication& app) {
+    app.setStyle(QStyleFactory::create("Fusion"));
+    QPalette p;
+    const QColor window(50, 50, 50), base(36, 36, 36), text(222, 222, 222), accent(214, 138, 56);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, QColor(62, 62, 62));
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(62, 62, 62));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, QColor(255, 210, 160));
+    p.setColor(QPalette::Highlight, accent);
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    app.setPalette(p);
+}
+
+Status LoadImageatStartup(MainWindow& window, const QString& argument) {
+    switch (ClassifyStartupArgument(argument)) {
+        case StartupArgument::Picture:
+            return window.Files().LoadFile(argument);
+        case StartupArgument::ParameterFile: {
+            DrawingParameters& params = window.Controller().Session().Parameters();
+            Status s = LoadParameterFileInto(argument.toStdString(), params);
+            if (s.ok() && window.Parameters()) window.Parameters()->SyncFromParameters();
+            return s;
+        }
+        case StartupArgument::WebAddress: {
+            Result<std::vector<uint8_t>> body = Download(argument);
+            if (!body.ok()) return body.status();
+            Status s = window.Doc().LoadDownloadedPicture(*body);
+            if (s.ok()) window.ZoomToFitLoaded();
+            return s;
+        }
+        default:
+            return Status::Ok();
+    }
+}
+
+StartupArgument StartupOnFirstIdle(MainWindow& window, const std::string& settingsPath,
+                                   const QString& argument) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect monitor = screen ? screen->geometry() : QRect(0, 0, 1280, 800);
+    const QRect desktop = screen ? screen->availableGeometry() : monitor;
+    const WindowGeometry defaults = DefaultWindowGeometry(monitor.width(), monitor.height());
+    SettingsRead read =
+        ReadSettingsFile(settingsPath, defaults, {desktop.width(), desktop.height()});
+    SettingsFile settings = std::move(read.settings);
+    if (settings.language == kNoLanguage) settings.language = DefaultLanguageFromEnvironment();
+    UseLanguage(QString::fromStdString(settings.language));
+
+    FinishingOptions& finishing = window.Controller().Session().Parameters().finishing;
+    if (settings.textureIndex >= 0 && settings.textureIndex < 10)
+        finishing.textureIndex = settings.textureIndex;
+    if (settings.textureStrength >= 0 && settings.textureStrength < 3)
+        finishing.textureStrength = settings.textureStrength;
+    if (window.Parameters()) window.Parameters()->SyncFromParameters();
+    window.SetSettings(settings, settingsPath);
+
+    const StartupArgument kind = ClassifyStartupArgument(argument);
+    if (kind == StartupArgument::Silent) {
+        window.showMinimized();
+        return kind;
+    }
+    if (settings.maximised) {
+        window.showMaximized();
+    } else {
+        window.setGeometry(settings.window.left, settings.window.top, settings.window.width,
+                           settings.window.height);
+        window.show();
+    }
+    window.Panels();
+    if (Status s = LoadImageatStartup(window, argument); !s.ok()) window.Report(s);
+    return kind;
+}
+
+}  // namespace bv::ui

@@ -1,0 +1,61 @@
+#pragma once
+// The texts of the windows: the current language table, English by default.
+
+#include <QString>
+
+#include "styles/language_rows.h"
+
+namespace bv::ui {
+
+// Language rows the windows use besides the catalogue's.
+namespace text_row {
+inline constexpr int kFileMenu = 0;
+inline constexpr int kOpen = 1;
+inline constexpr int kSaveAs = 2;
+inline constexpr int kWallpaper = 3;
+inline constexpr int kQuit = 5;
+inline constexpr int kEditMenu = 7;
+inline constexpr int kRotateRight = 10;
+inline constexpr int kRotateLeft = 11;
+inline constexpr int kUndo = 12;
+inline constexpr int kRedo = 13;
+inline constexpr int kCopy = 14;
+inline constexpr int kPaste = 15;
+inline constexpr int kAutomaticContrast = 17;
+inline constexpr int kInterrupt = 18;
+inline constexpr int kDrawingParametersMenu = 20;
+inline constexpr int kHelpMenu = 22;
+inline constexpr int kAbout = 23;
+inline constexpr int kOnlineHelp = 24;
+inline constexpr int kOnlineHelpQuestion = 25;
+inline constexpr int kZoomOut = 30;
+inline constexpr int kZoom100 = 31;
+inline constexpr int kZoomIn = 32;
+inline constexpr int kHomePage = 40;
+inline constexpr int kDrawingParameters = 42;
+inline constexpr int kSoftenEdges = 76;
+inline constexpr int kTexture = 77;
+inline constexpr int kAddFrame = 78;
+inline constexpr int kAddText = 79;
+inline constexpr int kDraw = 80;
+inline constexpr int kLightTexture = 108;
+inline constexpr int kLoadParameters = 111;
+inline constexpr int kSaveParameters = 112;
+inline constexpr int kResetParameters = 113;
+inline constexpr int kParameterFilesFilter = 114;
+inline constexpr int kOverwriteQuestion = 166;
+inline constexpr int kStopQuestion = 168;
+inline constexpr int kInvertColours = 236;
+inline constexpr int kDontEraseBackground = 241;
+inline constexpr int kStopAfterPercent = 243;
+}  // namespace text_row
+
+// The table in use: assets/lang/<language>.txt when it can be read, else the
+// English table, else the catalogue's built-in English rows.
+const LanguageTable& Texts();
+// Loads a language by name; false (and English stays) when it cannot be read.
+bool UseLanguage(const QString& language);
+// Row i of the table in use.
+QString Text(int row);
+
+}  // namespace bv::ui
