@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "app/asset_store.h"
+#include "core/tone.h"
+#include "kernels/painting.h"
+#include "styles/finishing_tail.h"
+#include "styles/run_procedure.h"
+
+namespace bv {
+namespace {
+
+AssetStore& Assets() {
+    static AssetStore store(BRUSHVALE_ASSET_DIR);
+    return store;
+}
+
+RasterImage Source(int width, int height) {
+    RasterImage img(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.SetPixel(x, y,
+                         RgbColour(x * 200 / width + 20, (y / 9) % 2 ? 200 : 60,
+                                   ((x / 12 + y / 10) % 3) * 70 + 10));
+    return img;
+}
+
+struct PaintingRun {
+    RenderContext ctx;
+    DrawingParameters params;
+    RasterImage result;
+    explicit PaintingRun(StyleCode code) {
+        ctx.SetAssets(&Assets());
+        params.SelectCode(code);
+    }
+    Status Go(const RasterImage& source, const RasterImage* relief = nullptr,
+              const RasterImage* previous = nullptr) {
+        RunInputs inputs{source, result, params, ctx};
+        inputs.reliefBrush = relief;
+        inputs.previousResult = previous;
+        return RunStyle(StandardRuns(), params.code(), inputs);
+    }
+};
+
+TEST(PaintingRuns, AllThreeCodesAreRegistered) {
+    for (StyleCode code : {5, 27, 28}) EXPECT_TRUE(StandardRuns().Available(code)) << code;
+}
+
+TEST(PaintingRuns, Code5IsTheKernelOnASourceCopy) {
+    const RasterImage source = Source(50, 40);
+    PaintingRun run(5);
+    ASSERT_TRUE(run.Go(source).ok());
+    RenderContext ctx;
+    ctx.SetAssets(&Assets());
+    RasterImage out = source;
+    ASSERT_TRUE(RenderPainting2(source, out, 135, 80, 25, 135, 135, ctx).ok());
+    EXPECT_TRUE(run.result.SamePixels(out));
+}
+
+TEST(PaintingRuns, Code28TakesTheUsersReliefBrush) {
+    const RasterImage source = Source(40, 30);
+    RasterImage faint(10, 10, PixelFormat::Bgra32);
+    faint.SetAlphaMark(true);  // alpha 0: paints nothing
+    PaintingRun custom(28), standard(28);
+    ASSERT_TRUE(custom.Go(source, &faint).ok());
+    ASSERT_TRUE(standard.Go(source).ok());
+    RasterImage white(40, 30);
+    white.Fill(kWhite);
+    EXPECT_TRUE(custom.result.SamePixels(white));
+    EXPECT_FALSE(standard.result.SamePixels(white));
+}
+
+// "Don't erase background": the blobs are laid over the current result; a
+// result smaller than the source leaves the source showing beyond it.
+TEST(PaintingRuns, Code27PaintsOverTheCurrentResultWhenAsked) {
+    const RasterImage source = Source(60, 50);
+    RasterImage previous(60, 50);
+    previous.Fill(RgbColour(200, 30, 160));
+    const Hls hls = RgbToHls(200, 30, 160);
+    const Rgb back = HlsToRgb(hls.h, hls.s, hls.l);
+    const int lightened = static_cast<int>(RgbColour(back.r, back.g, back.b));
+
+    PaintingRun over(27), fresh(27);
+    for (PaintingRun* r : {&over, &fresh}) {
+        r->params.SetSlot(1, 0);  // one pass of blobs
+        r->params.SetSlot(4, 0);  // no edge sketch
+        r->params.SetSlot(5, 0);  // the lightening step only passes through HLS
+        r->result = previous;
+    }
+    over.params.dontEraseBackground = true;
+    ASSERT_TRUE(over.Go(source, nullptr, &previous).ok());
+    ASSERT_TRUE(fresh.Go(source, nullptr, &previous).ok());
+    int keptOver = 0, keptFresh = 0;
+    for (int y = 0; y < 49; ++y)
+        for (int x = 0; x < 59; ++x) {
+            keptOver += static_cast<int>(over.result.GetPixel(x, y)) == lightened;
+            keptFresh += static_cast<int>(fresh.result.GetPixel(x, y)) == lightened;
+        }
+    EXPECT_GT(keptOver, 59 * 49 / 4);
+    EXPECT_EQ(keptFresh, 0);
+}
+
+TEST(PaintingRuns, EmptySourceIsRefusedAndResultKept) {
+    for (StyleCode code : {5, 27, 28}) {
+        PaintingRun run(code);
+        run.result = Source(3, 3);
+        EXPECT_FALSE(run.Go(RasterImage()).ok());
+        EXPECT_TRUE(run.result.SamePixels(Source(3, 3)));
+    }
+}
+
+}  // namespace
+}  // namespace bv
