@@ -73,6 +73,12 @@ class RandomStrokePainter {
     void StampChanged();
     Status NewBrush();
     void SeedPoint(int& x, int& y);
+    bool Differs(int x, int y) const {
+        const size_t i = static_cast<size_t>(y) * w_ + x;
+        return (differs_[i >> 3] >> (i & 7)) & 1;
+    }
+    void MarkDifferences(int x0, int x1, int y0, int y1);
+    void DrawQ(int x, int y);
     void Stroke(int x, int y);
     void CopyIntoQ(int x, int y);
     void FinalPass(const RasterImage& edges, int edgeStrength);
@@ -90,7 +96,10 @@ class RandomStrokePainter {
     int size_ = 0, cx_ = 0, cy_ = 0;
     std::vector<uint8_t> red_;              // K's red channel
     std::vector<int> spanBegin_, spanEnd_;  // per K row: the columns with red below 250
-    std::vector<int> colMap_, rowMap_;      // Q pixel -> offset in the copied rectangle
+    std::vector<int> rowMap_;               // Q row -> row of the copied rectangle
+    // One bit per pixel: whether the red of the canvas and of the picture differ
+    // by at least seedDiff (the seed test), kept up to date as strokes are drawn.
+    std::vector<uint8_t> differs_;
     bool underpaint_ = false;
     int precision_ = 0, accept_ = 0, seedDiff_ = 0;
 };
@@ -124,10 +133,8 @@ void RandomStrokePainter::StampChanged() {
     }
     // The copy of the 2cx x 2cy rectangle into the size x size square Q
     // repeats a column (row) when size is odd.
-    colMap_.resize(size_);
     rowMap_.resize(size_);
     for (int i = 0; i < size_; ++i) {
-        colMap_[i] = static_cast<int>(static_cast<int64_t>(i) * (2 * cx_) / size_);
         rowMap_[i] = static_cast<int>(static_cast<int64_t>(i) * (2 * cy_) / size_);
     }
 }
@@ -151,28 +158,57 @@ void RandomStrokePainter::SeedPoint(int& x, int& y) {
     x = rnd.RandomInt(w_);
     y = rnd.RandomInt(h_);
     int redraws = 0;
-    while (std::abs(in_.row(y)[3 * x + 2] - out_.row(y)[3 * x + 2]) < seedDiff_) {
+    while (!Differs(x, y)) {
         x = rnd.RandomInt(w_);
         y = rnd.RandomInt(h_);
         if (++redraws > kSeedRedraws) break;
     }
 }
 
+void RandomStrokePainter::MarkDifferences(int x0, int x1, int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* a = in_.row(y);
+        const uint8_t* b = out_.row(y);
+        for (int x = x0; x < x1; ++x) {
+            const size_t i = static_cast<size_t>(y) * w_ + x;
+            const uint8_t bit = static_cast<uint8_t>(1u << (i & 7));
+            if (std::abs(a[3 * x + 2] - b[3 * x + 2]) >= seedDiff_)
+                differs_[i >> 3] |= bit;
+            else
+                differs_[i >> 3] &= static_cast<uint8_t>(~bit);
+        }
+    }
+}
+
+// Draws Q onto the canvas at (x - cx, y - cy), clipped, and updates the seed bits.
+void RandomStrokePainter::DrawQ(int x, int y) {
+    const int x0 = std::max(0, x - cx_), x1 = std::min(w_, x - cx_ + size_);
+    const int y0 = std::max(0, y - cy_), y1 = std::min(h_, y - cy_ + size_);
+    if (x0 >= x1) return;
+    for (int row = y0; row < y1; ++row)
+        std::copy_n(q_.row(row - y + cy_) + 3 * (x0 - x + cx_), 3 * (x1 - x0),
+                    out_.row(row) + 3 * x0);
+    MarkDifferences(x0, x1, y0, y1);
+}
+
 // Q := the canvas rectangle (x - cx, y - cy)..(x + cx, y + cy) copied into the
 // whole of Q; pixels whose source lies off the canvas keep their content.
 void RandomStrokePainter::CopyIntoQ(int x, int y) {
+    // Q column u takes rectangle column colMap[u]: u itself when size is even,
+    // max(0, u - 1) when it is odd (column 0 repeated).
+    const int shift = (2 * cx_ == size_) ? 0 : 1;
+    const int left = x - cx_;
     for (int v = 0; v < size_; ++v) {
         const int sy = y - cy_ + rowMap_[v];
         if (sy < 0 || sy >= h_) continue;
         const uint8_t* src = out_.row(sy);
         uint8_t* dst = q_.row(v);
-        for (int u = 0; u < size_; ++u) {
-            const int sx = x - cx_ + colMap_[u];
-            if (sx < 0 || sx >= w_) continue;
-            dst[3 * u] = src[3 * sx];
-            dst[3 * u + 1] = src[3 * sx + 1];
-            dst[3 * u + 2] = src[3 * sx + 2];
-        }
+        int u0 = shift;
+        if (shift == 1 && left >= 0 && left < w_) std::copy_n(src + 3 * left, 3, dst);
+        // Columns u >= u0 read canvas column left + u - shift.
+        const int first = std::max(u0, shift - left), last = std::min(size_, w_ - left + shift);
+        if (first < last)
+            std::copy_n(src + 3 * (left + first - shift), 3 * (last - first), dst + 3 * first);
     }
 }
 
@@ -237,7 +273,7 @@ void RandomStrokePainter::Stroke(int x, int y) {
         }
         if (after >= limit) return;  // the sum only grows: the stroke cannot stay
     }
-    if (after < limit) Canvas(out_).Draw(x - cx_, y - cy_, q_);
+    if (after < limit) DrawQ(x, y);
 }
 
 void RandomStrokePainter::FinalPass(const RasterImage& edges, int edgeStrength) {
@@ -276,6 +312,8 @@ Status RandomStrokePainter::Paint(int minSize, int maxSize, int strokes, int edg
     };
     int quota = quotaOf(size);
 
+    differs_.assign((static_cast<size_t>(w_) * h_ + 7) / 8, 0);
+    MarkDifferences(0, w_, 0, h_);
     RasterImage edges(w_, h_);
     edges.Fill(kWhite);
     if (!ctx_.State().progressSuppressed)
@@ -357,6 +395,7 @@ Status RenderRandomStrokes(const RasterImage& in, RasterImage& out, int minSize,
         out.SetSize(work.width(), work.height());
         out.SetFormat(PixelFormat::Bgr24);
         out.Fill(canvasColour);
+        if (work.empty()) return Status::Ok();
         RandomStrokePainter painter(work, out, *sheet, custom ? &*custom : nullptr, ctx);
         return painter.Paint(minSize, maxSize, strokes, edgeStrength, precision, options.underpaint,
                              options.doubleStartSize, options.tripleBudget);
