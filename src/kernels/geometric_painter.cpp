@@ -95,7 +95,7 @@ class Painter {
     void DrawCandidate(Canvas& canvas, RasterImage& img, const Candidate& c, int dx, int dy);
     void TestCandidate(const Candidate& c, int sz);
     void CopyOutToTile(const Box& box, int sz);
-    void CopyTileToOut(const Box& box, int sz);
+    void CopyTileToOut(const Box& box);
     int64_t QuadrilateralGain(const Box& box, Colour colour, int64_t& newError) const;
     void Record(const Candidate& c);
     bool CancelledAfterPoll();
@@ -268,18 +268,21 @@ void Painter::DrawCandidate(Canvas& canvas, RasterImage& img, const Candidate& c
     (void)ShadedTriangleFill(img, vs);
 }
 
+// The tile holds the part of the shape's square that lies on out: only those
+// pixels are ever compared or copied back, and clipping the drawing to them
+// leaves the pixels inside unchanged.
 void Painter::CopyOutToTile(const Box& box, int sz) {
-    if (tile_.width() != sz || tile_.height() != sz) tile_.SetSize(sz, sz);
-    const int rows = std::min(box.top + sz, h_) - box.top;
-    const size_t bytes = static_cast<size_t>(std::min(box.left + sz, w_) - box.left) * 3;
-    for (int y = 0; y < rows; ++y)
+    const int tw = std::min(box.left + sz, w_) - box.left;
+    const int th = std::min(box.top + sz, h_) - box.top;
+    if (tile_.width() != tw || tile_.height() != th) tile_.SetSize(tw, th);
+    const size_t bytes = static_cast<size_t>(tw) * 3;
+    for (int y = 0; y < th; ++y)
         std::memcpy(tile_.row(y), out_.row(box.top + y) + 3 * box.left, bytes);
 }
 
-void Painter::CopyTileToOut(const Box& box, int sz) {
-    const int rows = std::min(box.top + sz, h_) - box.top;
-    const size_t bytes = static_cast<size_t>(std::min(box.left + sz, w_) - box.left) * 3;
-    for (int y = 0; y < rows; ++y)
+void Painter::CopyTileToOut(const Box& box) {
+    const size_t bytes = static_cast<size_t>(tile_.width()) * 3;
+    for (int y = 0; y < tile_.height(); ++y)
         std::memcpy(out_.row(box.top + y) + 3 * box.left, tile_.row(y), bytes);
 }
 
@@ -326,7 +329,7 @@ void Painter::TestCandidate(const Candidate& c, int sz) {
         oldError -= static_cast<int64_t>(s_.t1 / 8) * sz;
     }
     if (newError < oldError) {
-        CopyTileToOut(box, sz);
+        CopyTileToOut(box);
         Record(c);
         fails_ = 0;
         return;

@@ -464,3 +464,30 @@ TEST(LinearHalftone, DegenerateSizesGiveAPictureOfTheSourceSize) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+// No table limits the height: pictures taller than 15 001 rows draw to the bottom.
+TEST(GeometricKernels, PicturesTallerThanFifteenThousandRows) {
+    const int h = 15100;
+    RasterImage in(3, h);
+    for (int y = 0; y < h; ++y) in.SetPixel(1, y, RgbColour(y % 256, 80, 160));
+    {
+        RenderContext ctx;
+        RasterImage out;
+        ASSERT_TRUE(RenderLinearHalftone(in, out, {12, 0, 100, 0, 0}, ctx).ok());
+        ASSERT_EQ(out.height(), h);
+    }
+    {
+        RenderContext ctx;
+        RasterImage out;
+        ASSERT_TRUE(RenderColouredSquares(in, out, kSquareDefaults, ctx).ok());
+        int painted = 0;
+        for (int y = h - 200; y < h; ++y) painted += out.GetPixel(1, y) != kWhite;
+        EXPECT_GT(painted, 100);
+    }
+}
+
+}  // namespace
+}  // namespace bv
