@@ -34,6 +34,17 @@ inline constexpr int kMaxSquareAttempts = 100000;
 // In the preview a smaller attempt count is tripled.
 inline constexpr int kPreviewTripleBelow = 5000;
 
+// The test at one centre (cx, cy) for shapes of size s: the window of pixels
+// within s / 2 of the centre (column 0 and row 0 left out) needs paint when the
+// drawing differs from in by more than in's own variation + 15 + T1, or when
+// the drawing there is still blank; the shape takes in's mean colour there.
+struct ShapeWindowVerdict {
+    bool paint = false;
+    Colour colour = kBlack;
+};
+ShapeWindowVerdict ShapeWindowTest(const RasterImage& in, const RasterImage& out, int cx, int cy,
+                                   int s, int t1);
+
 // out becomes a white picture of in's size on which squares (or circles) of
 // the colour of in are laid, from large to small, where the drawing still
 // differs from in; then the saturation of out is changed by (T5 - 50) * 2.

@@ -3,6 +3,7 @@
 // still differs from the source by more than the local variation.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -67,29 +68,43 @@ struct WindowTest {
     Colour mean = kBlack;
 };
 
+// The widest window: s / 2 on either side of the centre, s at most 255 / 5 + 3.
+constexpr int kMaxWindowWidth = 2 * ((255 / kSizeDivisor + kMaxSizeOffset) / 2) + 1;
+
 // Whether the window still needs paint: the drawing differs from the source by
 // more than the source's own variation plus T1, or the drawing there is blank.
+// The sums run over the bytes of a row regardless of channel where the channel
+// does not matter, so the compiler can vectorise them.
 WindowTest TestWindow(const RasterImage& in, const RasterImage& out, const Window& win, int t1) {
     const ChannelSums inSum = SumOf(in, win);
     const int mb = inSum.b / win.n, mg = inSum.g / win.n, mr = inSum.r / win.n;
-    ChannelSums outSum;
-    int devSum = 0;
-    int diffSum = 0;
+    const int bytes = 3 * (win.x1 - win.x0 + 1);
+    std::array<uint8_t, 3 * kMaxWindowWidth> meanRow;
+    for (int i = 0; i < bytes; i += 3) {
+        meanRow[i] = static_cast<uint8_t>(mb);
+        meanRow[i + 1] = static_cast<uint8_t>(mg);
+        meanRow[i + 2] = static_cast<uint8_t>(mr);
+    }
+    int devSum = 0, diffSum = 0, outTotal = 0;
     for (int y = win.y0; y <= win.y1; ++y) {
         const uint8_t* p = in.row(y) + 3 * win.x0;
         const uint8_t* q = out.row(y) + 3 * win.x0;
-        for (int x = win.x0; x <= win.x1; ++x, p += 3, q += 3) {
-            outSum.b += q[0];
-            outSum.g += q[1];
-            outSum.r += q[2];
-            devSum += std::abs(p[0] - mb) + std::abs(p[1] - mg) + std::abs(p[2] - mr);
-            diffSum += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+        for (int i = 0; i < bytes; ++i) {
+            devSum += std::abs(p[i] - meanRow[i]);
+            diffSum += std::abs(p[i] - q[i]);
+            outTotal += q[i];
         }
     }
     const int dev = devSum / win.n + kDeviationOffset;
     const int diff = diffSum / win.n;
-    const bool blank = outSum.r / win.n > kBlankLevel && outSum.g / win.n > kBlankLevel &&
-                       outSum.b / win.n > kBlankLevel;
+    // Each channel's mean is above 250 only when its sum reaches 251 n, so a
+    // smaller total rules blankness out without the channel sums.
+    bool blank = false;
+    if (outTotal >= 3 * (kBlankLevel + 1) * win.n) {
+        const ChannelSums outSum = SumOf(out, win);
+        blank = outSum.r / win.n > kBlankLevel && outSum.g / win.n > kBlankLevel &&
+                outSum.b / win.n > kBlankLevel;
+    }
     return {dev + t1 < diff || blank, RgbColour(mr, mg, mb)};
 }
 
@@ -166,10 +181,8 @@ Status RenderSizedShapes(const RasterImage& in, RasterImage& out, const Geometri
             const int cx = random.RandomInt(w - 1);
             const int cy = random.RandomInt(h - 1);
             if (ctx.State().busy) ctx.LetEventsRun();
-            const Window win = WindowAround(cx, cy, s, w, h);
-            if (win.n == 0) continue;  // a picture one pixel wide or high has no window
-            const WindowTest test = TestWindow(in, out, win, slots.t1);
-            if (test.paint) DrawShape(canvas, kind, cx, cy, s, test.mean, shapes);
+            const ShapeWindowVerdict test = ShapeWindowTest(in, out, cx, cy, s, slots.t1);
+            if (test.paint) DrawShape(canvas, kind, cx, cy, s, test.colour, shapes);
         }
         if (showResult) ctx.ShowPartial(out);
     }
@@ -183,6 +196,14 @@ Status RenderSizedShapes(const RasterImage& in, RasterImage& out, const Geometri
 }
 
 }  // namespace
+
+ShapeWindowVerdict ShapeWindowTest(const RasterImage& in, const RasterImage& out, int cx, int cy,
+                                   int s, int t1) {
+    const Window win = WindowAround(cx, cy, s, in.width(), in.height());
+    if (win.n == 0) return {};  // a picture one pixel wide or high has no window
+    const WindowTest test = TestWindow(in, out, win, t1);
+    return {test.paint, test.mean};
+}
 
 Status RenderColouredSquares(const RasterImage& in, RasterImage& out, const GeometricSlots& s,
                              RenderContext& ctx, VectorShapes* shapes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "core/canvas.h"
@@ -486,6 +487,106 @@ TEST(GeometricKernels, PicturesTallerThanFifteenThousandRows) {
         int painted = 0;
         for (int y = h - 200; y < h; ++y) painted += out.GetPixel(1, y) != kWhite;
         EXPECT_GT(painted, 100);
+    }
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+// The window test written out plainly: three passes, per-channel sums.
+ShapeWindowVerdict PlainShapeWindowTest(const RasterImage& in, const RasterImage& out, int cx,
+                                        int cy, int s, int t1) {
+    int n = 0, sr = 0, sg = 0, sb = 0;
+    auto inWindow = [&](int x, int y) {
+        return x >= cx - s / 2 && x <= cx + s / 2 && y >= cy - s / 2 && y <= cy + s / 2 && x > 0 &&
+               y > 0 && x < in.width() && y < in.height();
+    };
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x)
+            if (inWindow(x, y)) {
+                const Colour c = in.GetPixel(x, y);
+                sr += ColourRed(c), sg += ColourGreen(c), sb += ColourBlue(c), ++n;
+            }
+    if (n == 0) return {};
+    const int mr = sr / n, mg = sg / n, mb = sb / n;
+    int dr = 0, dg = 0, db = 0, dev = 0, diff = 0;
+    for (int y = 0; y < in.height(); ++y)
+        for (int x = 0; x < in.width(); ++x)
+            if (inWindow(x, y)) {
+                const Colour a = in.GetPixel(x, y), b = out.GetPixel(x, y);
+                dr += ColourRed(b), dg += ColourGreen(b), db += ColourBlue(b);
+                dev += std::abs(ColourRed(a) - mr) + std::abs(ColourGreen(a) - mg) +
+                       std::abs(ColourBlue(a) - mb);
+                diff += std::abs(ColourRed(a) - ColourRed(b)) +
+                        std::abs(ColourGreen(a) - ColourGreen(b)) +
+                        std::abs(ColourBlue(a) - ColourBlue(b));
+            }
+    const bool blank = dr / n > 250 && dg / n > 250 && db / n > 250;
+    return {dev / n + 15 + t1 < diff / n || blank, RgbColour(mr, mg, mb)};
+}
+
+RasterImage RandomPicture(int w, int h, uint32_t seed, int low) {
+    PseudoRandom random(seed);
+    RasterImage img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3 * w; ++x)
+            img.row(y)[x] = static_cast<uint8_t>(low + random.RandomInt(256 - low));
+    return img;
+}
+
+TEST(ShapeWindowTest, AgreesWithThePlainTestOnRandomAndRealPictures) {
+    struct Case {
+        const char* what;
+        RasterImage in;
+        RasterImage out;
+    };
+    const Case cases[] = {
+        {"noise on noise", RandomPicture(70, 50, 1, 0), RandomPicture(70, 50, 2, 0)},
+        {"noise on near-white", RandomPicture(70, 50, 3, 0), RandomPicture(70, 50, 4, 240)},
+        {"photo on itself", Photo(70, 50), Photo(70, 50)},
+        {"photo on a lightened copy", Photo(70, 50), RandomPicture(70, 50, 5, 230)},
+    };
+    PseudoRandom random(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 400; ++i) {
+            const int cx = random.RandomInt(70), cy = random.RandomInt(50);
+            const int s = 2 + random.RandomInt(53), t1 = random.RandomInt(256);
+            const ShapeWindowVerdict fast = ShapeWindowTest(c.in, c.out, cx, cy, s, t1);
+            const ShapeWindowVerdict plain = PlainShapeWindowTest(c.in, c.out, cx, cy, s, t1);
+            ASSERT_EQ(fast.paint, plain.paint) << cx << "," << cy << " s " << s << " t1 " << t1;
+            if (plain.paint) ASSERT_EQ(fast.colour, plain.colour);
+        }
+    }
+}
+
+// The painter's tile holds only the part of the shape's square on the drawing:
+// shapes drawn on that smaller tile match the full square within it.
+TEST(PainterTile, ClippedTileDrawsTheSamePixelsAsTheFullSquare) {
+    PseudoRandom random(5);
+    for (int i = 0; i < 300; ++i) {
+        const int sz = 20 + random.RandomInt(120);
+        const int tw = 1 + random.RandomInt(sz), th = 1 + random.RandomInt(sz);
+        RasterImage full = RandomPicture(sz, sz, i, 0);
+        RasterImage clipped(tw, th);
+        for (int y = 0; y < th; ++y) std::memcpy(clipped.row(y), full.row(y), 3 * tw);
+        std::array<Point, 4> quad;
+        std::array<ShadedVertex, 3> tri;
+        for (Point& p : quad) p = {random.RandomInt(sz), random.RandomInt(sz)};
+        for (ShadedVertex& v : tri)
+            v = {random.RandomInt(sz), random.RandomInt(sz), float(random.RandomInt(256)),
+                 float(random.RandomInt(256)), float(random.RandomInt(256))};
+        for (RasterImage* img : {&full, &clipped}) {
+            Canvas canvas(*img);
+            canvas.brush.colour = canvas.pen.colour = RgbColour(1, 2, 3);
+            canvas.Polygon(quad);
+            ASSERT_TRUE(ShadedTriangleFill(*img, tri).ok());
+        }
+        for (int y = 0; y < th; ++y)
+            ASSERT_EQ(std::memcmp(clipped.row(y), full.row(y), 3 * tw), 0) << i << " row " << y;
     }
 }
 
