@@ -12,6 +12,7 @@
 #include "core/parallel_rows.h"
 #include "core/tone.h"
 #include "kernels/painting.h"
+#include "kernels/painting_brush.h"
 
 namespace bv {
 
@@ -39,38 +40,6 @@ inline void Sobel3(const uint8_t* up, const uint8_t* mid, const uint8_t* down, i
     // Channel order in memory is B, G, R; the maximum does not depend on it.
     v = Max3(vc[0], vc[1], vc[2]);
     h = Max3(hc[0], hc[1], hc[2]);
-}
-
-// A brush as a Bgra32 working copy with a defined alpha.
-RasterImage BrushCopy(const RasterImage& picture) {
-    RasterImage brush = picture;
-    if (brush.format() != PixelFormat::Bgra32) brush.SetFormat(PixelFormat::Bgra32);
-    brush.SetAlphaMark(true);
-    return brush;
-}
-
-// Stamps the brush with its top-left corner at (px, py) into target, each
-// channel moving toward the alpha-mixed brush colour by weight/255 (the
-// target keeps keepWeight/255 of itself).
-void StampBrush(RasterImage& target, const RasterImage& brush, int px, int py, int keepWeight,
-                int weight) {
-    const int tw = target.width(), th = target.height();
-    const int bw = brush.width(), bh = brush.height();
-    const int v0 = std::max(0, -py), v1 = std::min(bh, th - py);
-    const int u0 = std::max(0, -px), u1 = std::min(bw, tw - px);
-    for (int v = v0; v < v1; ++v) {
-        const uint8_t* b = brush.row(v);
-        uint8_t* t = target.row(py + v) + 3 * px;
-        for (int u = u0; u < u1; ++u) {
-            const int alpha = b[4 * u + 3];
-            if (alpha == 0) continue;
-            uint8_t* p = t + 3 * u;
-            for (int c = 0; c < 3; ++c) {
-                const int mix = (p[c] * (255 - alpha) + b[4 * u + c] * alpha) / 255;
-                p[c] = static_cast<uint8_t>((keepWeight * p[c] + weight * mix) / 255);
-            }
-        }
-    }
 }
 
 // Copies [left, right) x [top, bottom) of `from` into `to` (same sizes).
@@ -138,7 +107,7 @@ struct Painting2Run {
     RenderContext& ctx;
     PseudoRandom& rng;
     GradientField field;
-    RasterImage brush;
+    ColourBrush brush;
     int margin = 0, lenDiv = 1;
     double acceptRatio = 1.0;
 
@@ -155,12 +124,12 @@ struct Painting2Run {
 };
 
 // Recolours the brush from one photo colour, with light or dark bristles.
-void RecolourFlat(RasterImage& brush, const uint8_t* s, PseudoRandom& rng) {
+void RecolourFlat(ColourBrush& brush, const uint8_t* s, PseudoRandom& rng) {
     for (int i = 0; i < brush.height(); ++i) {
-        uint8_t* b = brush.row(i);
+        uint8_t* b = brush.ColourRow(i);
         for (int p = 0; p < brush.width(); ++p) {
             const int t = rng.RandomInt(p + i) % 3 == 0 ? -rng.RandomInt(10) : 15;
-            for (int c = 0; c < 3; ++c) b[4 * p + c] = static_cast<uint8_t>(Clamp255(s[c] + t));
+            for (int c = 0; c < 3; ++c) b[3 * p + c] = static_cast<uint8_t>(Clamp255(s[c] + t));
         }
     }
 }
@@ -170,7 +139,7 @@ bool Painting2Run::Underpainting() {
     RasterImage hf(w / 2, h / 2);
     hf.Fill(kWhite);
     const int wh = hf.width(), hh = hf.height();
-    brush = BrushCopy(*ctx.AssetWithAlpha(kPaintBrushSimAsset));
+    brush = ColourBrush(*ctx.AssetWithAlpha(kPaintBrushSimAsset));
     const int bw = brush.width(), bh = brush.height();
     for (int r = 0; r <= hh / 40; ++r) {
         if (r % 4 == 0 && !ctx.PreviewMode()) {
@@ -196,7 +165,7 @@ bool Painting2Run::Underpainting() {
                 const int py = y0 + static_cast<int>(std::floor(s * std::sin(a)));
                 if (rng.RandomInt(100) > 74) dA = dA + rng.RandomFloat() * 0.003 - 0.0015;
                 a = a + dA;
-                StampBrush(hf, brush, px, py, 240 - m, weight);
+                brush.Stamp(hf, px, py, 240 - m, weight);
             }
             ctx.LetEventsRun();
         }
@@ -217,12 +186,12 @@ void Painting2Run::RecolourForStroke(int x0, int y0, int xc, int yc, int off) {
     const int i0 = std::max(0, -y0), i1 = std::min(bh, h - y0);
     const int p0 = std::max(0, -x0), p1 = std::min(bw, w - x0);
     for (int i = i0; i < i1; ++i) {
-        uint8_t* b = brush.row(i);
+        uint8_t* b = brush.ColourRow(i);
         const uint8_t* src = in.row(y0 + i) + 3 * x0;
         for (int p = p0; p < p1; ++p) {
             const int t = rng.RandomInt(p + i) % 3 == 0 ? -rng.RandomInt(20) : 25;
             const uint8_t* base = rng.RandomInt(150) + off < threshold ? centre : src + 3 * p;
-            for (int c = 0; c < 3; ++c) b[4 * p + c] = static_cast<uint8_t>(Clamp255(base[c] + t));
+            for (int c = 0; c < 3; ++c) b[3 * p + c] = static_cast<uint8_t>(Clamp255(base[c] + t));
         }
     }
 }
@@ -262,7 +231,7 @@ void Painting2Run::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept,
             dA = dA + rng.RandomFloat() * 0.002 - 0.001;
         }
         a = a + dA;
-        StampBrush(target, brush, px, py, 255 - g, g);
+        brush.Stamp(target, px, py, 255 - g, g);
     }
     if (accept) {
         const int64_t after = BoxDifference(b, in, left, top, right, bottom);
@@ -276,7 +245,7 @@ bool Painting2Run::StrokePasses() {
     RasterImage b = out;
     int f = 1;
     bool accept = false;
-    brush = BrushCopy(*ctx.AssetWithAlpha(kPaintBrushSimAsset));
+    brush = ColourBrush(*ctx.AssetWithAlpha(kPaintBrushSimAsset));
     const int64_t area = static_cast<int64_t>(w) * h;
     for (int k = 0; k <= 500; ++k) {
         const int64_t count = f * (((t2 / 25 + 1) * area) / 40000);
@@ -284,10 +253,10 @@ bool Painting2Run::StrokePasses() {
             if (l % 25 == 0) ctx.LetEventsRun();
             if (l == 0) {
                 if (k == 15) accept = true;
-                if (k == 50) brush = BrushCopy(*ctx.AssetWithAlpha(kPaintBrushSim2Asset));
+                if (k == 50) brush = ColourBrush(*ctx.AssetWithAlpha(kPaintBrushSim2Asset));
                 if (k == 400) {
                     f = 8;
-                    brush = BrushCopy(*ctx.AssetWithAlpha(kPaintBrushSim3Asset));
+                    brush = ColourBrush(*ctx.AssetWithAlpha(kPaintBrushSim3Asset));
                 }
             }
             const int bw = brush.width(), bh = brush.height();
