@@ -3,12 +3,14 @@
 // mean colour (over a paper grain for the painting styles).
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
 #include "core/arith.h"
 #include "core/canvas.h"
+#include "core/parallel_rows.h"
 #include "kernels/segmentation_internal.h"
 
 namespace bv::segmentation {
@@ -55,6 +57,62 @@ struct Bgr {
     int r = 0;
 };
 
+// One bit per pixel along lines (rows or columns), so that walks can jump
+// over the pixels they have nothing to do with 64 at a time.
+class BitLines {
+  public:
+    BitLines(int lines, int length)
+        : wordsPerLine_((length + 63) / 64), bits_(static_cast<size_t>(lines) * wordsPerLine_, 0) {}
+
+    bool Test(int line, int i) const { return (Word(line, i) >> (i & 63)) & 1u; }
+    void Set(int line, int i) { WordRef(line, i) |= Bit(i); }
+    void Clear(int line, int i) { WordRef(line, i) &= ~Bit(i); }
+    void Assign(int line, int i, bool on) { on ? Set(line, i) : Clear(line, i); }
+    // Sets or clears the bits [from, to).
+    void AssignRange(int line, int from, int to, bool on) {
+        for (int i = from; i < to;) {
+            const int end = std::min(to, (i & ~63) + 64);
+            const uint64_t bits = RangeMask(i & 63, end - (i & ~63));
+            on ? WordRef(line, i) |= bits : WordRef(line, i) &= ~bits;
+            i = end;
+        }
+    }
+    // Calls fn(i) for every set bit i in [from, to], ascending.
+    template <typename Fn>
+    void ForEachSet(int line, int from, int to, Fn&& fn) const {
+        if (from > to) return;
+        const uint64_t* words = &bits_[static_cast<size_t>(line) * wordsPerLine_];
+        for (int w = from >> 6; w <= to >> 6; ++w) {
+            uint64_t word = words[w];
+            if (w == from >> 6) word &= ~uint64_t{0} << (from & 63);
+            if (w == to >> 6 && (to & 63) != 63) word &= (uint64_t{1} << ((to & 63) + 1)) - 1;
+            while (word != 0) {
+                fn(w * 64 + std::countr_zero(word));
+                word &= word - 1;
+            }
+        }
+    }
+    // Whether any bit of the word holding bit i is set.
+    bool AnyInWord(int line, int i) const { return Word(line, i) != 0; }
+
+  private:
+    static uint64_t Bit(int i) { return uint64_t{1} << (i & 63); }
+    // Bits [from, to) of one word, 0 <= from < to <= 64.
+    static uint64_t RangeMask(int from, int to) {
+        const uint64_t upTo = to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+        return upTo & (~uint64_t{0} << from);
+    }
+    uint64_t Word(int line, int i) const {
+        return bits_[static_cast<size_t>(line) * wordsPerLine_ + (i >> 6)];
+    }
+    uint64_t& WordRef(int line, int i) {
+        return bits_[static_cast<size_t>(line) * wordsPerLine_ + (i >> 6)];
+    }
+
+    int wordsPerLine_;
+    std::vector<uint64_t> bits_;
+};
+
 class RegionPhase {
   public:
     RegionPhase(const RasterImage& in, RasterImage& out, const RegionPhaseSettings& settings,
@@ -66,22 +124,48 @@ class RegionPhase {
           w_(in.width()),
           h_(in.height()),
           cartoon_(settings.paper == nullptr),
-          mask_(static_cast<size_t>(w_) * h_, kWhite) {}
+          mask_(static_cast<size_t>(w_) * h_, kWhite),
+          whiteRows_(h_, w_),
+          whiteColumns_(w_, h_),
+          orangeRows_(h_, w_),
+          greenRows_(h_, w_) {
+        for (int y = 0; y < h_; ++y) whiteRows_.AssignRange(y, 0, w_, true);
+        for (int x = 0; x < w_; ++x) whiteColumns_.AssignRange(x, 0, h_, true);
+        CopySourceColumns();
+    }
 
     bool Run();
 
   private:
     bool FindSeed(int& x, int& y);
     int Grow(int x, int y, int outerRing, int extra);
-    void Visit(int px, int py, Colour seed, const uint8_t* seedBgr, int tol, SideRun& run);
+    void Visit(int px, int py, const uint8_t* s, Colour seed, const uint8_t* seedBgr, int tol,
+               SideRun& run);
     void Paint(int x, int y, int r, Colour seed);
     void FloodOrange(int x, int y, Colour seed);
     void SetRegionPixel(int seedX, int seedY, const Bgr& mean, int px, int py);
     bool Hole(int px, int py) const;
+    void FillHoles(int x, int y, const Bgr& mean, int minX, int minY, int maxX, int maxY);
 
-    Colour& Mask(int px, int py) { return mask_[static_cast<size_t>(py) * w_ + px]; }
+    // Every mask write goes through here so that the bit lines follow.
+    void SetMask(int px, int py, Colour colour) {
+        mask_[static_cast<size_t>(py) * w_ + px] = colour;
+        orangeRows_.Assign(py, px, colour == kOrange);
+        greenRows_.Assign(py, px, ColourGreen(colour) == kOrangeGreen);
+    }
+    void WhitenMaskRow(int py, int from, int to) {
+        Colour* m = &mask_[static_cast<size_t>(py) * w_];
+        std::fill(m + from, m + to, kWhite);
+        orangeRows_.AssignRange(py, from, to, false);
+        greenRows_.AssignRange(py, from, to, false);
+    }
+    void CopySourceColumns();
+    bool OutWhite(int px, int py) const { return whiteRows_.Test(py, px); }
     Colour MaskAt(int px, int py) const { return mask_[static_cast<size_t>(py) * w_ + px]; }
     const uint8_t* Source(int px, int py) const { return in_.row(py) + 3 * px; }
+    const uint8_t* SourceColumn(int px) const {
+        return &sourceColumns_[static_cast<size_t>(px) * h_ * 3];
+    }
     // The cartoon shows and reports only outside the preview.
     bool Displays() const { return !cartoon_ || !ctx_.PreviewMode(); }
 
@@ -93,9 +177,36 @@ class RegionPhase {
     const int h_;
     const bool cartoon_;
     std::vector<Colour> mask_;
+    // The source column by column (B, G, R of rows 0 .. H - 1 for each column).
+    std::vector<uint8_t> sourceColumns_;
+    // Out pixels still white, by rows and by columns; mask pixels that are
+    // orange, and mask pixels whose green byte is that of orange.
+    BitLines whiteRows_;
+    BitLines whiteColumns_;
+    BitLines orangeRows_;
+    BitLines greenRows_;
     std::vector<Point> fillStack_;
     long long painted_ = 0;
 };
+
+void RegionPhase::CopySourceColumns() {
+    sourceColumns_.resize(static_cast<size_t>(w_) * h_ * 3);
+    constexpr int kBand = 64;  // columns per task: rows are read in cache-friendly strips
+    const int bands = (w_ + kBand - 1) / kBand;
+    ParallelRows(0, bands, static_cast<long long>(kBand) * h_, [&](int band) {
+        const int x0 = band * kBand;
+        const int x1 = std::min(w_, x0 + kBand);
+        for (int py = 0; py < h_; ++py) {
+            const uint8_t* s = in_.row(py);
+            for (int px = x0; px < x1; ++px) {
+                uint8_t* d = &sourceColumns_[(static_cast<size_t>(px) * h_ + py) * 3];
+                d[0] = s[3 * px];
+                d[1] = s[3 * px + 1];
+                d[2] = s[3 * px + 2];
+            }
+        }
+    });
+}
 
 bool RegionPhase::Run() {
     out_ = RasterImage(w_, h_, PixelFormat::Bgr24);
@@ -141,21 +252,20 @@ bool RegionPhase::FindSeed(int& x, int& y) {
     for (int draw = 0; draw < kSeedDraws; ++draw) {
         x = random.RandomInt(w_ - 1);
         y = random.RandomInt(h_ - 1);
-        if (!IsWhite(out_.row(y) + 3 * x)) continue;
+        if (!OutWhite(x, y)) continue;
         const uint8_t* s = Source(x, y);
         if (std::min({s[0], s[1], s[2]}) < kSeedChannelLimit) return true;
     }
     return false;
 }
 
-void RegionPhase::Visit(int px, int py, Colour seed, const uint8_t* seedBgr, int tol,
-                        SideRun& run) {
-    if (!IsWhite(out_.row(py) + 3 * px)) return;
-    const uint8_t* s = Source(px, py);
+// A pixel whose out pixel is white: accepted or refused.
+void RegionPhase::Visit(int px, int py, const uint8_t* s, Colour seed, const uint8_t* seedBgr,
+                        int tol, SideRun& run) {
     const int diff =
         std::abs(s[0] - seedBgr[0]) + std::abs(s[1] - seedBgr[1]) + std::abs(s[2] - seedBgr[2]);
     if (diff < tol) {
-        Mask(px, py) = seed;
+        SetMask(px, py, seed);
         run.Accept();
     } else {
         run.Refuse();
@@ -176,14 +286,32 @@ int RegionPhase::Grow(int x, int y, int outerRing, int extra) {
         const int right = std::min(w_ - 1, x + r);
         const int top = std::max(0, y - r);
         const int bottom = std::min(h_ - 1, y + r);
-        if (y - r >= 0)
-            for (int px = left; px <= right; ++px) Visit(px, y - r, seed, seedBgr, tol, sides[0]);
-        if (y + r <= h_ - 1)
-            for (int px = left; px <= right; ++px) Visit(px, y + r, seed, seedBgr, tol, sides[1]);
-        if (x - r >= 0)
-            for (int py = top; py <= bottom; ++py) Visit(x - r, py, seed, seedBgr, tol, sides[2]);
-        if (x + r <= w_ - 1)
-            for (int py = top; py <= bottom; ++py) Visit(x + r, py, seed, seedBgr, tol, sides[3]);
+        // Only pixels whose out pixel is white take part, in walking order;
+        // the side columns read the source's column-major copy.
+        if (y - r >= 0) {
+            const uint8_t* row = in_.row(y - r);
+            whiteRows_.ForEachSet(y - r, left, right, [&](int px) {
+                Visit(px, y - r, row + 3 * px, seed, seedBgr, tol, sides[0]);
+            });
+        }
+        if (y + r <= h_ - 1) {
+            const uint8_t* row = in_.row(y + r);
+            whiteRows_.ForEachSet(y + r, left, right, [&](int px) {
+                Visit(px, y + r, row + 3 * px, seed, seedBgr, tol, sides[1]);
+            });
+        }
+        if (x - r >= 0) {
+            const uint8_t* column = SourceColumn(x - r);
+            whiteColumns_.ForEachSet(x - r, top, bottom, [&](int py) {
+                Visit(x - r, py, column + 3 * py, seed, seedBgr, tol, sides[2]);
+            });
+        }
+        if (x + r <= w_ - 1) {
+            const uint8_t* column = SourceColumn(x + r);
+            whiteColumns_.ForEachSet(x + r, top, bottom, [&](int py) {
+                Visit(x + r, py, column + 3 * py, seed, seedBgr, tol, sides[3]);
+            });
+        }
         const int runs = sides[0].longest + sides[1].longest + sides[2].longest + sides[3].longest;
         if (runs < (r < kNearRings ? kNearRunsNeeded : kFarRunsNeeded)) return r;
     }
@@ -205,6 +333,8 @@ void RegionPhase::FloodOrange(int x, int y, Colour seed) {
         while (left > 0 && row[left - 1] == seed) --left;
         while (right < w_ && row[right] == seed) ++right;
         std::fill(row + left, row + right, kOrange);
+        orangeRows_.AssignRange(p.y, left, right, true);
+        greenRows_.AssignRange(p.y, left, right, true);
         for (const int ny : {p.y - 1, p.y + 1}) {
             if (ny < 0 || ny >= h_) continue;
             const Colour* next = &mask_[static_cast<size_t>(ny) * w_];
@@ -222,6 +352,8 @@ void RegionPhase::FloodOrange(int x, int y, Colour seed) {
 // painting styles.
 void RegionPhase::SetRegionPixel(int seedX, int seedY, const Bgr& mean, int px, int py) {
     uint8_t* o = out_.row(py) + 3 * px;
+    whiteRows_.Clear(py, px);
+    whiteColumns_.Clear(px, py);
     if (cartoon_) {
         o[0] = static_cast<uint8_t>(mean.b);
         o[1] = static_cast<uint8_t>(mean.g);
@@ -241,13 +373,32 @@ void RegionPhase::SetRegionPixel(int seedX, int seedY, const Bgr& mean, int px, 
 bool RegionPhase::Hole(int px, int py) const {
     int count = 0;
     for (int ny = py - kHoleMargin; ny <= py + kHoleMargin; ++ny)
-        for (int nx = px - kHoleMargin; nx <= px + kHoleMargin; ++nx)
-            if (ColourGreen(MaskAt(nx, ny)) == kOrangeGreen) ++count;
+        greenRows_.ForEachSet(ny, px - kHoleMargin, px + kHoleMargin, [&](int) { ++count; });
     return count >= kHoleNeighboursNeeded;
 }
 
+// White mask pixels at least 2 pixels inside the region's box with more
+// than 7 orange-green pixels around them take the region colour too. Only
+// words of the box where some of the five rows has such a pixel are looked at.
+void RegionPhase::FillHoles(int x, int y, const Bgr& mean, int minX, int minY, int maxX, int maxY) {
+    for (int py = minY + kHoleMargin; py <= maxY - kHoleMargin; ++py) {
+        for (int px = minX + kHoleMargin; px <= maxX - kHoleMargin; ++px) {
+            bool near = false;
+            for (int ny = py - kHoleMargin; ny <= py + kHoleMargin && !near; ++ny)
+                near = greenRows_.AnyInWord(ny, px - kHoleMargin) ||
+                       greenRows_.AnyInWord(ny, px + kHoleMargin);
+            if (!near) {
+                // Windows up to the end of the right word see nothing either.
+                px = ((px + kHoleMargin) | 63) - kHoleMargin;
+                continue;
+            }
+            if (MaskAt(px, py) == kWhite && Hole(px, py)) SetRegionPixel(x, y, mean, px, py);
+        }
+    }
+}
+
 void RegionPhase::Paint(int x, int y, int r, Colour seed) {
-    Mask(x, y) = seed;
+    SetMask(x, y, seed);
     FloodOrange(x, y, seed);
 
     // Sums over the orange pixels of the box; the count starts at 1.
@@ -257,10 +408,8 @@ void RegionPhase::Paint(int x, int y, int r, Colour seed) {
     const int boxTop = std::max(0, y - r), boxBottom = std::min(h_ - 1, y + r);
     const int boxLeft = std::max(0, x - r), boxRight = std::min(w_ - 1, x + r);
     for (int py = boxTop; py <= boxBottom; ++py) {
-        const Colour* m = &mask_[static_cast<size_t>(py) * w_];
         const uint8_t* s = in_.row(py);
-        for (int px = boxLeft; px <= boxRight; ++px) {
-            if (m[px] != kOrange) continue;
+        orangeRows_.ForEachSet(py, boxLeft, boxRight, [&](int px) {
             sum[0] += s[3 * px];
             sum[1] += s[3 * px + 1];
             sum[2] += s[3 * px + 2];
@@ -269,7 +418,7 @@ void RegionPhase::Paint(int x, int y, int r, Colour seed) {
             maxX = std::max(maxX, px);
             minY = std::min(minY, py);
             maxY = std::max(maxY, py);
-        }
+        });
     }
 
     Bgr mean;
@@ -284,25 +433,18 @@ void RegionPhase::Paint(int x, int y, int r, Colour seed) {
                 Clamp255(static_cast<int>(sum[2] / count) + jitter)};
     }
 
-    for (int py = minY; py <= maxY; ++py) {
-        const Colour* m = &mask_[static_cast<size_t>(py) * w_];
-        for (int px = minX; px <= maxX; ++px) {
-            if (m[px] != kOrange) continue;
+    for (int py = minY; py <= maxY; ++py)
+        orangeRows_.ForEachSet(py, minX, maxX, [&](int px) {
             SetRegionPixel(x, y, mean, px, py);
             ++painted_;
-        }
-    }
-    for (int py = minY + kHoleMargin; py <= maxY - kHoleMargin; ++py)
-        for (int px = minX + kHoleMargin; px <= maxX - kHoleMargin; ++px)
-            if (MaskAt(px, py) == kWhite && Hole(px, py)) SetRegionPixel(x, y, mean, px, py);
+        });
+    FillHoles(x, y, mean, minX, minY, maxX, maxY);
 
     // Whiten what this region could have marked: (x - r - 1, y - r - 1) up to,
     // not including, (x + r + 1, y + r + 1).
     const int clearLeft = std::max(0, x - r - 1), clearRight = std::min(w_, x + r + 1);
-    for (int py = std::max(0, y - r - 1); py < std::min(h_, y + r + 1); ++py) {
-        Colour* m = &mask_[static_cast<size_t>(py) * w_];
-        std::fill(m + clearLeft, m + clearRight, kWhite);
-    }
+    for (int py = std::max(0, y - r - 1); py < std::min(h_, y + r + 1); ++py)
+        WhitenMaskRow(py, clearLeft, clearRight);
 }
 
 }  // namespace
