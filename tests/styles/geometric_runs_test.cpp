@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "core/progress.h"
+
 #include "core/pseudo_random.h"
 #include "kernels/vector_shapes.h"
 #include "styles/run_procedure.h"
@@ -116,6 +121,45 @@ TEST(GeometricRuns, PreviewKeepsNoShapes) {
     inputs.shapes = &shapes;
     ASSERT_TRUE(RunStyle(10, inputs).ok());
     EXPECT_TRUE(shapes.empty());
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+class RecordingView : public ProgressView {
+  public:
+    void ProgressPosition(int percent) override { positions.push_back(percent); }
+    void ProgressEnded() override { ended = true; }
+    std::vector<int> positions;
+    bool ended = false;
+};
+
+// Code 26 runs in three phases: rotation, lines, back-rotation and filters.
+TEST(GeometricRuns, HalftoneProgressRisesThroughThreePhases) {
+    DrawingParameters params;
+    params.SelectCode(26);
+    RenderState state;
+    PseudoRandom random;
+    RecordingView view;
+    ProgressReporter reporter(state, &view);
+    RenderContext ctx(state, random, &reporter);
+    const RasterImage source = Gradient(200, 260);
+    RasterImage result;
+    RunInputs inputs{source, result, params, ctx};
+    ASSERT_TRUE(RunStyle(26, inputs).ok());
+    ASSERT_FALSE(view.positions.empty());
+    EXPECT_TRUE(std::is_sorted(view.positions.begin(), view.positions.end()));
+    auto seen = [&](int lo, int hi) {
+        return std::any_of(view.positions.begin(), view.positions.end(),
+                           [&](int p) { return p >= lo && p <= hi; });
+    };
+    EXPECT_TRUE(seen(1, 33));   // rotation
+    EXPECT_TRUE(seen(34, 66));  // lines
+    EXPECT_TRUE(seen(67, 99));  // back-rotation and filters
+    EXPECT_TRUE(view.ended);
 }
 
 }  // namespace
