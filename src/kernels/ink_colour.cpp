@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/arith.h"
 #include "core/filters.h"
@@ -27,21 +28,29 @@ constexpr int kMinLightness = 10;
 // One round of flattening on row y: the mean of the 14 neighbours in rows
 // y - 1 .. y + 1 and columns x - 2 .. x + 2, unless the pixel differs from it
 // by more than T1 div 2 in some channel; such pixels keep their colour of B.
-void FlattenRow(const RasterImage& a, const RasterImage& b, RasterImage& out, int limit, int y) {
+// The 15-pixel window sums run along the row over column sums of three rows.
+void FlattenRow(const RasterImage& a, const RasterImage& b, RasterImage& out, int limit, int y,
+                std::vector<int>& columnSums) {
     const int w = a.width();
-    const uint8_t* rows[3] = {a.row(y - 1), a.row(y), a.row(y + 1)};
+    columnSums.assign(3 * static_cast<size_t>(w), 0);
+    for (int dy = -1; dy <= 1; ++dy) {
+        const uint8_t* p = a.row(y + dy);
+        for (int i = 0; i < 3 * w; ++i) columnSums[i] += p[i];
+    }
+    int window[3] = {0, 0, 0};
+    for (int i = 0; i < 5; ++i)
+        for (int c = 0; c < 3; ++c) window[c] += columnSums[3 * i + c];
+    const uint8_t* centreRow = a.row(y);
     const uint8_t* keep = b.row(y);
     uint8_t* o = out.row(y);
     for (int x = 2; x < w - 2; ++x) {
-        int sum[3] = {0, 0, 0};
-        for (const uint8_t* r : rows) {
-            const uint8_t* p = r + 3 * (x - 2);
-            for (int i = 0; i < 15; ++i) sum[i % 3] += p[i];
-        }
-        const uint8_t* centre = rows[1] + 3 * x;
+        if (x > 2)
+            for (int c = 0; c < 3; ++c)
+                window[c] += columnSums[3 * (x + 2) + c] - columnSums[3 * (x - 3) + c];
+        const uint8_t* centre = centreRow + 3 * x;
         int mean[3], m = 0;
         for (int c = 0; c < 3; ++c) {
-            mean[c] = (sum[c] - centre[c]) / kNeighbours;
+            mean[c] = (window[c] - centre[c]) / kNeighbours;
             m = std::max(m, std::abs(mean[c] - centre[c]));
         }
         uint8_t* q = o + 3 * x;
@@ -77,22 +86,23 @@ void OutlineRow(const RasterImage& a, RasterImage& out, const InkSlots& t, int y
 
 // Strong edges of the softened input (by the colour-ink kernel) are inked
 // black; elsewhere the output's lightness is lifted, less where it is saturated.
-void InkRow(const RasterImage& work, RasterImage& out, int edgeLimit, int y) {
+void InkRow(const RasterImage& work, RasterImage& out, int edgeLimit, int y,
+            std::vector<int>& columnSums) {
     uint8_t* o = out.row(y);
-    for (int x = 2; x < work.width() - 2; ++x) {
-        const ink_detail::ChannelSums s = ink_detail::ColourInkSums(work, x, y);
-        uint8_t* q = o + 3 * x;
-        if ((s.r + s.g + s.b) / 3 < edgeLimit) {
-            q[0] = q[1] = q[2] = 0;
-            continue;
-        }
-        const Hls c = RgbToHls(q[2], q[1], q[0]);
-        const int l = std::clamp(c.l - c.s / 10 + kLightnessLift, kMinLightness, 255);
-        const Rgb r = HlsToRgb(c.h, c.s, l);
-        q[0] = static_cast<uint8_t>(r.b);
-        q[1] = static_cast<uint8_t>(r.g);
-        q[2] = static_cast<uint8_t>(r.r);
-    }
+    ink_detail::ForEachColourInkSum(
+        work, y, columnSums, [&](int x, const ink_detail::ChannelSums& s) {
+            uint8_t* q = o + 3 * x;
+            if ((s.r + s.g + s.b) / 3 < edgeLimit) {
+                q[0] = q[1] = q[2] = 0;
+                return;
+            }
+            const Hls c = RgbToHls(q[2], q[1], q[0]);
+            const int l = std::clamp(c.l - c.s / 10 + kLightnessLift, kMinLightness, 255);
+            const Rgb r = HlsToRgb(c.h, c.s, l);
+            q[0] = static_cast<uint8_t>(r.b);
+            q[1] = static_cast<uint8_t>(r.g);
+            q[2] = static_cast<uint8_t>(r.r);
+        });
 }
 
 Status CheckColourInk(const RasterImage& img, const InkSlots& t, const char* kernel) {
@@ -123,7 +133,10 @@ Status ColourInkBase(RasterImage& a, RasterImage& out, const InkSlots& t,
             ctx.LetEventsRun();
         }
         if (ctx.CancelRequested()) return Status::Ok();
-        ParallelRows(2, h - 2, w, [&](int y) { FlattenRow(a, b, out, t.t1 / 2, y); });
+        ParallelRows(2, h - 2, w, [&](int y) {
+            thread_local std::vector<int> columnSums;
+            FlattenRow(a, b, out, t.t1 / 2, y, columnSums);
+        });
         a = out;
     }
 
@@ -147,8 +160,10 @@ Status RenderColourInk(RasterImage& work, RasterImage& out, const InkSlots& t,
     // Beyond +-100 the brightness step gives all white or all black already.
     const int shift = ClampInt(t.t3 - 127, -kBrightnessLimit, kBrightnessLimit);
     if (Status s = AdjustBrightness(out, shift); !s) return s;
-    ParallelRows(2, work.height() - 2, work.width(),
-                 [&](int y) { InkRow(work, out, t.t2 - 64, y); });
+    ParallelRows(2, work.height() - 2, work.width(), [&](int y) {
+        thread_local std::vector<int> columnSums;
+        InkRow(work, out, t.t2 - 64, y, columnSums);
+    });
     ApplyTextureStep(out, ctx);
     return Status::Ok();
 }

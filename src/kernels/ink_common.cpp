@@ -37,24 +37,4 @@ std::vector<uint8_t> LuminancePlane(const RasterImage& src) {
     return lum;
 }
 
-ChannelSums ColourInkSums(const RasterImage& img, int x, int y) {
-    ChannelSums s;
-    for (int dy = -2; dy <= 2; ++dy) {
-        const uint8_t* p = img.row(y + dy) + 3 * (x - 2);
-        for (int dx = 0; dx < 5; ++dx, p += 3) {
-            s.b -= p[0];
-            s.g -= p[1];
-            s.r -= p[2];
-        }
-    }
-    const uint8_t* c = img.row(y) + 3 * x;
-    const uint8_t* below = img.row(y + 2) + 3 * x;
-    constexpr int kCentreExtra = kInkKernelCentre + 1;
-    constexpr int kBelowExtra = kInkKernelBelow + 1;
-    s.b += kCentreExtra * c[0] + kBelowExtra * below[0];
-    s.g += kCentreExtra * c[1] + kBelowExtra * below[1];
-    s.r += kCentreExtra * c[2] + kBelowExtra * below[2];
-    return s;
-}
-
 }  // namespace bv::ink_detail

@@ -43,15 +43,36 @@ RasterImage FramedCopy(const RasterImage& work) {
     return q;
 }
 
+// Column sums of the nine Q rows under a row of windows, kept by each thread
+// and moved down a row at a time while its rows follow each other.
+struct WindowColumns {
+    uint64_t run = 0;  // the threshold run they belong to
+    int nextY = -1;    // the window row they are ready to move to
+    std::vector<int> sums;
+};
+
+std::atomic<uint64_t> thresholdRuns{0};
+
+void PrepareColumns(const RasterImage& q, int y, uint64_t run, WindowColumns& columns) {
+    const int n = 3 * q.width();
+    if (columns.run == run && columns.nextY == y) {
+        const uint8_t* leaving = q.row(y - 1);
+        const uint8_t* entering = q.row(y + kWindow - 1);
+        for (int i = 0; i < n; ++i) columns.sums[i] += entering[i] - leaving[i];
+    } else {
+        columns.sums.assign(static_cast<size_t>(n), 0);
+        for (int r = y; r < y + kWindow; ++r) {
+            const uint8_t* p = q.row(r);
+            for (int i = 0; i < n; ++i) columns.sums[i] += p[i];
+        }
+    }
+    columns.run = run;
+    columns.nextY = y + 1;
+}
+
 // Row Y of Q's windows: the work pixels of row Y - 5 become black or white.
 void ThresholdRow(const RasterImage& q, RasterImage& work, const int base[3], int y,
-                  std::vector<int>& columnSums) {
-    const int qw = q.width();
-    std::fill(columnSums.begin(), columnSums.end(), 0);
-    for (int r = y; r < y + kWindow; ++r) {
-        const uint8_t* p = q.row(r);
-        for (int i = 0; i < 3 * qw; ++i) columnSums[i] += p[i];
-    }
+                  const std::vector<int>& columnSums) {
     const uint8_t* centreRow = q.row(y + kWindow / 2);
     uint8_t* out = work.row(y - kWindowStart);
     int s[3] = {0, 0, 0};
@@ -86,6 +107,7 @@ Status AdaptiveInkThreshold(RasterImage& work, const InkSlots& t, const MeanColo
     RasterImage p = work;
     SmoothFilter(p);
     const RasterImage q = FramedCopy(work);
+    const uint64_t run = ++thresholdRuns;
 
     // Per channel (B, G, R): M + 192 - T2.
     const int base[3] = {static_cast<int>(sourceMean[2]) + kThresholdBase - t.t2,
@@ -99,46 +121,63 @@ Status AdaptiveInkThreshold(RasterImage& work, const InkSlots& t, const MeanColo
             return ctx.CancelRequested() ? RowGate::kStopAfterRow : RowGate::kRun;
         },
         [&](int y) {
-            thread_local std::vector<int> columnSums;
-            columnSums.resize(3 * static_cast<size_t>(q.width()));
-            ThresholdRow(q, work, base, y, columnSums);
+            thread_local WindowColumns columns;
+            PrepareColumns(q, y, run, columns);
+            ThresholdRow(q, work, base, y, columns.sums);
         });
     if (!done) return Status::Ok();
 
     const int edgeLimit = (t.t1 - kEdgeOffset) * 5;
     ParallelRows(2, h - 2, w, [&](int y) {
+        thread_local std::vector<int> columnSums;
         uint8_t* o = work.row(y);
-        for (int x = 2; x < w - 2; ++x) {
-            const ink_detail::ChannelSums s = ink_detail::ColourInkSums(p, x, y);
-            if (s.r + s.g + s.b < edgeLimit) o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = 0;
-        }
+        ink_detail::ForEachColourInkSum(p, y, columnSums,
+                                        [&](int x, const ink_detail::ChannelSums& s) {
+                                            if (s.r + s.g + s.b < edgeLimit)
+                                                o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = 0;
+                                        });
     });
     return Status::Ok();
 }
 
 namespace {
 
-// Red bytes of the work picture inside a white frame of 3 pixels.
-void FrameRedPlane(const RasterImage& work, std::vector<uint8_t>& plane) {
+// Whether every red byte is 0 or 255, as the threshold leaves them.
+bool RedIsBlackAndWhite(const RasterImage& work) {
+    for (int y = 0; y < work.height(); ++y) {
+        const uint8_t* p = work.row(y);
+        for (int x = 0; x < work.width(); ++x)
+            if (p[3 * x + 2] != 0 && p[3 * x + 2] != 255) return false;
+    }
+    return true;
+}
+
+// The red bytes of the work picture inside the white frame of 3 pixels, as
+// they are or, for a black and white picture, divided by 255 (0 or 1).
+void FrameRedPlane(const RasterImage& work, std::vector<uint8_t>& plane, int unit) {
     const int pw = work.width() + 2 * kSpeckleReach;
     for (int y = 0; y < work.height(); ++y) {
         const uint8_t* in = work.row(y);
         uint8_t* out = plane.data() + static_cast<size_t>(y + kSpeckleReach) * pw + kSpeckleReach;
-        for (int x = 0; x < work.width(); ++x) out[x] = in[3 * x + 2];
+        for (int x = 0; x < work.width(); ++x) out[x] = static_cast<uint8_t>(in[3 * x + 2] / unit);
     }
 }
 
-// One row of a pass; returns the number of pixels it flipped.
-int SpeckleRow(const std::vector<uint8_t>& plane, RasterImage& work, int t5, int y,
-               std::vector<int>& acc) {
+// One row of a pass; returns the number of pixels it flipped. The weighted
+// sums are taken in the plane's units (Acc wide enough for 175 units).
+template <typename Acc>
+int SpeckleRow(const std::vector<uint8_t>& plane, RasterImage& work, int t5, int unit, int y,
+               std::vector<Acc>& acc) {
     const int w = work.width(), pw = w + 2 * kSpeckleReach;
-    std::fill(acc.begin(), acc.end(), 0);
+    acc.assign(static_cast<size_t>(w), 0);
     for (int dy = -kSpeckleReach; dy <= kSpeckleReach; ++dy) {
         const uint8_t* r = plane.data() + static_cast<size_t>(y + kSpeckleReach + dy) * pw;
         for (int dx = 0; dx < kSpeckleSide; ++dx) {
-            const int weight = kSpeckleSide - std::abs(dx - kSpeckleReach) - std::abs(dy);
+            const Acc weight =
+                static_cast<Acc>(kSpeckleSide - std::abs(dx - kSpeckleReach) - std::abs(dy));
             const uint8_t* p = r + dx;
-            for (int x = 0; x < w; ++x) acc[x] += weight * p[x];
+            Acc* a = acc.data();
+            for (int x = 0; x < w; ++x) a[x] = static_cast<Acc>(a[x] + weight * p[x]);
         }
     }
     const int darkLimit = t5 * kSpeckleWeightSum;
@@ -146,11 +185,12 @@ int SpeckleRow(const std::vector<uint8_t>& plane, RasterImage& work, int t5, int
     uint8_t* o = work.row(y);
     int changed = 0;
     for (int x = 0; x < w; ++x) {
+        const int s = static_cast<int>(acc[x]) * unit;
         uint8_t* q = o + 3 * x;
-        if (acc[x] <= darkLimit && q[2] == 255) {
+        if (s <= darkLimit && q[2] == 255) {
             q[0] = q[1] = q[2] = 0;
             ++changed;
-        } else if (acc[x] >= lightLimit && q[2] == 0) {
+        } else if (s >= lightLimit && q[2] == 0) {
             q[0] = q[1] = q[2] = 255;
             ++changed;
         }
@@ -169,11 +209,16 @@ Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ct
     }
     const int w = work.width(), h = work.height();
     const int pw = w + 2 * kSpeckleReach;
-    std::vector<uint8_t> plane(static_cast<size_t>(pw) * (h + 2 * kSpeckleReach), 255);
+    // A black and white picture (the threshold's) is summed in units of 255,
+    // which fit 16-bit sums; anything else byte by byte in 32 bits.
+    const bool blackAndWhite = RedIsBlackAndWhite(work);
+    const int unit = blackAndWhite ? 255 : 1;
+    std::vector<uint8_t> plane(static_cast<size_t>(pw) * (h + 2 * kSpeckleReach),
+                               static_cast<uint8_t>(255 / unit));
     if (!ctx.PreviewMode()) ctx.ReportProgress(0, kSpeckleProgressScale * h, 2, 2);
 
     for (int pass = 0; pass < kSpeckleMaxPasses; ++pass) {
-        FrameRedPlane(work, plane);
+        FrameRedPlane(work, plane, unit);
         std::atomic<int> changed{0};
         const bool done = GatedRows(
             0, h, w,
@@ -185,9 +230,13 @@ Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ct
                 return ctx.CancelRequested() ? RowGate::kStopAfterRow : RowGate::kRun;
             },
             [&](int y) {
-                thread_local std::vector<int> acc;
-                acc.resize(static_cast<size_t>(w));
-                changed += SpeckleRow(plane, work, t.t5, y, acc);
+                if (blackAndWhite) {
+                    thread_local std::vector<uint16_t> acc;
+                    changed += SpeckleRow(plane, work, t.t5, unit, y, acc);
+                } else {
+                    thread_local std::vector<int> acc;
+                    changed += SpeckleRow(plane, work, t.t5, unit, y, acc);
+                }
             });
         if (!done) {
             ctx.ReportProgress(101, 100, 2, 2);

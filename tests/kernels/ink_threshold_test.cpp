@@ -120,9 +120,13 @@ struct Picture {
 };
 
 std::vector<Picture> ComparisonPictures() {
-    return {{"noise", Noise(45, 33, 4)},          {"smooth", SmoothNoise(90, 70, 6)},
-            {"photo", SamplePhoto(128, 96)},      {"photo-large", SamplePhoto(200, 150)},
-            {"flat", Flat(17, 13, 200, 120, 40)}, {"tiny", Noise(4, 6, 2)}};
+    return {{"noise", Noise(45, 33, 4)},
+            {"smooth", SmoothNoise(90, 70, 6)},
+            {"photo", SamplePhoto(128, 96)},
+            {"photo-large", SamplePhoto(200, 150)},
+            {"photo-rows-on-threads", SamplePhoto(400, 300)},
+            {"flat", Flat(17, 13, 200, 120, 40)},
+            {"tiny", Noise(4, 6, 2)}};
 }
 
 const InkSlots kSlotSets[] = {
@@ -145,6 +149,25 @@ TEST(PenAndInkSketch2, MatchesThePlainVersionPixelForPixel) {
             ASSERT_TRUE(InkSpeckleRemoval(work, t, ctx).ok());
             PlainSpeckles(expected, t);
             EXPECT_TRUE(work.SamePixels(expected)) << "speckles";
+        }
+    }
+}
+
+// The passes also work on pictures that are not black and white (red bytes
+// other than 0 and 255 are neither white nor black, but count in the sums).
+TEST(InkSpeckleRemoval, GreyPicturesMatchThePlainVersion) {
+    for (const RasterImage& pic : {Noise(40, 30, 8), SmoothNoise(50, 40, 2)}) {
+        for (const int t5 : {40, 100}) {
+            RasterImage work = pic, expected = pic;
+            // Some pixels pure black or white so that the passes have something to flip.
+            for (int i = 0; i < 200; ++i) {
+                SetGrey(work, (i * 13) % pic.width(), (i * 7) % pic.height(), i % 2 ? 255 : 0);
+                SetGrey(expected, (i * 13) % pic.width(), (i * 7) % pic.height(), i % 2 ? 255 : 0);
+            }
+            RenderContext ctx;
+            ASSERT_TRUE(InkSpeckleRemoval(work, {0, 0, t5, 0, 0}, ctx).ok());
+            PlainSpeckles(expected, {0, 0, t5, 0, 0});
+            EXPECT_TRUE(work.SamePixels(expected)) << t5;
         }
     }
 }
