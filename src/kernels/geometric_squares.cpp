@@ -50,15 +50,23 @@ Window WindowAround(int cx, int cy, int s, int w, int h) {
     return win;
 }
 
+// The widest window: s / 2 on either side of the centre, s at most 255 / 5 + 3.
+constexpr int kMaxWindowWidth = 2 * ((255 / kSizeDivisor + kMaxSizeOffset) / 2) + 1;
+
+// Per-channel sums: the rows are added column by column into one total per
+// byte (a vectorisable loop), and the byte totals are then split by channel.
 ChannelSums SumOf(const RasterImage& img, const Window& win) {
-    ChannelSums sum;
+    const int bytes = 3 * (win.x1 - win.x0 + 1);
+    std::array<int, 3 * kMaxWindowWidth> columns{};
     for (int y = win.y0; y <= win.y1; ++y) {
         const uint8_t* p = img.row(y) + 3 * win.x0;
-        for (int x = win.x0; x <= win.x1; ++x, p += 3) {
-            sum.b += p[0];
-            sum.g += p[1];
-            sum.r += p[2];
-        }
+        for (int i = 0; i < bytes; ++i) columns[i] += p[i];
+    }
+    ChannelSums sum;
+    for (int i = 0; i < bytes; i += 3) {
+        sum.b += columns[i];
+        sum.g += columns[i + 1];
+        sum.r += columns[i + 2];
     }
     return sum;
 }
@@ -67,9 +75,6 @@ struct WindowTest {
     bool paint = false;
     Colour mean = kBlack;
 };
-
-// The widest window: s / 2 on either side of the centre, s at most 255 / 5 + 3.
-constexpr int kMaxWindowWidth = 2 * ((255 / kSizeDivisor + kMaxSizeOffset) / 2) + 1;
 
 // Whether the window still needs paint: the drawing differs from the source by
 // more than the source's own variation plus T1, or the drawing there is blank.
