@@ -77,6 +77,12 @@ struct PencilStrokesSettings {
 Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSettings& settings,
                            const RasterImage& pencilImage, RenderContext& ctx);
 
+// patch := the block [left, left + span) x [top, top + span) of drawing,
+// copied onto the whole square patch as the canvas rectangle copy does it,
+// for span equal to the patch's size or one less (the first column and row
+// then repeat). Patch pixels whose drawing pixel lies outside keep their value.
+void CopyUnderStamp(const RasterImage& drawing, int left, int top, int span, RasterImage& patch);
+
 // How many random positions code 16 tries for one stroke before it takes the
 // drawing as finished: a multiple of the pixel count, so that a picture with a
 // single differing pixel is still found with near certainty.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "core/arith.h"
 #include "core/canvas.h"
@@ -27,17 +29,35 @@ constexpr int kPreviewInterval = 25000;
 constexpr int kPositionTriesPerPixel = 16;
 constexpr int kPositionTriesMinimum = 1024;
 
+// A stamp pixel: its place in the stamp and its red, which weighs the patch
+// against the local mean.
+struct StampPixel {
+    int i;
+    int j;
+    int red;
+};
+
 struct Stamp {
     RasterImage p;  // the stamp: pencil strokes, red below 250 where it marks
     RasterImage q;  // the patch of the drawing under the stamp
     int hw = 0;
     int hh = 0;
+    std::vector<StampPixel> marks;  // the pixels of p with red below 250, row by row
 
     void Resize(int size) {
         p.SetSize(size, size);
         q.SetSize(size, size);
         hw = size / 2;
         hh = size / 2;
+    }
+
+    void FindMarks() {
+        marks.clear();
+        for (int j = 0; j < p.height(); ++j) {
+            const uint8_t* row = p.row(j);
+            for (int i = 0; i < p.width(); ++i)
+                if (row[3 * i + 2] < kStampLimit) marks.push_back({i, j, row[3 * i + 2]});
+        }
     }
 };
 
@@ -53,87 +73,56 @@ Status TurnStamp(const RasterImage& pencilImage, Stamp& st, RenderContext& ctx) 
     Canvas(st.p).CopyRect({0, 0, pw - 1, ph - 1}, st.q,
                           {(qw - pw) / 2, (qh - ph) / 2, (qw + pw) / 2, (qh + ph) / 2});
     if (qw != pw || qh != ph) st.q.SetSize(pw, ph);
+    st.FindMarks();
     return Status::Ok();
-}
-
-// The mean source colour under the stamp at (x, y), over positions strictly inside.
-std::array<int, 3> StampMean(const RasterImage& src, const Stamp& st, int x, int y) {
-    const int w = src.width(), h = src.height();
-    int64_t sum[3] = {0, 0, 0};
-    int64_t count = 0;
-    for (int j = 0; j < st.p.height(); ++j) {
-        const int Y = y + j - st.hh;
-        if (Y <= 0 || Y >= h - 1) continue;
-        const uint8_t* pr = st.p.row(j);
-        const uint8_t* sr = src.row(Y);
-        for (int i = 0; i < st.p.width(); ++i) {
-            if (pr[3 * i + 2] >= kStampLimit) continue;
-            const int X = x + i - st.hw;
-            if (X <= 0 || X >= w - 1) continue;
-            for (int ch = 0; ch < 3; ++ch) sum[ch] += sr[3 * X + ch];
-            ++count;
-        }
-    }
-    std::array<int, 3> m{0, 0, 0};
-    if (count > 0)
-        for (int ch = 0; ch < 3; ++ch) m[ch] = static_cast<int>(sum[ch] / count);
-    return m;
-}
-
-// Tints the inner stamp pixels of the patch towards the mean by the stamp's red.
-void TintPatch(Stamp& st, const std::array<int, 3>& m) {
-    const int qw = st.q.width(), qh = st.q.height();
-    for (int j = 1; j < qh - 1; ++j) {
-        const uint8_t* pr = st.p.row(j);
-        uint8_t* qr = st.q.row(j);
-        for (int i = 1; i < qw - 1; ++i) {
-            const int a = pr[3 * i + 2];
-            if (a >= kStampLimit) continue;
-            for (int ch = 0; ch < 3; ++ch)
-                qr[3 * i + ch] =
-                    static_cast<uint8_t>((qr[3 * i + ch] * a + m[ch] * (255 - a)) >> 8);
-        }
-    }
 }
 
 int ChannelDistance(const uint8_t* a, const uint8_t* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// The error of the drawing under the stamp before the patch is laid.
-int64_t ErrorBefore(const RasterImage& src, const RasterImage& dst, const Stamp& st, int x, int y) {
+// What the picture and the drawing hold under the stamp before it is laid:
+// the mean colour of the picture and the drawing's error, both over the stamp
+// pixels strictly inside the picture (the error over those of the 2hw x 2hh
+// block only).
+struct UnderStamp {
+    std::array<int, 3> mean{0, 0, 0};
+    int64_t errOld = 0;
+};
+
+UnderStamp Measure(const RasterImage& src, const RasterImage& dst, const Stamp& st, int x, int y) {
     const int w = src.width(), h = src.height();
-    int64_t err = 0;
-    for (int Y = y - st.hh; Y <= y + st.hh - 1; ++Y) {
-        if (Y <= 0 || Y >= h - 1) continue;
-        const uint8_t* pr = st.p.row(Y - y + st.hh);
-        const uint8_t* sr = src.row(Y);
-        const uint8_t* dr = dst.row(Y);
-        for (int X = x - st.hw; X <= x + st.hw - 1; ++X) {
-            if (X <= 0 || X >= w - 1) continue;
-            if (pr[3 * (X - x + st.hw) + 2] >= kStampLimit) continue;
-            err += ChannelDistance(sr + 3 * X, dr + 3 * X);
-        }
+    int64_t sum[3] = {0, 0, 0};
+    int64_t count = 0;
+    UnderStamp u;
+    for (const StampPixel& m : st.marks) {
+        const int X = x + m.i - st.hw, Y = y + m.j - st.hh;
+        if (X <= 0 || X >= w - 1 || Y <= 0 || Y >= h - 1) continue;
+        const uint8_t* sp = src.row(Y) + 3 * X;
+        for (int ch = 0; ch < 3; ++ch) sum[ch] += sp[ch];
+        ++count;
+        if (m.i < 2 * st.hw && m.j < 2 * st.hh) u.errOld += ChannelDistance(sp, dst.row(Y) + 3 * X);
     }
-    return err;
+    if (count > 0)
+        for (int ch = 0; ch < 3; ++ch) u.mean[ch] = static_cast<int>(sum[ch] / count);
+    return u;
 }
 
-// The error the patch would leave under the stamp.
-int64_t ErrorAfter(const RasterImage& src, const Stamp& st, int x, int y) {
+// Tints the inner stamp pixels of the patch towards the mean by the stamp's
+// red and returns the error the patch would leave under the stamp.
+int64_t TintAndMeasure(const RasterImage& src, Stamp& st, const std::array<int, 3>& mean, int x,
+                       int y) {
     const int w = src.width(), h = src.height();
+    const int qw = st.q.width(), qh = st.q.height();
     int64_t err = 0;
-    for (int j = 0; j < st.p.height(); ++j) {
-        const int Y = y + j - st.hh;
-        if (Y <= 0 || Y >= h - 1) continue;
-        const uint8_t* pr = st.p.row(j);
-        const uint8_t* qr = st.q.row(j);
-        const uint8_t* sr = src.row(Y);
-        for (int i = 0; i < st.p.width(); ++i) {
-            if (pr[3 * i + 2] >= kStampLimit) continue;
-            const int X = x + i - st.hw;
-            if (X <= 0 || X >= w - 1) continue;
-            err += ChannelDistance(sr + 3 * X, qr + 3 * i);
-        }
+    for (const StampPixel& m : st.marks) {
+        uint8_t* qp = st.q.row(m.j) + 3 * m.i;
+        if (m.i > 0 && m.i < qw - 1 && m.j > 0 && m.j < qh - 1)
+            for (int ch = 0; ch < 3; ++ch)
+                qp[ch] = static_cast<uint8_t>((qp[ch] * m.red + mean[ch] * (255 - m.red)) >> 8);
+        const int X = x + m.i - st.hw, Y = y + m.j - st.hh;
+        if (X <= 0 || X >= w - 1 || Y <= 0 || Y >= h - 1) continue;
+        err += ChannelDistance(src.row(Y) + 3 * X, qp);
     }
     return err;
 }
@@ -172,6 +161,27 @@ void DarkenByDifference(const RasterImage& src, const RasterImage& edges, Raster
 
 }  // namespace
 
+void CopyUnderStamp(const RasterImage& drawing, int left, int top, int span, RasterImage& patch) {
+    const int size = patch.width();
+    // Patch pixel k takes drawing pixel left + k, or left + max(0, k - 1) when
+    // the block is one pixel narrower than the patch (the first one repeats).
+    const int shift = size - span;
+    const int w = drawing.width(), h = drawing.height();
+    for (int j = 0; j < patch.height(); ++j) {
+        const int sy = top + std::max(0, j - shift);
+        if (sy < 0 || sy >= h) continue;
+        const uint8_t* in = drawing.row(sy);
+        uint8_t* out = patch.row(j);
+        // Patch columns [k0, k1) whose drawing column lies inside the drawing.
+        if (shift == 1 && left >= 0 && left < w) std::memcpy(out, in + 3 * left, 3);
+        const int k0 = std::max(shift, shift - left);
+        const int k1 = std::min(size, w - left + shift);
+        if (k0 < k1)
+            std::memcpy(out + 3 * k0, in + 3 * (left + k0 - shift),
+                        static_cast<size_t>(k1 - k0) * 3);
+    }
+}
+
 long long PencilStrokesPositionLimit(int width, int height) {
     return std::max<long long>(kPositionTriesMinimum,
                                static_cast<long long>(width) * height * kPositionTriesPerPixel);
@@ -205,6 +215,7 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
     st.Resize(startSize);
     st.p.Fill(kWhite);
     Canvas(st.p).StretchDraw({0, 0, startSize, startSize}, pencilImage);
+    st.FindMarks();
     st.q.Fill(kWhite);
 
     int size = startSize;
@@ -231,13 +242,10 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
             ctx.LetEventsRun();
             if (!ctx.PreviewMode()) ctx.ReportProgress(startSize - size, startSize - s[0], 2, 2);
         }
-        const std::array<int, 3> m = StampMean(src, st, x, y);
-        Canvas(st.q).CopyRect({0, 0, st.q.width(), st.q.height()}, dst,
-                              {x - st.hw, y - st.hh, x + st.hw, y + st.hh});
-        TintPatch(st, m);
-        const int64_t errOld = ErrorBefore(src, dst, st, x, y);
-        const int64_t errNew = ErrorAfter(src, st, x, y);
-        if (errNew < (errOld >> 10) * a) drawing.Draw(x - st.hw, y - st.hh, st.q);
+        const UnderStamp under = Measure(src, dst, st, x, y);
+        CopyUnderStamp(dst, x - st.hw, y - st.hh, 2 * st.hw, st.q);
+        const int64_t errNew = TintAndMeasure(src, st, under.mean, x, y);
+        if (errNew < (under.errOld >> 10) * a) drawing.Draw(x - st.hw, y - st.hh, st.q);
         if (n % kEventInterval == 0) {
             if (ctx.PreviewMode() && n % kPreviewInterval == 0) ctx.ShowInPreview(dst);
             ctx.LetEventsRun();

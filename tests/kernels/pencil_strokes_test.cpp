@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "core/canvas.h"
 #include "core/tone.h"
 #include "kernels/pencil_kernels.h"
+#include "pencil_strokes_reference.h"
 #include "pencil_test_support.h"
 
 namespace bv {
@@ -143,6 +148,57 @@ TEST(PencilStrokes, RefusesAMissingPencilPicture) {
     EXPECT_FALSE(RenderPencilStrokes(src, dst, settings, RasterImage(), ctx).ok());
     EXPECT_TRUE(src.SamePixels(before));
     EXPECT_TRUE(AllPixels(dst, 0, 0, 2, 2, kBlack));
+}
+
+TEST(CopyUnderStamp, CopiesAsTheCanvasRectangleCopyDoes) {
+    const RasterImage drawing = RandomPicture(23, 17, 1);
+    for (int size : {4, 5, 10, 11, 30, 31}) {
+        const int span = 2 * (size / 2);
+        for (int left : {-40, -size, -3, -1, 0, 1, 7, 23 - size, 20, 22, 23, 30})
+            for (int top : {-size, -1, 0, 2, 17 - size, 15, 16, 17}) {
+                SCOPED_TRACE(testing::Message() << size << " at " << left << "," << top);
+                RasterImage expected = RandomPicture(size, size, size + 7);
+                RasterImage actual = expected;
+                Canvas(expected).CopyRect({0, 0, size, size}, drawing,
+                                          {left, top, left + span, top + span});
+                CopyUnderStamp(drawing, left, top, span, actual);
+                ASSERT_TRUE(actual.SamePixels(expected));
+            }
+    }
+}
+
+// The kernel against its plain step-by-step formulation.
+TEST(PencilStrokes, GivesThePixelsOfThePlainFormulation) {
+    struct Case {
+        const char* name;
+        RasterImage picture;
+        PencilSlots slots;
+    };
+    RasterImage sample = LoadAsset("samples/source.png");
+    RasterImage crop(120, 90);
+    for (int y = 0; y < 90; ++y) std::memcpy(crop.row(y), sample.row(y + 380) + 3 * 200, 3 * 120);
+    const std::vector<Case> cases = {
+        {"random", RandomPicture(40, 30, 3), {0, 14, 20, 100, 200}},
+        {"random odd sizes", RandomPicture(37, 29, 4), {3, 17, 60, 150, 255}},
+        {"scene", Scene(64, 48), {0, 25, 30, 100, 180}},
+        {"photograph", crop, {0, 20, 25, 100, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PencilStrokesSettings fast = SmallSettings(c.picture);
+        fast.slots = c.slots;
+        PencilStrokesSettings plain = fast;
+        RasterImage fastSrc = c.picture, plainSrc = c.picture, fastDst, plainDst;
+        RenderContext fastCtx, plainCtx;
+        fastCtx.Random().SeedRandom(17);
+        plainCtx.Random().SeedRandom(17);
+        ASSERT_TRUE(RenderPencilStrokes(fastSrc, fastDst, fast, PencilImage(), fastCtx).ok());
+        ASSERT_TRUE(
+            pencil_reference::PlainPencilStrokes(plainSrc, plainDst, plain, PencilImage(), plainCtx)
+                .ok());
+        EXPECT_TRUE(fastDst.SamePixels(plainDst));
+        EXPECT_EQ(fastCtx.Random().state(), plainCtx.Random().state());
+    }
 }
 
 }  // namespace
