@@ -558,7 +558,9 @@ TEST(ShapeWindowTest, AgreesWithThePlainTestOnRandomAndRealPictures) {
             const ShapeWindowVerdict fast = ShapeWindowTest(c.in, c.out, cx, cy, s, t1);
             const ShapeWindowVerdict plain = PlainShapeWindowTest(c.in, c.out, cx, cy, s, t1);
             ASSERT_EQ(fast.paint, plain.paint) << cx << "," << cy << " s " << s << " t1 " << t1;
-            if (plain.paint) ASSERT_EQ(fast.colour, plain.colour);
+            if (plain.paint) {
+                ASSERT_EQ(fast.colour, plain.colour);
+            }
         }
     }
 }

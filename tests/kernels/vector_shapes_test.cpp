@@ -77,10 +77,18 @@ TEST(SvgDocument, SmallRendersGiveOneWellFormedElementPerShape) {
         RasterImage in = source, out;
         const GeometricSlots s{65, 100, 55, 15, 180};
         const GeometricSlots p{100, 0, 30, 25, 130};
-        if (code == 10) ASSERT_TRUE(RenderColouredSquares(in, out, s, ctx, &shapes).ok());
-        if (code == 11) ASSERT_TRUE(RenderColouredCircles(in, out, s, ctx, &shapes).ok());
-        if (code == 22) ASSERT_TRUE(RenderRandomPolygons(in, out, p, {}, ctx, &shapes).ok());
-        if (code == 25) ASSERT_TRUE(RenderShadedTriangles(in, out, p, {}, ctx, &shapes).ok());
+        if (code == 10) {
+            ASSERT_TRUE(RenderColouredSquares(in, out, s, ctx, &shapes).ok());
+        }
+        if (code == 11) {
+            ASSERT_TRUE(RenderColouredCircles(in, out, s, ctx, &shapes).ok());
+        }
+        if (code == 22) {
+            ASSERT_TRUE(RenderRandomPolygons(in, out, p, {}, ctx, &shapes).ok());
+        }
+        if (code == 25) {
+            ASSERT_TRUE(RenderShadedTriangles(in, out, p, {}, ctx, &shapes).ok());
+        }
         ASSERT_FALSE(shapes.shapes.empty());
         const std::regex& element = code == 10   ? rect
                                     : code == 11 ? circle
