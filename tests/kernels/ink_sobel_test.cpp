@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/arith.h"
+#include "core/progress.h"
 #include "core/tone.h"
 #include "kernels/ink.h"
 #include "kernels/ink_test_pictures.h"
@@ -263,6 +264,46 @@ TEST(SobelSketches, RefuseBadInput) {
     EXPECT_FALSE(RenderSobelSketch(Noise(10, 10, 1), out, {7, 127, 101, 127, 0}, ctx).ok());
     EXPECT_FALSE(RenderColourSobelSketch(Noise(10, 10, 1), out, {-1, 127, 30, 127, 0}, ctx).ok());
     EXPECT_TRUE(out.SamePixels(before));
+}
+
+class CountingView : public ProgressView {
+  public:
+    void ProgressPosition(int /*percent*/) override { ++positions; }
+    int positions = 0;
+};
+
+// Code 1 reports its rows in preview mode too, code 2 only outside it; neither
+// lets events run or shows the growing drawing in preview mode.
+TEST(SobelSketches, ProgressAndEventsFollowPreviewMode) {
+    const RasterImage img = SmoothNoise(30, 45, 4);
+    for (const bool colour : {false, true}) {
+        for (const bool preview : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "colour " << colour << " preview " << preview);
+            RenderState state;
+            state.busy = true;
+            PseudoRandom random(3);
+            CountingView view;
+            ProgressReporter reporter(state, &view);
+            RenderContext ctx(state, random, &reporter);
+            ctx.SetPreviewMode(preview);
+            int events = 0, partials = 0;
+            ctx.SetEventHook([&] { ++events; });
+            ctx.SetPartialHook([&](const RasterImage&) { ++partials; });
+            RasterImage out;
+            const InkSlots t{7, 127, 30, 127, 50};
+            ASSERT_TRUE((colour ? RenderColourSobelSketch(img, out, t, ctx)
+                                : RenderSobelSketch(img, out, t, ctx))
+                            .ok());
+            EXPECT_EQ(view.positions > 0, !colour || !preview);
+            // Rows 20 and 40 show the drawing outside preview mode.
+            EXPECT_EQ(partials, preview ? 0 : 2);
+            if (preview) {
+                EXPECT_EQ(events, 0);
+            } else {
+                EXPECT_GE(events, 2);
+            }
+        }
+    }
 }
 
 // Cancelling at the 40th row keeps the rows stroked so far, shows them, and
