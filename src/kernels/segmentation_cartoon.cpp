@@ -154,7 +154,7 @@ bool DrawOutlines(const RasterImage& smoothed, RasterImage& out, int edgeIntensi
         const int lastX = bandEnd - 1;
         if (lastX % kShowEveryColumns == 0 && ctx.State().busy && hidden) ctx.ShowPartial(out);
         if (cancelled || ctx.CancelRequested()) {
-            if (hidden) ctx.ReportProgress(101, 100, 3, kPhases);
+            ctx.ReportProgress(101, 100, 3, kPhases);
             return false;
         }
         bandStart = bandEnd;
