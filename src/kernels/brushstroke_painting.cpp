@@ -42,6 +42,36 @@ struct WalkState {
     int x = 0, y = 0, dx = 0, dy = 0;
 };
 
+// The generator's state n draws ahead: state * a^n + (a^(n-1) + ... + 1).
+struct LcgJump {
+    uint32_t mul = 1, add = 0;
+};
+constexpr LcgJump JumpOf(int n) {
+    LcgJump j;
+    for (int i = 0; i < n; ++i) {
+        j.mul *= PseudoRandom::kMultiplier;
+        j.add = j.add * PseudoRandom::kMultiplier + 1u;
+    }
+    return j;
+}
+constexpr int kNeighbourDraws = 8;
+constexpr LcgJump kAfterNeighbours = JumpOf(kNeighbourDraws + 1);
+constexpr LcgJump kOneDraw = JumpOf(1);
+
+// A step draws eight numbers for the neighbours; when the next step starts a
+// new walk, its position comes from the two draws after those. Fetching that
+// pixel's rows now hides the memory latency of the jump (the draws are only
+// peeked at, never taken).
+inline void PrefetchNextWalk(const RasterImage& out, uint32_t state, int width, int height) {
+    const uint32_t sx = state * kAfterNeighbours.mul + kAfterNeighbours.add;
+    const uint32_t sy = sx * kOneDraw.mul + kOneDraw.add;
+    const int x =
+        static_cast<int>((static_cast<uint64_t>(sx) * static_cast<uint32_t>(width - 2)) >> 32) + 1;
+    const int y =
+        static_cast<int>((static_cast<uint64_t>(sy) * static_cast<uint32_t>(height - 2)) >> 32) + 1;
+    for (int r = y - 1; r <= y + 1; ++r) __builtin_prefetch(out.row(r) + 3 * (x - 1));
+}
+
 inline void NewWalk(WalkState& w, PseudoRandom& rnd, int width, int height) {
     w.x = rnd.RandomInt(width - 2) + 1;
     w.y = rnd.RandomInt(height - 2) + 1;
@@ -59,6 +89,7 @@ inline void WalkStep(RasterImage& out, WalkState& w, PseudoRandom& rnd, int t1, 
         w.y += w.dy;
     }
     if (w.x < 1 || w.x > width - 2 || w.y < 1 || w.y > height - 2) NewWalk(w, rnd, width, height);
+    PrefetchNextWalk(out, rnd.state(), width, height);
     uint8_t* p = out.row(w.y) + 3 * w.x;
     int c[3] = {p[0], p[1], p[2]};  // B, G, R
     if (j % saturationPeriod == 0) {
