@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/arith.h"
 #include "core/filters.h"
@@ -34,6 +35,16 @@ struct Painting10Run {
     // disagreeing dabs (which ends the block's tries for this level).
     bool TryStroke(int level);
     bool PaintStroke(int level, int x, int y, int m, int dots, double a, const uint8_t* colour);
+    void BuildDab(int wd, int hx, int hy, const int* colour, const int* light, int dots);
+
+    struct DabPixel {
+        int dx = 0;
+        int t[3] = {};
+        int opacity = 0;
+        int dark = 0;
+    };
+    std::vector<DabPixel> dab_;
+    std::vector<int> dabRows_;  // start of each row's pixels in dab_, one more at the end
 };
 
 // Largest over the channels of the 3 x 3 differences at (x, y): upper row
@@ -110,55 +121,76 @@ bool Painting10Run::PaintStroke(int level, int x, int y, int m, int dots, double
     const int maxBad = level > 1700 ? 3 * wd * l : wd * l;
     const int n = static_cast<int>(
         std::floor(std::sqrt(static_cast<double>((y1 - y0) * (y1 - y0) + (x1 - x0) * (x1 - x0)))));
-    const int wd2 = wd * wd;
     const bool stopAtOnce = level < 1700;
-    const bool fewDots = level < 1701;
     const bool strongLoss = minLevel + aw / 3 + 50 < level || wd > 25 || l > 25 || m < 10;
     const bool gentle = wd < 5 && l < 5 && m > 16;
     const int gentleLimit = aw / 3 + 1;
+    BuildDab(wd, hx, hy, colour, light, level < 1701 ? dots : 0);
     for (int s = 1; s <= n; ++s) {
         const int cx = (x1 * s + x0 * (n - s)) / n, cy = (y1 * s + y0 * (n - s)) / n;
-        const int py0 = std::max(cy - hy, 0), py1 = std::min(cy + hy - 1, h - 1);
-        const int px0 = std::max(cx - hx, 0), px1 = std::min(cx + hx - 1, w - 1);
-        for (int py = py0; py <= py1; ++py) {
-            const int dy = py - cy;
-            const uint8_t* brow = brush.row(bcy + dy);
+        const int dy0 = std::max(-hy, -cy), dy1 = std::min(hy - 1, h - 1 - cy);
+        const int dxMin = -cx, dxMax = w - 1 - cx;
+        for (int dy = dy0; dy <= dy1; ++dy) {
+            const int py = cy + dy;
             const uint8_t* src = in.row(py);
             uint8_t* dst = out.row(py);
-            for (int px = px0; px <= px1; ++px) {
-                const int dx = px - cx;
-                if (dx * dx + dy * dy > wd2) continue;
-                const uint8_t* bp = brow + 4 * (bcx + dx);
-                const int alpha = bp[3];
-                if (alpha <= 14) continue;
-                int t[3];
-                for (int c = 0; c < 3; ++c)
-                    t[c] = (colour[c] * alpha + light[c] * (256 - alpha)) / 256;
-                int op = fewDots ? alpha / dots : (10 * alpha) / 15;
-                const uint8_t* sp = src + 3 * px;
-                const int d =
-                    std::abs(sp[0] - t[0]) + std::abs(sp[1] - t[1]) + std::abs(sp[2] - t[2]) + 1;
+            const DabPixel* p = dab_.data() + dabRows_[dy + hy];
+            const DabPixel* end = dab_.data() + dabRows_[dy + hy + 1];
+            while (p != end && p->dx < dxMin) ++p;
+            for (; p != end && p->dx <= dxMax; ++p) {
+                const uint8_t* sp = src + 3 * (cx + p->dx);
+                const int d = std::abs(sp[0] - p->t[0]) + std::abs(sp[1] - p->t[1]) +
+                              std::abs(sp[2] - p->t[2]) + 1;
                 if (d > 499) {
                     ++bad;
                     if (stopAtOnce && bad > maxBad) return true;
                 }
+                int op = p->opacity;
                 if (strongLoss)
                     op -= (d < gentleLimit || gentle) ? (10 * d) / 18 : (10 * d) / 12;
                 else
                     op -= (10 * d) / 22;
                 op = ClampInt(op, 0, 255);
                 if (op > 4) {
-                    const int dark = 255 - bp[2];
-                    uint8_t* p = dst + 3 * px;
+                    uint8_t* q = dst + 3 * (cx + p->dx);
                     for (int c = 0; c < 3; ++c)
-                        p[c] = static_cast<uint8_t>(((256 - op) * p[c] + (op * dark * t[c]) / 256) /
-                                                    256);
+                        q[c] = static_cast<uint8_t>(
+                            ((256 - op) * q[c] + (op * p->dark * p->t[c]) / 256) / 256);
                 }
             }
             if (bad > maxBad) return true;
         }
     }
     return false;
+}
+
+// The dab of a stroke is the same at every step: its pixels (inside the
+// radius, alpha above 14), their colour, starting opacity and darkening,
+// row by row with columns ascending, are worked out once per stroke.
+void Painting10Run::BuildDab(int wd, int hx, int hy, const int* colour, const int* light,
+                             int dots) {
+    const int bcx = brush.width() / 2, bcy = brush.height() / 2;
+    const int wd2 = wd * wd;
+    dab_.clear();
+    dabRows_.assign(static_cast<size_t>(2 * hy + 1), 0);
+    for (int dy = -hy; dy < hy; ++dy) {
+        dabRows_[dy + hy] = static_cast<int>(dab_.size());
+        const uint8_t* brow = brush.row(bcy + dy);
+        for (int dx = -hx; dx < hx; ++dx) {
+            if (dx * dx + dy * dy > wd2) continue;
+            const uint8_t* bp = brow + 4 * (bcx + dx);
+            const int alpha = bp[3];
+            if (alpha <= 14) continue;
+            DabPixel px;
+            px.dx = dx;
+            for (int c = 0; c < 3; ++c)
+                px.t[c] = (colour[c] * alpha + light[c] * (256 - alpha)) / 256;
+            px.opacity = dots > 0 ? alpha / dots : (10 * alpha) / 15;
+            px.dark = 255 - bp[2];
+            dab_.push_back(px);
+        }
+    }
+    dabRows_[2 * hy] = static_cast<int>(dab_.size());
 }
 
 Status RunPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
