@@ -3,10 +3,13 @@
 // Usage: brushvale [PICTURE | PARAMETERS.bvp | http://ADDRESS | -silent]
 // Debug switches (used by the screenshot test):
 //   --render-style N   select style N and draw it once the window is up
-//   --screenshot PATH  save a picture of the main window once that render has
+//   --screenshot PATH  save a picture of the screen (of the main window where
+//                      the screen cannot be read) once that render has
 //                      finished (or two seconds after start) and quit
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -47,7 +50,11 @@ DebugSwitches SplitDebugSwitches(const QStringList& arguments) {
 
 void SaveScreenshotAndQuit(bv::ui::MainWindow& window, const QString& path) {
     QTimer::singleShot(kSettleMs, &window, [&window, path] {
-        const bool saved = window.grab().save(path);
+        // On a real display the whole screen is taken, with the parameters window.
+        QScreen* screen = window.screen();
+        const bool whole = QGuiApplication::platformName() == "xcb" && screen != nullptr;
+        const QPixmap picture = whole ? screen->grabWindow(0) : window.grab();
+        const bool saved = picture.save(path);
         std::fprintf(stderr, "brushvale: screenshot %s %s\n", saved ? "saved to" : "FAILED for",
                      path.toLocal8Bit().constData());
         QApplication::exit(saved ? 0 : 1);

@@ -24,6 +24,7 @@
 #include "ui/platform/web_page.h"
 #include "ui/progress_panel.h"
 #include "ui/render_controller.h"
+#include "ui/tool_icons.h"
 #include "ui/window_texts.h"
 #include "ui_main_window.h"
 
@@ -32,10 +33,6 @@ namespace bv::ui {
 namespace {
 
 constexpr int kZoomRepeatMs = 25;
-
-QString Trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed();
-}
 
 }  // namespace
 
@@ -183,13 +180,17 @@ void MainWindow::BuildToolBar() {
     connect(redoAction_, &QAction::changed, redo,
             [this, redo] { redo->setEnabled(redoAction_->isEnabled()); });
     tools->addSeparator();
-    QAction* params = add(QStyle::SP_FileDialogListView, Text(text_row::kDrawingParameters),
-                          [this] { ShowParameters(); });
+    auto addIcon = [&](const QIcon& icon, const QString& hint, std::function<void()> slot) {
+        QAction* a = tools->addAction(icon, hint);
+        connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+        return a;
+    };
+    QAction* params =
+        addIcon(ParametersIcon(), Text(text_row::kDrawingParameters), [this] { ShowParameters(); });
     params->setObjectName("parametersTool");
-    QAction* draw = add(QStyle::SP_MediaPlay, Text(text_row::kDraw), [this] { Draw(); });
+    QAction* draw = addIcon(DrawIcon(), Text(text_row::kDraw), [this] { Draw(); });
     draw->setObjectName("drawTool");
-    QAction* stop =
-        add(QStyle::SP_MediaStop, Text(text_row::kInterrupt), [this] { InterruptRender(); });
+    QAction* stop = addIcon(StopIcon(), Text(text_row::kInterrupt), [this] { InterruptRender(); });
     stop->setObjectName("stopTool");
 
     auto* spacer = new QWidget(tools);

@@ -58,8 +58,10 @@ void StopTrack::SetMarkerShown(bool shown) {
 
 void StopTrack::PlaceMarker(int left) {
     markerLeft_ = left;
-    const int labelLeft = std::min(left + kLabelGap, width() - label_->sizeHint().width());
     label_->adjustSize();
+    // Right of the marker; left of it where the panel ends.
+    int labelLeft = left + kLabelGap;
+    if (labelLeft + label_->width() > width()) labelLeft = left - label_->width() - 2;
     label_->move(std::max(0, labelLeft), (height() - label_->height()) / 2);
     update();
 }

@@ -1,5 +1,6 @@
 #include "ui/render_controller.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 
@@ -8,7 +9,7 @@
 
 namespace bv::ui {
 
-RenderController::RenderController(EngineSession& session, QObject* parent)
+RenderController::RenderController(EngineSession& session, const RunRegistry& runs, QObject* parent)
     : QObject(parent), session_(session) {
     qRegisterMetaType<bv::JobOutcome>("bv::JobOutcome");
     RenderJobCallbacks cb;
@@ -36,7 +37,7 @@ RenderController::RenderController(EngineSession& session, QObject* parent)
             }
         });
     };
-    job_ = std::make_unique<RenderJob>(session_, std::move(cb));
+    job_ = std::make_unique<RenderJob>(session_, std::move(cb), runs);
 }
 
 RenderController::~RenderController() {
@@ -62,7 +63,7 @@ void RenderController::AskInterrupt() {
     if (ask_) {
         ok = ask_();
     } else {
-        QWidget* parent = qobject_cast<QWidget*>(this->parent());
+        QWidget* parent = QApplication::activeWindow();
         ok = QMessageBox::question(
                  parent, Text(text_row::kInterrupt), Text(text_row::kStopQuestion),
                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;

@@ -15,7 +15,9 @@ namespace bv::ui {
 class RenderController : public QObject {
     Q_OBJECT
   public:
-    explicit RenderController(EngineSession& session, QObject* parent = nullptr);
+    // runs: the style runs to use (the standard ones unless a test gives its own).
+    explicit RenderController(EngineSession& session, const RunRegistry& runs = StandardRuns(),
+                              QObject* parent = nullptr);
     ~RenderController() override;
 
     EngineSession& Session() { return session_; }

@@ -56,7 +56,10 @@ Result<std::vector<uint8_t>> Download(const QString& url) {
 StartupArgument ClassifyStartupArgument(const QString& argument) {
     if (argument.isEmpty()) return StartupArgument::None;
     if (argument == kSilentSwitch) return StartupArgument::Silent;
-    if (argument.left(7).toLower() == "http://") return StartupArgument::WebAddress;
+    // Secure addresses are fetched the same way as plain ones.
+    const QString lower = argument.toLower();
+    if (lower.startsWith("http://") || lower.startsWith("https://"))
+        return StartupArgument::WebAddress;
     const QString suffix = QFileInfo(argument).suffix().toLower();
     if (suffix == "jpg" || suffix == "jpeg" || suffix == "bmp" || suffix == "png")
         return StartupArgument::Picture;

@@ -1,0 +1,403 @@
+// The windows driven as a user would, on the offscreen platform: open, draw,
+// stop, undo, save, close, and the start-up argument.
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <thread>
+
+#include "app/picture_commands.h"
+#include "app/render_session.h"
+#include "document/document.h"
+#include "document/parameter_file.h"
+#include "document/settings_file.h"
+#include "styles/run_procedure.h"
+#include "ui/file_commands.h"
+#include "ui/main_window.h"
+#include "ui/parameters_window.h"
+#include "ui/picture_panels.h"
+#include "ui/progress_panel.h"
+#include "ui/render_controller.h"
+#include "ui/startup.h"
+
+using namespace bv;
+using namespace bv::ui;
+
+namespace {
+
+constexpr StyleCode kGatedCode = 3;
+constexpr int kRenderWaitMs = 20000;
+
+// A slow style: one black row at a time, a progress report per row, the
+// partial drawing shown every ten rows.
+Status SlowRowRun(RunInputs& in) {
+    RasterImage& out = in.result;
+    out = in.source;
+    const int rows = out.height();
+    in.ctx.ReportProgress(0, rows, 1, 1);
+    for (int y = 0; y < rows; ++y) {
+        if (in.ctx.CancelRequested()) return Status::Ok();
+        std::fill(out.row(y), out.row(y) + out.width() * 3, uint8_t{0});
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        in.ctx.ReportProgress(y + 1, rows, 1, 1);
+        in.ctx.LetEventsRun();
+        if (y % 10 == 0) in.ctx.ShowPartial(out);
+    }
+    in.ctx.ReportProgress(101, 100, 1, 1);
+    return Status::Ok();
+}
+
+const RunRegistry& TestRuns() {
+    static const RunRegistry runs = [] {
+        RunRegistry r = StandardRuns();
+        r.Register(kGatedCode, &SlowRowRun);
+        return r;
+    }();
+    return runs;
+}
+
+RasterImage Picture(int width, int height, Colour colour) {
+    RasterImage img(width, height);
+    img.Fill(colour);
+    for (int x = 0; x < width; ++x) img.SetPixel(x, x % height, RgbColour(x * 7, 90, 200));
+    return img;
+}
+
+// One program: session, document, controller and main window, with the
+// questions answered by the test.
+struct Program {
+    explicit Program(const RunRegistry& runs = TestRuns())
+        : controller(session, runs), window(document, controller) {
+        document.Start(Picture(120, 100, RgbColour(200, 180, 160)),
+                       Picture(120, 100, RgbColour(10, 20, 30)));
+        window.Ask().inform = [this](const QString& text) { informed << text; };
+        window.Ask().confirm = [this](const QString&, const QString& text) {
+            confirmed << text;
+            return confirmAnswer;
+        };
+        window.Ask().openFile = [this](const QString&) {
+            ++openDialogs;
+            return openAnswer;
+        };
+        window.Ask().saveFile = [this](const QString&, const QString& proposed) {
+            proposals << proposed;
+            SaveChoice choice;
+            choice.fileName = QDir(saveFolder).filePath(proposed).toStdString();
+            choice.filter = saveFilter;
+            choice.accepted = true;
+            return choice;
+        };
+        controller.SetInterruptAsker([this] {
+            ++questions;
+            return interruptAnswer;
+        });
+        window.resize(1100, 700);
+        window.show();
+    }
+
+    // Selects a style, draws, and waits for the render to end; true when it was cancelled.
+    bool DrawAndWait(StyleCode code) {
+        window.Parameters()->SelectRow(ListRowForCode(code).value());
+        QSignalSpy done(&window, &MainWindow::RenderDone);
+        window.Draw();
+        if (!done.wait(kRenderWaitMs)) {
+            QTest::qFail("the render did not end", __FILE__, __LINE__);
+            return false;
+        }
+        return done.takeFirst().at(0).toBool();
+    }
+
+    QAction* Action(const char* name) { return window.findChild<QAction*>(name); }
+
+    EngineSession session;
+    Document document;
+    RenderController controller;
+    MainWindow window;
+    QStringList informed;
+    QStringList confirmed;
+    QStringList proposals;
+    bool confirmAnswer = true;
+    bool interruptAnswer = true;
+    int questions = 0;
+    int openDialogs = 0;
+    QString openAnswer;
+    QString saveFolder;
+    SaveFilter saveFilter = SaveFilter::Jpeg;
+};
+
+QString WritePicture(const QTemporaryDir& dir, const QString& name, const RasterImage& img) {
+    const QString path = dir.filePath(name);
+    const Status s = SaveResultPicture(img, path.toStdString(), 300);
+    if (!s.ok()) qFatal("%s", s.message().c_str());
+    return path;
+}
+
+bool AllRowsBlack(const RasterImage& img) {
+    return img.SamePixels(RasterImage(img.width(), img.height()));
+}
+
+}  // namespace
+
+class UiTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void OpenLoadsThePictureAndEnablesUndo();
+    void CancelledOpenDialogLeavesTheHistory();
+    void NoEffectRenderGivesTheSourceAndLabelsTheResult();
+    void OtherRegisteredStyleRenders();
+    void UndoAndRedoFollowTheHistory();
+    void StopPercentageAsksAndCancelContinues();
+    void StopPercentageAsksAndOkKeepsThePartialDrawing();
+    void EscapeInterruptsAndCommandsAreRefusedWhileDrawing();
+    void SaveProposesNamesAndAsksBeforeOverwriting();
+    void ClosingWritesTheSettings();
+    void StartupArgumentKinds();
+    void StartupArgumentLoadsPicturesAndParameterFiles();
+    void PreviewShowsTheStyleOnTheRegion();
+};
+
+void UiTest::OpenLoadsThePictureAndEnablesUndo() {
+    QTemporaryDir dir;
+    Program p;
+    p.openAnswer = WritePicture(dir, "holiday.png", Picture(30, 20, RgbColour(1, 2, 3)));
+    p.window.Files().Open();
+    QCOMPARE(p.openDialogs, 1);
+    QCOMPARE(p.document.SourceImage().width(), 30);
+    QCOMPARE(p.document.ResultImage().height(), 20);
+    QCOMPARE(p.window.Progress()->FileInformation(), QString("holiday.png - 30x20 - 300 dpi"));
+    QVERIFY(p.Action("undoAction")->isEnabled());
+    QVERIFY(p.informed.isEmpty());
+}
+
+void UiTest::CancelledOpenDialogLeavesTheHistory() {
+    Program p;
+    const History before = p.document.GetHistory();
+    p.openAnswer.clear();
+    p.window.Files().Open();
+    QCOMPARE(p.document.SourceImage().width(), 120);
+    QCOMPARE(p.document.GetHistory().UndoEnabled(), before.UndoEnabled());
+    QCOMPARE(p.document.GetHistory().RedoEnabled(), before.RedoEnabled());
+}
+
+void UiTest::NoEffectRenderGivesTheSourceAndLabelsTheResult() {
+    Program p;
+    const RasterImage source = p.document.SourceImage();
+    QVERIFY(!p.DrawAndWait(kNoEffectCode));
+    QVERIFY(p.document.ResultImage().SamePixels(source));
+    QVERIFY(p.window.Progress()->StyleLabel().startsWith("Frame, texture and text only"));
+    QVERIFY(p.Action("undoAction")->isEnabled());
+    QVERIFY(!p.window.Busy());
+    QVERIFY(p.informed.isEmpty());
+    // The parameters window comes back after a finished render.
+    QVERIFY(p.window.Parameters()->isVisible());
+}
+
+void UiTest::OtherRegisteredStyleRenders() {
+    StyleCode other = -1;
+    for (StyleCode code = 0; code < kStyleCount && other < 0; ++code)
+        if (code != kNoEffectCode && StandardRuns().Available(code)) other = code;
+    if (other < 0) QSKIP("no style other than code 14 is registered yet");
+    Program p(StandardRuns());
+    const RasterImage source = p.document.SourceImage();
+    QVERIFY(!p.DrawAndWait(other));
+    QVERIFY2(p.informed.isEmpty(), qPrintable(p.informed.join("; ")));
+    QCOMPARE(p.document.ResultImage().width(), source.width());
+    QVERIFY(!p.document.ResultImage().SamePixels(source));
+}
+
+void UiTest::UndoAndRedoFollowTheHistory() {
+    Program p;
+    QVERIFY(!p.DrawAndWait(kGatedCode));
+    QVERIFY(AllRowsBlack(p.document.ResultImage()));
+    QVERIFY(p.Action("undoAction")->isEnabled());
+    QVERIFY(!p.Action("redoAction")->isEnabled());
+    p.window.Undo();
+    QVERIFY(!AllRowsBlack(p.document.ResultImage()));
+    QVERIFY(p.Action("redoAction")->isEnabled());
+    p.window.Redo();
+    QVERIFY(AllRowsBlack(p.document.ResultImage()));
+    QVERIFY(!p.Action("redoAction")->isEnabled());
+}
+
+void UiTest::StopPercentageAsksAndCancelContinues() {
+    Program p;
+    p.session.Reporter().SetStopLabel("40");
+    p.window.Progress()->Track()->SetPercentage(40);
+    p.interruptAnswer = false;
+    QVERIFY(!p.DrawAndWait(kGatedCode));
+    QCOMPARE(p.questions, 1);
+    QVERIFY(AllRowsBlack(p.document.ResultImage()));  // the render went on to its end
+    QCOMPARE(p.session.Reporter().StopLabel(), std::string("100"));
+    QCOMPARE(p.window.Progress()->Track()->Percentage(), 100);
+    QVERIFY(!p.window.Progress()->Displaying());
+}
+
+void UiTest::StopPercentageAsksAndOkKeepsThePartialDrawing() {
+    Program p;
+    p.session.Reporter().SetStopLabel("40");
+    p.interruptAnswer = true;
+    QVERIFY(p.DrawAndWait(kGatedCode));
+    QCOMPARE(p.questions, 1);
+    const RasterImage& result = p.document.ResultImage();
+    QCOMPARE(result.GetPixel(0, 0), kBlack);
+    QVERIFY(!AllRowsBlack(result));
+    QCOMPARE(result.height(), p.document.SourceImage().height());
+    QVERIFY(!p.window.Progress()->Displaying());
+    QVERIFY(!p.window.Busy());
+    // The partial drawing is recorded: undo brings back the picture before it.
+    QVERIFY(p.Action("undoAction")->isEnabled());
+}
+
+void UiTest::EscapeInterruptsAndCommandsAreRefusedWhileDrawing() {
+    Program p;
+    QSignalSpy done(&p.window, &MainWindow::RenderDone);
+    QSignalSpy partials(&p.controller, &RenderController::RenderPartial);
+    p.window.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
+    p.window.Draw();
+    QTRY_VERIFY_WITH_TIMEOUT(p.window.Progress()->Displaying(), kRenderWaitMs);
+    // While the render runs the commands do nothing.
+    p.window.Files().Open();
+    QCOMPARE(p.openDialogs, 0);
+    const RasterImage before = p.document.SourceImage();
+    p.window.RotateLeft();
+    QVERIFY(p.document.SourceImage().SamePixels(before));
+    QTRY_VERIFY_WITH_TIMEOUT(partials.count() > 0, kRenderWaitMs);  // the drawing is seen growing
+
+    QTest::keyClick(&p.window, Qt::Key_Escape);
+    QVERIFY(done.wait(kRenderWaitMs));
+    QCOMPARE(p.questions, 1);
+    QVERIFY(done.first().at(0).toBool());
+    QVERIFY(!AllRowsBlack(p.document.ResultImage()));
+    QVERIFY(!p.window.Busy());
+}
+
+void UiTest::SaveProposesNamesAndAsksBeforeOverwriting() {
+    QTemporaryDir dir;
+    Program p;
+    p.saveFolder = dir.path();
+    p.openAnswer = WritePicture(dir, "holiday.jpg", Picture(40, 30, RgbColour(90, 90, 90)));
+    p.window.Files().Open();
+
+    p.saveFilter = SaveFilter::Png;
+    p.window.Files().Save();
+    QCOMPARE(p.proposals.last(), QString("holiday_Brushvale.jpg"));
+    const QString written = dir.filePath("holiday_Brushvale.jpg.png");
+    QVERIFY(QFile::exists(written));
+    QVERIFY(p.confirmed.isEmpty());
+
+    // A second save asks; Cancel leaves the file as it was.
+    const QByteArray first = [&] {
+        QFile f(written);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    p.document.ReplaceResult(Picture(40, 30, RgbColour(250, 0, 0)));
+    p.confirmAnswer = false;
+    p.window.Files().Save();
+    QCOMPARE(p.confirmed.size(), 1);
+    QFile again(written);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), first);
+
+    // End switches to the long names with the style and the five slots.
+    QTest::keyClick(&p.window, Qt::Key_End);
+    QVERIFY(p.window.LongFileNames());
+    p.window.Files().Save();
+    QVERIFY2(p.proposals.last().startsWith("Brushvale_holiday_"), qPrintable(p.proposals.last()));
+    QVERIFY(p.proposals.last().endsWith(".jpg"));
+}
+
+void UiTest::ClosingWritesTheSettings() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Brushvale/Brushvale.ini").toStdString();
+    {
+        Program p;
+        p.window.SetSettings(DefaultSettings({10, 20, 900, 600}), path);
+        QTest::keyClick(&p.window, Qt::Key_End);
+        p.session.Parameters().finishing.textureIndex = 4;
+        p.window.close();
+    }
+    const SettingsRead read = ReadSettingsFile(path, {0, 0, 800, 600}, {});
+    QVERIFY(read.fileFound);
+    QVERIFY(read.complete);
+    QVERIFY(read.settings.saveParametersInFilename);
+    QCOMPARE(read.settings.textureIndex, 4);
+    QVERIFY(read.settings.updateCheck);
+}
+
+void UiTest::StartupArgumentKinds() {
+    const struct {
+        const char* argument;
+        StartupArgument kind;
+    } cases[] = {
+        {"", StartupArgument::None},
+        {"-silent", StartupArgument::Silent},
+        {"HTTP://example.org/a.jpg", StartupArgument::WebAddress},
+        {"/tmp/Photo.JPG", StartupArgument::Picture},
+        {"a.jpeg", StartupArgument::Picture},
+        {"a.bmp", StartupArgument::Picture},
+        {"a.png", StartupArgument::Picture},
+        {"mine.bvp", StartupArgument::ParameterFile},
+        {"notes.txt", StartupArgument::Ignored},
+        {"https://example.org/a.jpg", StartupArgument::WebAddress},
+        {"ftp://example.org/a.jpg", StartupArgument::Picture},  // a path by its extension
+    };
+    for (const auto& c : cases) QVERIFY2(ClassifyStartupArgument(c.argument) == c.kind, c.argument);
+}
+
+void UiTest::StartupArgumentLoadsPicturesAndParameterFiles() {
+    QTemporaryDir dir;
+    Program p;
+    const QString picture = WritePicture(dir, "start.PNG", Picture(33, 22, RgbColour(5, 5, 5)));
+    QVERIFY(LoadImageatStartup(p.window, picture).ok());
+    QCOMPARE(p.document.SourceImage().width(), 33);
+
+    const Status missing = LoadImageatStartup(p.window, dir.filePath("absent.bvp"));
+    QVERIFY(!missing.ok());
+    QCOMPARE(QString::fromStdString(missing.message()), QString("File not found"));
+
+    DrawingParameters saved;
+    saved.SelectCode(kNoEffectCode);
+    const QString bvp = dir.filePath("mine.bvp");
+    QVERIFY(SaveParameterFile(bvp.toStdString(), saved).ok());
+    QVERIFY(LoadImageatStartup(p.window, bvp).ok());
+    QCOMPARE(p.session.Parameters().code(), kNoEffectCode);
+    QCOMPARE(QString::fromStdString(p.window.Parameters()->StyleName()),
+             QString("Frame, texture and text only"));
+
+    const QString ignored = dir.filePath("notes.txt");
+    QVERIFY(LoadImageatStartup(p.window, ignored).ok());
+    QCOMPARE(p.document.SourceImage().width(), 33);
+}
+
+void UiTest::PreviewShowsTheStyleOnTheRegion() {
+    Program p;
+    ParametersWindow* params = p.window.Parameters();
+    params->SelectRow(ListRowForCode(kGatedCode).value());
+    params->ShowNextToMain();
+    QSignalSpy previews(&p.controller, &RenderController::PreviewFinished);
+    params->RunPreview();
+    QTRY_VERIFY_WITH_TIMEOUT(!params->PreviewPicture().isNull(), kRenderWaitMs);
+    // The whole 120 x 100 source fits the region at 100 %: the preview is the drawing itself.
+    QCOMPARE(params->PreviewPicture().size(), QSize(120, 100));
+    QCOMPARE(params->PreviewPicture().pixelColor(5, 5), QColor(0, 0, 0));
+    // A slider move cancels it and arms the timer with +100 ms.
+    const int before = params->PreviewInterval();
+    p.session.Parameters().SetSlot(1, 3);
+    params->RefreshPreviewAdd(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
+    QCOMPARE(params->PreviewInterval(), std::min(before + 100, 500));
+    QVERIFY(params->PreviewArmed());
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    UiTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ui_test.moc"
