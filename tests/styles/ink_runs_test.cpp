@@ -118,6 +118,24 @@ TEST(InkRuns, TinyPicturesWithEveryFinishingStep) {
     }
 }
 
+// No row tables: pictures taller than 15 001 rows render like any other.
+TEST(InkRuns, PicturesTallerThanFifteenThousandRows) {
+    const RasterImage source = ink_test::SmoothNoise(7, 15010, 4);
+    for (const StyleCode code : kInkCodes) {
+        SCOPED_TRACE(code);
+        Runner r;
+        RasterImage result;
+        ASSERT_TRUE(r.Run(code, source, result).ok());
+        EXPECT_EQ(result.height(), 15010);
+        // The bottom rows are drawn too: not left as the initial white or black page.
+        bool varied = false;
+        for (int y = 15000; y < 15008 && !varied; ++y)
+            for (int x = 1; x < 6; ++x)
+                varied |= result.GetPixel(x, y) != result.GetPixel(1, 15000);
+        EXPECT_TRUE(varied || code == 21);
+    }
+}
+
 // A cancellation from the event hook ends every run cleanly with a picture of
 // the source size.
 TEST(InkRuns, CancellationFromAnEventReturnsCleanly) {
