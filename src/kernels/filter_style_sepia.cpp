@@ -32,21 +32,31 @@ struct Divider {
     int operator()(uint32_t n) const { return static_cast<int>((n * magic) >> 32); }
 };
 
-// The interior of row y: each pixel becomes (its 8 neighbours + w c) / (w + 8),
-// left to right, each seeing the new value of its left neighbour (and of the
-// rows above, already done). The sums that need no new value are made first.
-void BlurInteriorRow(RasterImage& img, int y, int w, const Divider& divide,
-                     std::vector<uint32_t>& partial) {
-    const int width = img.width();
+// Bytes [i0, i1) of the interior of row y (i0 >= 3, i1 at most the first byte
+// of the right column): each pixel becomes (its 8 neighbours + w c) / (w + 8),
+// left to right, each seeing the new value of its left neighbour and of the
+// row above, already done. The sums that need no new value are made first.
+void BlurInteriorSpan(RasterImage& img, int y, int i0, int i1, int w, const Divider& divide,
+                      std::vector<uint32_t>& partial) {
     const uint8_t* above = img.row(y - 1);
     const uint8_t* below = img.row(y + 1);
     uint8_t* row = img.row(y);
-    const int last = 3 * (width - 1);  // first byte of the right column
-    for (int i = 3; i < last; ++i) {
+    for (int i = i0; i < i1; ++i) {
         partial[i] = static_cast<uint32_t>(above[i - 3] + above[i] + above[i + 3] + below[i - 3] +
                                            below[i] + below[i + 3] + row[i + 3] + w * row[i]);
     }
-    for (int i = 3; i < last; ++i) row[i] = static_cast<uint8_t>(divide(partial[i] + row[i - 3]));
+    for (int i = i0; i < i1; ++i) row[i] = static_cast<uint8_t>(divide(partial[i] + row[i - 3]));
+}
+
+// The interior, rows top to bottom. Each pixel depends on the new values of
+// its left neighbour and of the row above, so the pass stays serial (a
+// wavefront over threads gives the same pixels but loses far more in hand-overs
+// between the rows than it gains on a busy machine).
+void BlurInterior(RasterImage& img, int w, const Divider& divide) {
+    const int last = 3 * (img.width() - 1);  // first byte of the right column
+    std::vector<uint32_t> partial(static_cast<size_t>(3) * img.width());
+    for (int y = 1; y <= img.height() - 2; ++y)
+        BlurInteriorSpan(img, y, 3, last, w, divide, partial);
 }
 
 // The edges of the picture (corners excepted), after the interior: each pixel
@@ -239,9 +249,7 @@ void SepiaBlurPass(RasterImage& img, int w) {
     // A picture of one row or one column has none of the neighbours the blur
     // takes (the edge rule needs a second row or column): it stays as it is.
     if (img.width() < 2 || img.height() < 2) return;
-    const Divider divide(w + kInteriorNeighbours);
-    std::vector<uint32_t> partial(static_cast<size_t>(3) * img.width());
-    for (int y = 1; y <= img.height() - 2; ++y) BlurInteriorRow(img, y, w, divide, partial);
+    BlurInterior(img, w, Divider(w + kInteriorNeighbours));
     BlurEdges(img, w, w + kEdgeNeighbours);
 }
 

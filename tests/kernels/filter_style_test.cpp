@@ -422,6 +422,16 @@ TEST(Sepia, BlurMatchesThePlainPassForEveryCentreWeight) {
         reference::SepiaBlur(plain, w);
         ASSERT_TRUE(fast.SamePixels(plain)) << "w " << w;
     }
+    // Larger pictures, several passes.
+    for (int w : {0, 1, 127, 254, 255}) {
+        RasterImage fast = w % 2 ? RandomPicture(301, 240, 3) : PatchyPicture(260, 300, 4);
+        RasterImage plain = fast;
+        for (int pass = 0; pass < 3; ++pass) {
+            SepiaBlurPass(fast, w);
+            reference::SepiaBlur(plain, w);
+        }
+        ASSERT_TRUE(fast.SamePixels(plain)) << "w " << w;
+    }
     // Extreme values, where the one-multiplication division is closest to its bounds.
     for (int level : {0, 255}) {
         RasterImage fast(9, 9);
