@@ -126,9 +126,9 @@ Field MakeFibres() {
 double EdgeWear(int x, int y) {
     const double d = std::min({x, y, kWidth - 1 - x, kHeight - 1 - y}) +
                      22.0 * Fbm(x / 38.0, y / 38.0, 91, 4) + 8.0 * Fbm(x / 9.0, y / 9.0, 92, 2);
-    const double wear = std::exp(-std::max(d, 0.0) / 55.0);
+    const double wear = std::exp(-std::max(d, 0.0) / 35.0);
     const double grime = std::exp(-std::max(d, 0.0) / 7.0);
-    return std::min(1.0, 0.75 * wear + 0.5 * grime);
+    return std::min(1.0, 0.4 * wear + 0.3 * grime);
 }
 
 // The fold: a slightly slanted vertical crease, a shadow on its left, a
@@ -176,14 +176,14 @@ double Gauss(uint32_t h) {
 }
 
 Rgb PaperColour(int x, int y, const Field& fox, const Field& fib) {
-    const Rgb fresh = Hex(0xD2BC93);
+    const Rgb fresh = Hex(0xCAB58D);
     const Rgb aged = Hex(0xA47C4A);
     const Rgb rust = Hex(0x8A532A);
     const double mottle =
         0.05 * Fbm(x / 180.0, y / 180.0, 11, 4) + 0.018 * Fbm(x / 24.0, y / 24.0, 12, 3);
     const double yellowing = std::clamp(0.22 + 0.25 * Fbm(x / 260.0, y / 260.0, 13, 3), 0.0, 1.0);
     Rgb c = MixRgb(fresh, aged, yellowing * 0.45) * (1.0 + mottle);
-    c = MixRgb(c, aged * 0.82, EdgeWear(x, y));
+    c = MixRgb(c, aged * 0.9, EdgeWear(x, y));
     c = MixRgb(c, rust, std::min(1.0, fox.at(x, y)));
     c = c * (1.0 + 0.06 * fib.at(x, y));
     c = c * (1.0 + FoldShade(x, y)) * StainFactor(x, y);
