@@ -14,6 +14,7 @@
 #include "core/tone.h"
 #include "kernels/ink.h"
 #include "kernels/ink_common.h"
+#include "kernels/ink_rows.h"
 
 namespace bv {
 
@@ -133,9 +134,9 @@ Status ColourInkBase(RasterImage& a, RasterImage& out, const InkSlots& t,
             ctx.LetEventsRun();
         }
         if (ctx.CancelRequested()) return Status::Ok();
-        ParallelRows(2, h - 2, w, [&](int y) {
-            thread_local std::vector<int> columnSums;
-            FlattenRow(a, b, out, t.t1 / 2, y, columnSums);
+        ParallelBands(2, h - 2, w, [&](int from, int to) {
+            std::vector<int> columnSums;
+            for (int y = from; y < to; ++y) FlattenRow(a, b, out, t.t1 / 2, y, columnSums);
         });
         a = out;
     }
@@ -160,9 +161,9 @@ Status RenderColourInk(RasterImage& work, RasterImage& out, const InkSlots& t,
     // Beyond +-100 the brightness step gives all white or all black already.
     const int shift = ClampInt(t.t3 - 127, -kBrightnessLimit, kBrightnessLimit);
     if (Status s = AdjustBrightness(out, shift); !s) return s;
-    ParallelRows(2, work.height() - 2, work.width(), [&](int y) {
-        thread_local std::vector<int> columnSums;
-        InkRow(work, out, t.t2 - 64, y, columnSums);
+    ParallelBands(2, work.height() - 2, work.width(), [&](int from, int to) {
+        std::vector<int> columnSums;
+        for (int y = from; y < to; ++y) InkRow(work, out, t.t2 - 64, y, columnSums);
     });
     ApplyTextureStep(out, ctx);
     return Status::Ok();

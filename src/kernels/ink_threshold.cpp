@@ -43,19 +43,16 @@ RasterImage FramedCopy(const RasterImage& work) {
     return q;
 }
 
-// Column sums of the nine Q rows under a row of windows, kept by each thread
-// and moved down a row at a time while its rows follow each other.
+// Column sums of the nine Q rows under a row of windows, moved down a row at
+// a time along a band of rows.
 struct WindowColumns {
-    uint64_t run = 0;  // the threshold run they belong to
-    int nextY = -1;    // the window row they are ready to move to
+    int nextY = -1;  // the window row they are ready to move to
     std::vector<int> sums;
 };
 
-std::atomic<uint64_t> thresholdRuns{0};
-
-void PrepareColumns(const RasterImage& q, int y, uint64_t run, WindowColumns& columns) {
+void PrepareColumns(const RasterImage& q, int y, WindowColumns& columns) {
     const int n = 3 * q.width();
-    if (columns.run == run && columns.nextY == y) {
+    if (columns.nextY == y) {
         const uint8_t* leaving = q.row(y - 1);
         const uint8_t* entering = q.row(y + kWindow - 1);
         for (int i = 0; i < n; ++i) columns.sums[i] += entering[i] - leaving[i];
@@ -66,7 +63,6 @@ void PrepareColumns(const RasterImage& q, int y, uint64_t run, WindowColumns& co
             for (int i = 0; i < n; ++i) columns.sums[i] += p[i];
         }
     }
-    columns.run = run;
     columns.nextY = y + 1;
 }
 
@@ -107,35 +103,38 @@ Status AdaptiveInkThreshold(RasterImage& work, const InkSlots& t, const MeanColo
     RasterImage p = work;
     SmoothFilter(p);
     const RasterImage q = FramedCopy(work);
-    const uint64_t run = ++thresholdRuns;
 
     // Per channel (B, G, R): M + 192 - T2.
     const int base[3] = {static_cast<int>(sourceMean[2]) + kThresholdBase - t.t2,
                          static_cast<int>(sourceMean[1]) + kThresholdBase - t.t2,
                          static_cast<int>(sourceMean[0]) + kThresholdBase - t.t2};
-    const bool done = GatedRows(
+    const bool done = GatedBands(
         kWindowStart, h + kWindowStart, w,
         [&](int y) {
             if (y % kEventsEvery == 0 && ctx.State().busy) ctx.LetEventsRun();
             if (y % kProgressEvery == 0 && !ctx.PreviewMode()) ctx.ReportProgress(y, h - 1, 1, 2);
             return ctx.CancelRequested() ? RowGate::kStopAfterRow : RowGate::kRun;
         },
-        [&](int y) {
-            thread_local WindowColumns columns;
-            PrepareColumns(q, y, run, columns);
-            ThresholdRow(q, work, base, y, columns.sums);
+        [&](int from, int to) {
+            WindowColumns columns;
+            for (int y = from; y < to; ++y) {
+                PrepareColumns(q, y, columns);
+                ThresholdRow(q, work, base, y, columns.sums);
+            }
         });
     if (!done) return Status::Ok();
 
     const int edgeLimit = (t.t1 - kEdgeOffset) * 5;
-    ParallelRows(2, h - 2, w, [&](int y) {
-        thread_local std::vector<int> columnSums;
-        uint8_t* o = work.row(y);
-        ink_detail::ForEachColourInkSum(p, y, columnSums,
-                                        [&](int x, const ink_detail::ChannelSums& s) {
-                                            if (s.r + s.g + s.b < edgeLimit)
-                                                o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = 0;
-                                        });
+    ParallelBands(2, h - 2, w, [&](int from, int to) {
+        std::vector<int> columnSums;
+        for (int y = from; y < to; ++y) {
+            uint8_t* o = work.row(y);
+            ink_detail::ForEachColourInkSum(p, y, columnSums,
+                                            [&](int x, const ink_detail::ChannelSums& s) {
+                                                if (s.r + s.g + s.b < edgeLimit)
+                                                    o[3 * x] = o[3 * x + 1] = o[3 * x + 2] = 0;
+                                            });
+        }
     });
     return Status::Ok();
 }
@@ -220,7 +219,7 @@ Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ct
     for (int pass = 0; pass < kSpeckleMaxPasses; ++pass) {
         FrameRedPlane(work, plane, unit);
         std::atomic<int> changed{0};
-        const bool done = GatedRows(
+        const bool done = GatedBands(
             0, h, w,
             [&](int y) {
                 if (y % kEventsEvery == 0 && ctx.State().busy) {
@@ -229,14 +228,18 @@ Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ct
                 }
                 return ctx.CancelRequested() ? RowGate::kStopAfterRow : RowGate::kRun;
             },
-            [&](int y) {
+            [&](int from, int to) {
+                int bandChanges = 0;
                 if (blackAndWhite) {
-                    thread_local std::vector<uint16_t> acc;
-                    changed += SpeckleRow(plane, work, t.t5, unit, y, acc);
+                    std::vector<uint16_t> acc;
+                    for (int y = from; y < to; ++y)
+                        bandChanges += SpeckleRow(plane, work, t.t5, unit, y, acc);
                 } else {
-                    thread_local std::vector<int> acc;
-                    changed += SpeckleRow(plane, work, t.t5, unit, y, acc);
+                    std::vector<int> acc;
+                    for (int y = from; y < to; ++y)
+                        bandChanges += SpeckleRow(plane, work, t.t5, unit, y, acc);
                 }
+                changed += bandChanges;
             });
         if (!done) {
             ctx.ReportProgress(101, 100, 2, 2);
