@@ -106,19 +106,19 @@ class RotatedStrokeCache {
     bool Complete() const;
     // Entry i, 0 <= i < 360; only valid once built.
     const RasterImage& Entry(int i) const { return entries_[static_cast<size_t>(i)]; }
+    // For entry i, row by row: whether any of the pixels (x, y), (x + 1, y),
+    // (x, y + 1), (x + 1, y + 1) (those inside) is dark enough to be laid,
+    // i.e. has a channel of at most 240. A stamp pixel scaled from a place
+    // where this is false is lighter than 240 in some channel.
+    const std::vector<uint8_t>& InkNear(int i) const { return inkNear_[static_cast<size_t>(i)]; }
 
   private:
     mutable std::mutex mutex_;
     std::vector<RasterImage> entries_;
+    std::vector<std::vector<uint8_t>> inkNear_;
     std::vector<bool> built_;
     int builtCount_ = 0;
 };
-
-// dst := src scaled to dst's size exactly as ResampleBilinear does it, on the
-// calling thread alone: stamps are small and many, so starting threads (or
-// asking how many there are) would cost more than the scaling. Both Bgr24 and
-// not empty.
-void ResampleStamp(const RasterImage& src, RasterImage& dst);
 
 struct NewPencilSketchSettings {
     int threshold = 20;

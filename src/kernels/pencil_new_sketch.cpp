@@ -43,30 +43,6 @@ LayTone ToneFor(const uint8_t* c, int weight, int intensity, int offset, int div
     return tone;
 }
 
-void LayStamp(const RasterImage& st, int x, int y, const LayTone& tone, RasterImage& dst) {
-    const int size = st.width();
-    const int left = x - size / 2;
-    const int top = y - size / 2;
-    const int nw = tone.weight;
-    for (int j = 0; j < size; ++j) {
-        const int Y = top + j;
-        if (Y < 0 || Y >= dst.height() - 1) continue;
-        const uint8_t* p = st.row(j);
-        uint8_t* o = dst.row(Y);
-        for (int i = 0; i < size; ++i, p += 3) {
-            if (p[0] > kStampLight || p[1] > kStampLight || p[2] > kStampLight) continue;
-            const int X = left + i;
-            if (X < 0 || X >= dst.width() - 1) continue;
-            uint8_t* d = o + 3 * X;
-            for (int ch = 0; ch < 3; ++ch) {
-                const int w = (nw * d[ch] + (256 - nw) * p[ch]) / 256;
-                const int v = (tone.keep * d[ch] + w) / (tone.keep + 1);
-                d[ch] = static_cast<uint8_t>(Clamp255(v + tone.t[ch]));
-            }
-        }
-    }
-}
-
 int Grey(const uint8_t* p) {
     return (p[0] + p[1] + p[2]) / 3;
 }
@@ -94,11 +70,79 @@ Gradient GradientAt(const RasterImage& src, int x, int y) {
     return g;
 }
 
-// Shrinks the stamp to size and fills it from a cache entry.
-Status PrepareStamp(const RotatedStrokeCache& cache, int entry, int size, RasterImage& st) {
-    if (st.width() != size || st.height() != size) st.SetSize(size, size);
-    ResampleStamp(cache.Entry(entry), st);
-    return Status::Ok();
+bool Inked(const uint8_t* p) {
+    return p[0] <= kStampLight || p[1] <= kStampLight || p[2] <= kStampLight;
+}
+
+std::vector<uint8_t> InkNearMap(const RasterImage& entry) {
+    const int w = entry.width(), h = entry.height();
+    std::vector<uint8_t> map(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool near = false;
+            for (int dy = 0; dy <= 1 && y + dy < h; ++dy)
+                for (int dx = 0; dx <= 1 && x + dx < w; ++dx)
+                    near = near || Inked(entry.row(y + dy) + 3 * (x + dx));
+            map[static_cast<size_t>(y) * w + x] = near;
+        }
+    return map;
+}
+
+// Scales a cache entry to a size x size stamp, bilinear in 15-bit fixed point
+// exactly as ResampleBilinear does, and lays it at (x, y). Only stamp pixels
+// whose four source pixels include a dark one are computed: the others come
+// out lighter than 240 in some channel and would be skipped anyway.
+void ScaleAndLay(const RotatedStrokeCache& cache, int entry, int size, int x, int y,
+                 const LayTone& tone, RasterImage& dst) {
+    constexpr int kShift = kResampleShift;
+    constexpr uint32_t kOne = 1u << kShift;
+    constexpr uint32_t kMask = kOne - 1;
+    const RasterImage& src = cache.Entry(entry);
+    const std::vector<uint8_t>& near = cache.InkNear(entry);
+    const int w = src.width(), h = src.height();
+    const int64_t ax = (static_cast<int64_t>(w - 1) << kShift) / size;
+    const int64_t ay = (static_cast<int64_t>(h - 1) << kShift) / size;
+    const int left = x - size / 2, top = y - size / 2;
+    const int nw = tone.weight;
+    for (int j = 0; j < size; ++j) {
+        const int Y = top + j;
+        if (Y < 0 || Y >= dst.height() - 1) continue;
+        const int64_t sy = j * ay;
+        const int r0 = static_cast<int>(sy >> kShift);
+        const uint32_t fy = static_cast<uint32_t>(sy & kMask);
+        const uint32_t gy = kOne - fy;
+        const uint8_t* row0 = src.row(r0);
+        const uint8_t* row1 = src.row(r0 + 1 < h ? r0 + 1 : r0);
+        const uint8_t* nearRow = near.data() + static_cast<size_t>(r0) * w;
+        uint8_t* out = dst.row(Y);
+        for (int i = 0; i < size; ++i) {
+            const int64_t sx = i * ax;
+            const int c = static_cast<int>(sx >> kShift);
+            if (!nearRow[c]) continue;
+            const int X = left + i;
+            if (X < 0 || X >= dst.width() - 1) continue;
+            const uint32_t fx = static_cast<uint32_t>(sx & kMask);
+            const uint32_t m = (fx * gy) >> kShift;
+            const uint32_t wo = gy - m;
+            const uint32_t r = (fx * fy) >> kShift;
+            const uint32_t l = fy - r;
+            const uint8_t* p00 = row0 + 3 * c;
+            const uint8_t* p10 = p00 + 3;
+            const uint8_t* p01 = row1 + 3 * c;
+            const uint8_t* p11 = p01 + 3;
+            uint8_t p[3];
+            for (int ch = 0; ch < 3; ++ch)
+                p[ch] = static_cast<uint8_t>(
+                    (p00[ch] * wo + p10[ch] * m + p01[ch] * l + p11[ch] * r) >> kShift);
+            if (p[0] > kStampLight || p[1] > kStampLight || p[2] > kStampLight) continue;
+            uint8_t* d = out + 3 * X;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int wv = (nw * d[ch] + (256 - nw) * p[ch]) / 256;
+                const int v = (tone.keep * d[ch] + wv) / (tone.keep + 1);
+                d[ch] = static_cast<uint8_t>(Clamp255(v + tone.t[ch]));
+            }
+        }
+    }
 }
 
 struct StrokeRun {
@@ -106,7 +150,6 @@ struct StrokeRun {
     RasterImage& dst;
     const NewPencilSketchSettings& s;
     const RotatedStrokeCache& cache;
-    RasterImage& st;
     PseudoRandom& random;
 };
 
@@ -115,9 +158,8 @@ Status EdgeStroke(StrokeRun& run, int x, int y, int length, const Gradient& g, i
     const int n0 = Grey(c);
     const int r = run.random.RandomInt(length);
     const int size = (length * g.magnitude) / 170 + r / 2 + kMinimumStroke;
-    Status status = PrepareStamp(run.cache, k, size, run.st);
-    if (!status.ok()) return status;
-    LayStamp(run.st, x, y, ToneFor(c, n0, run.s.colourIntensity, 130, 3, 4), run.dst);
+    ScaleAndLay(run.cache, k, size, x, y, ToneFor(c, n0, run.s.colourIntensity, 130, 3, 4),
+                run.dst);
     return Status::Ok();
 }
 
@@ -137,52 +179,17 @@ Status HatchStroke(StrokeRun& run, int x, int y, int length) {
     } else {
         entry = run.random.RandomInt(2) + kHatchB;
     }
-    Status status = PrepareStamp(run.cache, entry, size, run.st);
-    if (!status.ok()) return status;
-    LayStamp(run.st, x, y, ToneFor(c, n1, run.s.colourIntensity, 115, 4, 5), run.dst);
+    ScaleAndLay(run.cache, entry, size, x, y, ToneFor(c, n1, run.s.colourIntensity, 115, 4, 5),
+                run.dst);
     return Status::Ok();
 }
 
 }  // namespace
 
-void ResampleStamp(const RasterImage& src, RasterImage& dst) {
-    constexpr int kShift = kResampleShift;
-    constexpr uint32_t kOne = 1u << kShift;
-    constexpr uint32_t kMask = kOne - 1;
-    const int w = src.width(), h = src.height();
-    const int outW = dst.width(), outH = dst.height();
-    const int64_t ax = (static_cast<int64_t>(w - 1) << kShift) / outW;
-    const int64_t ay = (static_cast<int64_t>(h - 1) << kShift) / outH;
-    const int nextColumn = w > 1 ? 3 : 0;
-    for (int j = 0; j < outH; ++j) {
-        const int64_t sy = j * ay;
-        const int r0 = static_cast<int>(sy >> kShift);
-        const uint32_t fy = static_cast<uint32_t>(sy & kMask);
-        const uint32_t gy = kOne - fy;
-        const uint8_t* row0 = src.row(r0);
-        const uint8_t* row1 = src.row(h > 1 ? r0 + 1 : r0);
-        uint8_t* o = dst.row(j);
-        int64_t sx = 0;
-        for (int i = 0; i < outW; ++i, sx += ax, o += 3) {
-            const size_t c0 = static_cast<size_t>(sx >> kShift) * 3;
-            const uint32_t fx = static_cast<uint32_t>(sx & kMask);
-            const uint32_t m = (fx * gy) >> kShift;
-            const uint32_t wo = gy - m;
-            const uint32_t r = (fx * fy) >> kShift;
-            const uint32_t l = fy - r;
-            const uint8_t* p00 = row0 + c0;
-            const uint8_t* p10 = p00 + nextColumn;
-            const uint8_t* p01 = row1 + c0;
-            const uint8_t* p11 = p01 + nextColumn;
-            for (int ch = 0; ch < 3; ++ch)
-                o[ch] = static_cast<uint8_t>(
-                    (p00[ch] * wo + p10[ch] * m + p01[ch] * l + p11[ch] * r) >> kShift);
-        }
-    }
-}
-
 RotatedStrokeCache::RotatedStrokeCache()
-    : entries_(kRotatedStrokeCount), built_(kRotatedStrokeCount, false) {}
+    : entries_(kRotatedStrokeCount),
+      inkNear_(kRotatedStrokeCount),
+      built_(kRotatedStrokeCount, false) {}
 
 bool RotatedStrokeCache::Complete() const {
     std::lock_guard lock(mutex_);
@@ -214,6 +221,7 @@ Status RotatedStrokeCache::BuildMissing(const RasterImage& stroke, const RasterI
         Canvas(work).Draw((kPencilStrokeSize - turned.width()) / 2,
                           (kPencilStrokeSize - turned.height()) / 2, turned);
         entries_[i] = work;
+        inkNear_[i] = InkNearMap(work);
         built_[i] = true;
         ++builtCount_;
     }
@@ -238,9 +246,7 @@ Status RenderNewPencilSketch(const RasterImage& src, RasterImage& dst,
     Status status = cache.BuildMissing(stroke, stroke2, ctx);
     if (!status.ok()) return status;
 
-    RasterImage st(kPencilStrokeSize, kPencilStrokeSize);
-    st.Fill(kWhite);
-    StrokeRun run{src, dst, settings, cache, st, random};
+    StrokeRun run{src, dst, settings, cache, random};
     int length = settings.strokeLength;
     const int64_t total = strokesPerPass * (settings.iterations + settings.strokeLength / 2);
     const int64_t interval = total / kDecaySteps;

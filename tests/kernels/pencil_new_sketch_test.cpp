@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "core/geometry.h"
 #include "kernels/pencil_kernels.h"
+#include "pencil_new_sketch_reference.h"
 #include "pencil_test_support.h"
 
 namespace bv {
@@ -91,20 +95,34 @@ TEST(RotatedStrokeCache, RefusesStrokesOfAnotherSize) {
     EXPECT_FALSE(fresh.Complete());
 }
 
-TEST(ResampleStamp, GivesTheBilinearResamplersPixels) {
-    for (const auto& [sw, sh, dw, dh] : std::vector<std::array<int, 4>>{{100, 100, 7, 7},
-                                                                        {100, 100, 206, 206},
-                                                                        {100, 100, 100, 100},
-                                                                        {1, 1, 5, 5},
-                                                                        {13, 1, 4, 9},
-                                                                        {1, 17, 30, 2},
-                                                                        {64, 48, 31, 77}}) {
-        SCOPED_TRACE(testing::Message() << sw << "x" << sh << " -> " << dw << "x" << dh);
-        const RasterImage src = RandomPicture(sw, sh, sw * 31 + dh);
-        RasterImage expected(dw, dh), actual(dw, dh);
-        ASSERT_TRUE(ResampleBilinear(src, expected).ok());
-        ResampleStamp(src, actual);
-        EXPECT_TRUE(actual.SamePixels(expected));
+// The kernel against its plain formulation (every stamp scaled whole with the
+// bilinear resampler, then laid).
+TEST(NewPencilSketch, GivesThePixelsOfThePlainFormulation) {
+    RasterImage sample = LoadAsset("samples/source.png");
+    RasterImage crop(150, 110);
+    for (int y = 0; y < 110; ++y) std::memcpy(crop.row(y), sample.row(y + 300) + 3 * 150, 3 * 150);
+    struct Case {
+        const char* name;
+        RasterImage picture;
+        NewPencilSketchSettings settings;
+    };
+    const std::vector<Case> cases = {
+        {"random", RandomPicture(50, 40, 5), Defaults()},
+        {"random, long strokes", RandomPicture(31, 47, 6), {5, 30, 100, 0, 255}},
+        {"scene", Scene(70, 50), {20, 60, 40, 40, 0}},
+        {"photograph", crop, Defaults()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterImage fast, plain;
+        RenderContext fastCtx, plainCtx;
+        ASSERT_TRUE(Render(c.picture, fast, c.settings, fastCtx).ok());
+        ASSERT_TRUE(pencil_reference::PlainNewPencilSketch(c.picture, plain, c.settings, Cache(),
+                                                           StrokePictures().stroke,
+                                                           StrokePictures().stroke2, plainCtx)
+                        .ok());
+        EXPECT_TRUE(fast.SamePixels(plain));
+        EXPECT_EQ(fastCtx.Random().state(), plainCtx.Random().state());
     }
 }
 

@@ -1,0 +1,213 @@
+#pragma once
+// The stroke drawing kernel (code 23) written plainly: each stamp is scaled
+// with the bilinear resampler and then laid pixel by pixel. The kernel in
+// src/kernels lays only the stamp pixels that can be dark and must give the
+// same pixels.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/arith.h"
+#include "core/canvas.h"
+#include "core/filters.h"
+#include "core/geometry.h"
+#include "kernels/pencil_kernels.h"
+
+namespace bv::pencil_reference {
+
+namespace plain23 {
+
+constexpr int kMilestoneStep = 60;     // the cache build lets events run every 60 entries
+constexpr int kThickStrokeEvery = 3;   // every third entry uses the thickening stroke
+constexpr int kStampLight = 240;       // stamp pixels lighter than this in any channel are skipped
+constexpr int kDecaySteps = 20;        // the stroke length decays 20 times over the render
+constexpr int kShortestDecaying = 10;  // ... while it is longer than this
+constexpr int kMinimumStroke = 7;
+constexpr double kRightAngle = 1.5708;
+constexpr int kDegreesPerRadian = 57;
+constexpr int kHatchA = 38;   // hatching directions, in degrees, by row
+constexpr int kHatchB = 325;  // ...
+constexpr int kHatchRowPeriod = 5;
+
+// The picture a stamp is laid with: N' weighs the drawing against the stamp,
+// t shifts by the source colour, and v mixes the drawing with the blend.
+struct LayTone {
+    int weight = 0;          // N'
+    std::array<int, 3> t{};  // per channel shift, blue green red
+    int keep = 4;            // v = (keep * d + w) / (keep + 1)
+};
+
+inline LayTone ToneFor(const uint8_t* c, int weight, int intensity, int offset, int divisor,
+                       int keep) {
+    LayTone tone;
+    tone.weight = weight;
+    tone.keep = keep;
+    for (int ch = 0; ch < 3; ++ch)
+        tone.t[ch] = ((intensity * c[ch] + (255 - intensity) * weight) / 255 - offset) / divisor;
+    return tone;
+}
+
+inline void LayStamp(const RasterImage& st, int x, int y, const LayTone& tone, RasterImage& dst) {
+    const int size = st.width();
+    const int left = x - size / 2;
+    const int top = y - size / 2;
+    const int nw = tone.weight;
+    for (int j = 0; j < size; ++j) {
+        const int Y = top + j;
+        if (Y < 0 || Y >= dst.height() - 1) continue;
+        const uint8_t* p = st.row(j);
+        uint8_t* o = dst.row(Y);
+        for (int i = 0; i < size; ++i, p += 3) {
+            if (p[0] > kStampLight || p[1] > kStampLight || p[2] > kStampLight) continue;
+            const int X = left + i;
+            if (X < 0 || X >= dst.width() - 1) continue;
+            uint8_t* d = o + 3 * X;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int w = (nw * d[ch] + (256 - nw) * p[ch]) / 256;
+                const int v = (tone.keep * d[ch] + w) / (tone.keep + 1);
+                d[ch] = static_cast<uint8_t>(Clamp255(v + tone.t[ch]));
+            }
+        }
+    }
+}
+
+inline int Grey(const uint8_t* p) {
+    return (p[0] + p[1] + p[2]) / 3;
+}
+inline int Heavy(const uint8_t* p) {
+    return (2 * (p[0] + p[1] + p[2])) / 3;
+}
+
+struct Gradient {
+    int magnitude = 0;
+    double angle = 0.0;
+};
+
+inline Gradient GradientAt(const RasterImage& src, int x, int y) {
+    const uint8_t* a = src.row(y - 1);
+    const uint8_t* m = src.row(y);
+    const uint8_t* b = src.row(y + 1);
+    const int l = 3 * (x - 1), c = 3 * x, r = 3 * (x + 1);
+    const int gx =
+        Grey(a + l) + Heavy(m + l) + Grey(b + l) - Grey(a + r) - Heavy(m + r) - Grey(b + r);
+    const int gy =
+        Grey(a + l) + Heavy(a + c) + Grey(a + r) - Grey(b + l) - Heavy(b + c) - Grey(b + r);
+    Gradient g;
+    g.magnitude = (std::abs(gx) + std::abs(gy)) / 8;
+    if (gx != 0) g.angle = std::atan(static_cast<double>(gy) / gx) + kRightAngle;
+    return g;
+}
+
+// Shrinks the stamp to size and fills it from a cache entry.
+inline Status PrepareStamp(const RotatedStrokeCache& cache, int entry, int size, RasterImage& st) {
+    if (st.width() != size || st.height() != size) st.SetSize(size, size);
+    return ResampleBilinear(cache.Entry(entry), st);
+}
+
+struct StrokeRun {
+    const RasterImage& src;
+    RasterImage& dst;
+    const NewPencilSketchSettings& s;
+    const RotatedStrokeCache& cache;
+    RasterImage& st;
+    PseudoRandom& random;
+};
+
+inline Status EdgeStroke(StrokeRun& run, int x, int y, int length, const Gradient& g, int k) {
+    const uint8_t* c = run.src.row(y) + 3 * x;
+    const int n0 = Grey(c);
+    const int r = run.random.RandomInt(length);
+    const int size = (length * g.magnitude) / 170 + r / 2 + kMinimumStroke;
+    Status status = PrepareStamp(run.cache, k, size, run.st);
+    if (!status.ok()) return status;
+    LayStamp(run.st, x, y, ToneFor(c, n0, run.s.colourIntensity, 130, 3, 4), run.dst);
+    return Status::Ok();
+}
+
+inline Status HatchStroke(StrokeRun& run, int x, int y, int length) {
+    const uint8_t* c = run.src.row(y) + 3 * x;
+    const int n0 = Grey(c);
+    const int r1 = run.random.RandomInt(256 - n0);
+    const int r2 = run.random.RandomInt(run.s.abstraction * 8);
+    if (r2 > r1) return Status::Ok();
+    const int n1 = n0 * 108 / 100;
+    const int size = run.random.RandomInt(length) + kMinimumStroke;
+    int entry;
+    if (run.random.RandomInt(100) < 15) {
+        entry = run.random.RandomInt(5) + c[2] * 138 / 100;
+    } else if (y % kHatchRowPeriod == 0) {
+        entry = run.random.RandomInt(2) + kHatchA;
+    } else {
+        entry = run.random.RandomInt(2) + kHatchB;
+    }
+    Status status = PrepareStamp(run.cache, entry, size, run.st);
+    if (!status.ok()) return status;
+    LayStamp(run.st, x, y, ToneFor(c, n1, run.s.colourIntensity, 115, 4, 5), run.dst);
+    return Status::Ok();
+}
+
+}  // namespace plain23
+
+using namespace plain23;
+
+inline Status PlainNewPencilSketch(const RasterImage& src, RasterImage& dst,
+                                   const NewPencilSketchSettings& settings,
+                                   RotatedStrokeCache& cache, const RasterImage& stroke,
+                                   const RasterImage& stroke2, RenderContext& ctx) {
+    if (src.empty() || src.format() != PixelFormat::Bgr24)
+        return Status::Error("The pencil sketch needs a 24-bit picture.");
+    const int w = src.width(), h = src.height();
+    dst = RasterImage(w, h, PixelFormat::Bgr24);
+    dst.Fill(kWhite);
+    if (ctx.PreviewMode()) ctx.ShowInPreview(dst);
+    PseudoRandom& random = ctx.Random();
+    random.SeedRandom(kPencilSeed);
+    const int64_t strokesPerPass = static_cast<int64_t>(w) * h / 200;
+    if (!ctx.PreviewMode())
+        ctx.ReportProgress(0, static_cast<int>(strokesPerPass * settings.iterations), 1, 1);
+    Status status = cache.BuildMissing(stroke, stroke2, ctx);
+    if (!status.ok()) return status;
+
+    RasterImage st(kPencilStrokeSize, kPencilStrokeSize);
+    st.Fill(kWhite);
+    StrokeRun run{src, dst, settings, cache, st, random};
+    int length = settings.strokeLength;
+    const int64_t total = strokesPerPass * (settings.iterations + settings.strokeLength / 2);
+    const int64_t interval = total / kDecaySteps;
+    // The 3 x 3 neighbourhood of every stroke position must lie inside the picture.
+    const int64_t last = (w >= 3 && h >= 3) ? total : -1;
+    for (int64_t n = 0; n <= last; ++n) {
+        if (interval > 0 && n % interval == 0 && length > kShortestDecaying)
+            length = length * 95 / 100;
+        const int x = random.RandomInt(w - 2) + 1;
+        const int y = random.RandomInt(h - 2) + 1;
+        const Gradient g = GradientAt(src, x, y);
+        const int k =
+            static_cast<int>(std::floor(g.angle * kDegreesPerRadian + random.RandomInt(2)));
+        if (g.magnitude >= settings.threshold) {
+            status = EdgeStroke(run, x, y, length, g, k);
+        } else if (settings.abstraction < 255) {
+            status = HatchStroke(run, x, y, length);
+        }
+        if (!status.ok()) return status;
+        if (ctx.CancelRequested()) {
+            ctx.ReportProgress(101, 100, 1, 1);
+            return Status::Ok();
+        }
+        if (random.RandomInt(1000) > 997) {
+            if (!ctx.PreviewMode()) {
+                if (n % 2 == 0)
+                    ctx.ReportProgress(static_cast<int>(n), static_cast<int>(total), 1, 1);
+                ctx.ShowPartial(dst);
+            } else {
+                ctx.ShowInPreview(dst);
+            }
+            ctx.LetEventsRun();
+        }
+    }
+    ctx.ReportProgress(101, 100, 1, 1);
+    if (ctx.PreviewMode()) ctx.ShowInPreview(dst);
+    return Status::Ok();
+}
+
+}  // namespace bv::pencil_reference
