@@ -245,7 +245,7 @@ bool Painting2Run::StrokePasses() {
     RasterImage b = out;
     int f = 1;
     bool accept = false;
-    brush = ColourBrush(*ctx.AssetWithAlpha(kPaintBrushSimAsset));
+    // The large brush goes on with the colours the underpainting left in it.
     const int64_t area = static_cast<int64_t>(w) * h;
     for (int k = 0; k <= 500; ++k) {
         const int64_t count = f * (((t2 / 25 + 1) * area) / 40000);
