@@ -50,6 +50,7 @@ MainWindow::MainWindow(Document& document, RenderController& controller, QWidget
     BuildMenus();
     BuildToolBar();
     BuildStatusPanel();
+    BuildContextMenus();
     parameters_ = new ParametersWindow(*this);
     ConnectRender();
     dispatchTimer_.setInterval(kRenderDispatchDelayMs);
@@ -125,7 +126,7 @@ void MainWindow::BuildMenus() {
     edit->addSeparator();
     AddAction(edit, Text(text_row::kCopy), QKeySequence("Ctrl+C"), [this] { files_->Copy(); });
     AddAction(edit, Text(text_row::kPaste), QKeySequence("Ctrl+V"), [this] { files_->Paste(); });
-    AddAction(edit, "Swap", QKeySequence("F12"), [this] { Swap(); });
+    AddAction(edit, Text(text_row::kUseDrawingAsSource), QKeySequence("F12"), [this] { Swap(); });
     AddAction(edit, Text(text_row::kWallpaper), QKeySequence("Ctrl+W"),
               [this] { files_->Wallpaper(); });
     edit->addSeparator();
@@ -168,10 +169,15 @@ void MainWindow::BuildToolBar() {
         connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
         return a;
     };
+    auto addIcon = [&](const QIcon& icon, const QString& hint, std::function<void()> slot) {
+        QAction* a = tools->addAction(icon, hint);
+        connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+        return a;
+    };
     add(QStyle::SP_DialogOpenButton, Text(text_row::kOpen), [this] { files_->Open(); });
     add(QStyle::SP_DialogSaveButton, Text(text_row::kSaveAs), [this] { files_->Save(); });
-    add(QStyle::SP_FileDialogDetailedView, Text(text_row::kCopy), [this] { files_->Copy(); });
-    add(QStyle::SP_FileDialogContentsView, Text(text_row::kPaste), [this] { files_->Paste(); });
+    addIcon(CopyIcon(), Text(text_row::kCopy), [this] { files_->Copy(); });
+    addIcon(PasteIcon(), Text(text_row::kPaste), [this] { files_->Paste(); });
     tools->addSeparator();
     QAction* undo = add(QStyle::SP_ArrowBack, Text(text_row::kUndo), [this] { Undo(); });
     QAction* redo = add(QStyle::SP_ArrowForward, Text(text_row::kRedo), [this] { Redo(); });
@@ -180,11 +186,6 @@ void MainWindow::BuildToolBar() {
     connect(redoAction_, &QAction::changed, redo,
             [this, redo] { redo->setEnabled(redoAction_->isEnabled()); });
     tools->addSeparator();
-    auto addIcon = [&](const QIcon& icon, const QString& hint, std::function<void()> slot) {
-        QAction* a = tools->addAction(icon, hint);
-        connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
-        return a;
-    };
     QAction* params =
         addIcon(ParametersIcon(), Text(text_row::kDrawingParameters), [this] { ShowParameters(); });
     params->setObjectName("parametersTool");
@@ -240,6 +241,24 @@ void MainWindow::BuildToolBar() {
     connect(panels_, &PicturePanels::ZoomChanged, zoomBox_, [this](int z) {
         const QSignalBlocker block(zoomBox_);
         zoomBox_->setValue(z);
+    });
+}
+
+void MainWindow::BuildContextMenus() {
+    connect(panels_->SourcePanel(), &PicturePanel::ContextMenuAsked, this, [this](QPoint at) {
+        if (Busy()) return;
+        QMenu menu(this);
+        menu.addAction(Text(text_row::kOpen), this, [this] { files_->Open(); });
+        menu.addAction(Text(text_row::kPaste), this, [this] { files_->Paste(); });
+        menu.exec(at);
+    });
+    connect(panels_->ResultPanel(), &PicturePanel::ContextMenuAsked, this, [this](QPoint at) {
+        if (Busy()) return;
+        QMenu menu(this);
+        menu.addAction(Text(text_row::kSaveAs), this, [this] { files_->Save(); });
+        menu.addAction(Text(text_row::kCopy), this, [this] { files_->Copy(); });
+        menu.addAction(Text(text_row::kUseDrawingAsSource), this, [this] { Swap(); });
+        menu.exec(at);
     });
 }
 

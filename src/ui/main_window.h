@@ -108,6 +108,7 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     void BuildMenus();
     void BuildToolBar();
     void BuildStatusPanel();
+    void BuildContextMenus();
     void ConnectRender();
     void SetProcessingBar(bool processing);
     void RenderDispatcher();

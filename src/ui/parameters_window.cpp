@@ -73,6 +73,9 @@ int PreviewZoomShift(int oldSide, int newZoom) {
 ParametersWindow::ParametersWindow(MainWindow& main)
     : QWidget(&main, Qt::Tool), ui_(std::make_unique<Ui::ParametersWindow>()), main_(main) {
     ui_->setupUi(this);
+    // A thin frame, so that the window stands out also where no window manager draws one.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet("#ParametersWindow { border: 1px solid #6a6a6a; background: #323232; }");
     setWindowTitle(Text(text_row::kDrawingParameters));
     ui_->drawButton->setText(Text(text_row::kDraw));
     ui_->drawButton->setObjectName("drawButton");

@@ -22,6 +22,34 @@ QIcon MakeIcon(Paint paint) {
 
 }  // namespace
 
+QIcon CopyIcon() {
+    return MakeIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 2));
+        p.setBrush(QColor(170, 170, 170));
+        p.drawRoundedRect(QRect(10, 8, 30, 38), 3, 3);
+        p.setBrush(QColor(235, 235, 235));
+        p.drawRoundedRect(QRect(24, 18, 30, 38), 3, 3);
+        p.setBrush(QColor(224, 160, 64));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRect(30, 28, 18, 14));
+    });
+}
+
+QIcon PasteIcon() {
+    return MakeIcon([](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 2));
+        p.setBrush(QColor(150, 105, 60));
+        p.drawRoundedRect(QRect(12, 10, 40, 48), 4, 4);
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRoundedRect(QRect(22, 5, 20, 10), 3, 3);
+        p.setBrush(QColor(240, 240, 240));
+        p.drawRect(QRect(18, 20, 28, 32));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 150, 210));
+        p.drawRect(QRect(22, 26, 20, 14));
+    });
+}
+
 QIcon ParametersIcon() {
     return MakeIcon([](QPainter& p) {
         const int rows[3] = {16, 32, 48};

@@ -28,6 +28,7 @@ inline constexpr int kHelpMenu = 22;
 inline constexpr int kAbout = 23;
 inline constexpr int kOnlineHelp = 24;
 inline constexpr int kOnlineHelpQuestion = 25;
+inline constexpr int kUseDrawingAsSource = 27;
 inline constexpr int kZoomOut = 30;
 inline constexpr int kZoom100 = 31;
 inline constexpr int kZoomIn = 32;

@@ -20,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/parameters_window.h"
 #include "ui/picture_panels.h"
+#include "ui/platform/wallpaper.h"
 #include "ui/progress_panel.h"
 #include "ui/render_controller.h"
 #include "ui/startup.h"
@@ -158,6 +159,10 @@ class UiTest : public QObject {
     void StartupArgumentKinds();
     void StartupArgumentLoadsPicturesAndParameterFiles();
     void PreviewShowsTheStyleOnTheRegion();
+    void PanelsKeepPicturesInsideOrCovering();
+    void ZoomStepsAndFit();
+    void StopMarkerFollowsThePanelWidth();
+    void WallpaperCommandsPerDesktop();
 };
 
 void UiTest::OpenLoadsThePictureAndEnablesUndo() {
@@ -391,6 +396,60 @@ void UiTest::PreviewShowsTheStyleOnTheRegion() {
     params->RefreshPreviewAdd(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
     QCOMPARE(params->PreviewInterval(), std::min(before + 100, 500));
     QVERIFY(params->PreviewArmed());
+}
+
+void UiTest::PanelsKeepPicturesInsideOrCovering() {
+    // Smaller than the panel: wholly inside; larger: covering it.
+    QCOMPARE(BoundPosition(-30, 400, 100), 0);
+    QCOMPARE(BoundPosition(350, 400, 100), 300);
+    QCOMPARE(BoundPosition(20, 400, 1000), 0);
+    QCOMPARE(BoundPosition(-900, 400, 1000), -600);
+    Program p;
+    PicturePanels* panels = p.window.Panels();
+    panels->SetZoom(800);  // the 120 x 100 pictures become 960 x 800
+    panels->PanBoth(QPoint(5000, 5000));
+    QCOMPARE(panels->SourcePanel()->Position(), QPoint(0, 0));
+    panels->PanBoth(QPoint(-9000, -9000));
+    const PicturePanel* result = panels->ResultPanel();
+    QCOMPARE(result->Position().x() + result->DisplayedSize().width(), result->width());
+    QCOMPARE(result->Position().y() + result->DisplayedSize().height(), result->height());
+}
+
+void UiTest::ZoomStepsAndFit() {
+    QCOMPARE(ZoomInStep(100, 1), 103);   // 100 + 1/4 + 100/30
+    QCOMPARE(ZoomOutStep(100, 10), 96);  // 100 - 10/5 - 100/35
+    QCOMPARE(ZoomOutStep(6, 50), kMinZoom);
+    QCOMPARE(ZoomInStep(1000, 9), kMaxZoom);
+    QCOMPARE(FitZoom(QSize(500, 400), QSize(1000, 400)), 50);
+    QCOMPARE(FitZoom(QSize(500, 400), QSize(10, 10)), 1000);
+    Program p;
+    p.window.Panels()->SetZoom(3);
+    QCOMPARE(p.window.Panels()->Zoom(), kMinZoom);
+    p.window.Panels()->SetZoom(4000);
+    QCOMPARE(p.window.Panels()->Zoom(), kMaxZoom);
+}
+
+void UiTest::StopMarkerFollowsThePanelWidth() {
+    QCOMPARE(StopMarkerLeft(1000, 40), 390);
+    QCOMPARE(StopMarkerLeft(1000, 100), 985);  // at most width - 15
+    QCOMPARE(StopMarkerLeft(1000, 0), -5);     // at least -5
+    QCOMPARE(StopPercentageAt(390, 1000), 40);
+    QCOMPARE(StopPercentageAt(985, 1000), 100);
+}
+
+void UiTest::WallpaperCommandsPerDesktop() {
+    const QString path = "/home/u/Documents/Brushvale.bmp";
+    const auto gnome = WallpaperCommands("ubuntu:GNOME", path);
+    QVERIFY(!gnome.empty());
+    QCOMPARE(gnome[0].program, QString("gsettings"));
+    QVERIFY(gnome[0].arguments.contains("file:///home/u/Documents/Brushvale.bmp"));
+    const auto xfce = WallpaperCommands("XFCE", path);
+    QVERIFY(!xfce.empty());
+    QCOMPARE(xfce[0].program, QString("xfconf-query"));
+    QVERIFY(xfce[0].arguments.contains(path));
+    QCOMPARE(WallpaperCommands("KDE", path).at(0).program, QString("qdbus"));
+    QVERIFY(WallpaperCommands("", path).empty());
+    QVERIFY(WallpaperCommands("sway", path).empty());
 }
 
 int main(int argc, char** argv) {
