@@ -1,5 +1,5 @@
 // Codes 1 and 2: the gradient-stroke sketches against a plain pixel-by-pixel
-// version written straight from the description of the styles.
+// version that computes every pixel step by step, without tables or running sums.
 
 #include <gtest/gtest.h>
 

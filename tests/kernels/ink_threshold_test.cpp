@@ -1,5 +1,5 @@
 // Code 21: the adaptive threshold and the speckle passes against a plain
-// pixel-by-pixel version written straight from the description of the style.
+// pixel-by-pixel version without running sums, bands or 16-bit shortcuts.
 
 #include <gtest/gtest.h>
 
