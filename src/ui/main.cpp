@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #include "app/render_session.h"
 #include "document/document.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kScreenshotDelayMs = 2000;
 constexpr int kSettleMs = 600;
+constexpr int kPreviewWaitMs = 8000;
 
 struct DebugSwitches {
     QString screenshot;
@@ -92,8 +94,19 @@ int main(int argc, char** argv) {
         }
         if (!debug.screenshot.isEmpty()) {
             if (debug.renderStyle >= 0) {
-                QObject::connect(&window, &bv::ui::MainWindow::RenderDone, &window,
-                                 [&] { SaveScreenshotAndQuit(window, debug.screenshot); });
+                // Taken once the preview that follows the render is shown, or
+                // after a few seconds at most.
+                QObject::connect(&window, &bv::ui::MainWindow::RenderDone, &window, [&] {
+                    auto once = std::make_shared<bool>(false);
+                    auto take = [&window, once, path = debug.screenshot] {
+                        if (*once) return;
+                        *once = true;
+                        SaveScreenshotAndQuit(window, path);
+                    };
+                    QObject::connect(&controller, &bv::ui::RenderController::PreviewFinished,
+                                     &window, take);
+                    QTimer::singleShot(kPreviewWaitMs, &window, take);
+                });
             } else {
                 QTimer::singleShot(kScreenshotDelayMs, &window,
                                    [&] { SaveScreenshotAndQuit(window, debug.screenshot); });

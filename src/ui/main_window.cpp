@@ -394,7 +394,8 @@ void MainWindow::OnRenderFinished(const JobOutcome& outcome) {
     panels_->SetZoom(zoomBeforeRender_);
     panels_->CentreBoth();
     RefreshLabels();
-    if (!outcome.cancelled && outcome.finalize.reopenParametersWindow && isVisible())
+    // The parameters window comes back after a finished render and after an interruption.
+    if ((outcome.cancelled || outcome.finalize.reopenParametersWindow) && isVisible())
         parameters_->ShowNextToMain();
     if (!outcome.finalize.frame.ok()) Report(outcome.finalize.frame);
     if (!outcome.finalize.text.ok()) Report(outcome.finalize.text);

@@ -25,9 +25,9 @@ QIcon MakeIcon(Paint paint) {
 QIcon CopyIcon() {
     return MakeIcon([](QPainter& p) {
         p.setPen(QPen(QColor(60, 60, 60), 2));
-        p.setBrush(QColor(170, 170, 170));
+        p.setBrush(QColor(205, 205, 205));
         p.drawRoundedRect(QRect(10, 8, 30, 38), 3, 3);
-        p.setBrush(QColor(235, 235, 235));
+        p.setBrush(QColor(250, 250, 250));
         p.drawRoundedRect(QRect(24, 18, 30, 38), 3, 3);
         p.setBrush(QColor(224, 160, 64));
         p.setPen(Qt::NoPen);
@@ -38,7 +38,7 @@ QIcon CopyIcon() {
 QIcon PasteIcon() {
     return MakeIcon([](QPainter& p) {
         p.setPen(QPen(QColor(60, 60, 60), 2));
-        p.setBrush(QColor(150, 105, 60));
+        p.setBrush(QColor(196, 132, 70));
         p.drawRoundedRect(QRect(12, 10, 40, 48), 4, 4);
         p.setBrush(QColor(200, 200, 200));
         p.drawRoundedRect(QRect(22, 5, 20, 10), 3, 3);
