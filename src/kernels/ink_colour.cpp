@@ -33,6 +33,7 @@ constexpr int kMinLightness = 10;
 void FlattenRow(const RasterImage& a, const RasterImage& b, RasterImage& out, int limit, int y,
                 std::vector<int>& columnSums) {
     const int w = a.width();
+    if (w < 5) return;  // no pixel has its five columns
     columnSums.assign(3 * static_cast<size_t>(w), 0);
     for (int dy = -1; dy <= 1; ++dy) {
         const uint8_t* p = a.row(y + dy);
