@@ -169,13 +169,28 @@ void RandomStrokePainter::MarkDifferences(int x0, int x1, int y0, int y1) {
     for (int y = y0; y < y1; ++y) {
         const uint8_t* a = in_.row(y);
         const uint8_t* b = out_.row(y);
-        for (int x = x0; x < x1; ++x) {
-            const size_t i = static_cast<size_t>(y) * w_ + x;
+        const size_t rowStart = static_cast<size_t>(y) * w_;
+        auto differs = [&](int x) {
+            return static_cast<unsigned>(std::abs(a[3 * x + 2] - b[3 * x + 2]) >= seedDiff_);
+        };
+        int x = x0;
+        // Single bits up to a byte boundary, then whole bytes, then the rest.
+        for (; x < x1 && ((rowStart + x) & 7) != 0; ++x) {
+            const size_t i = rowStart + x;
             const uint8_t bit = static_cast<uint8_t>(1u << (i & 7));
-            if (std::abs(a[3 * x + 2] - b[3 * x + 2]) >= seedDiff_)
-                differs_[i >> 3] |= bit;
-            else
-                differs_[i >> 3] &= static_cast<uint8_t>(~bit);
+            differs_[i >> 3] =
+                static_cast<uint8_t>(differs(x) ? differs_[i >> 3] | bit : differs_[i >> 3] & ~bit);
+        }
+        for (; x + 8 <= x1; x += 8) {
+            unsigned byte = 0;
+            for (int k = 0; k < 8; ++k) byte |= differs(x + k) << k;
+            differs_[(rowStart + x) >> 3] = static_cast<uint8_t>(byte);
+        }
+        for (; x < x1; ++x) {
+            const size_t i = rowStart + x;
+            const uint8_t bit = static_cast<uint8_t>(1u << (i & 7));
+            differs_[i >> 3] =
+                static_cast<uint8_t>(differs(x) ? differs_[i >> 3] | bit : differs_[i >> 3] & ~bit);
         }
     }
 }
