@@ -21,6 +21,7 @@
 #include "ui/image_convert.h"
 #include "ui/parameters_window.h"
 #include "ui/picture_panels.h"
+#include "ui/platform/update_check.h"
 #include "ui/platform/web_page.h"
 #include "ui/progress_panel.h"
 #include "ui/render_controller.h"
@@ -145,6 +146,7 @@ void MainWindow::BuildMenus() {
         if (dialogs_.confirm("Brushvale", Text(text_row::kOnlineHelpQuestion)))
             OpenWebPage(kHomePageUrl);
     });
+    AddAction(help, "Check for update", QKeySequence("Ctrl+U"), [this] { CheckForUpdate(false); });
     AddAction(help, Text(text_row::kAbout), {}, [this] {
         dialogs_.inform(QString("Brushvale %1\nTurns a photograph into a drawing or a painting.")
                             .arg(BRUSHVALE_VERSION_TEXT));
@@ -241,6 +243,26 @@ void MainWindow::BuildToolBar() {
     connect(panels_, &PicturePanels::ZoomChanged, zoomBox_, [this](int z) {
         const QSignalBlocker block(zoomBox_);
         zoomBox_->setValue(z);
+    });
+}
+
+void MainWindow::CheckForUpdate(bool silent) {
+    FetchVersionFile(this, [this, silent](UpdateAnswer answer, const QString& site) {
+        switch (answer) {
+            case UpdateAnswer::NewerOnSite:
+                if (dialogs_.confirm("", Text(text_row::kNewVersionQuestion) + " " + site + " ?"))
+                    OpenWebPage(kDownloadPageUrl);
+                break;
+            case UpdateAnswer::UpToDate:
+                if (!silent) dialogs_.inform(Text(text_row::kUpToDate));
+                break;
+            case UpdateAnswer::Unknown:
+                if (!silent)
+                    dialogs_.inform(
+                        "The update check was not possible: the version file could "
+                        "not be read.");
+                break;
+        }
     });
 }
 

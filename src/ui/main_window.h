@@ -78,6 +78,8 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     void AutomaticContrast();
     void InvertImages();
     void ShowParameters();
+    // Compares the site's version file with this version; silent: only a newer version is told.
+    void CheckForUpdate(bool silent);
     // The Draw command: the render starts after the dispatch delay.
     void Draw();
     // Esc or the processing bar's first entry.

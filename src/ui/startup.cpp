@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kDownloadTimeoutMs = 20000;
 constexpr int kMaxDownloadBytes = 200 * 1024 * 1024;
+constexpr int kUpdateCheckOdds = 4;
 
 Result<std::vector<uint8_t>> Download(const QString& url) {
     QNetworkAccessManager network;
@@ -138,6 +139,11 @@ StartupArgument StartupOnFirstIdle(MainWindow& window, const std::string& settin
         finishing.textureStrength = settings.textureStrength;
     if (window.Parameters()) window.Parameters()->SyncFromParameters();
     window.SetSettings(settings, settingsPath);
+
+    // The automatic update check: one start in four, silent unless a newer version exists.
+    if (window.Controller().Session().Random().RandomInt(kUpdateCheckOdds) == 0 &&
+        qEnvironmentVariableIsEmpty("BRUSHVALE_NO_UPDATE_CHECK"))
+        window.CheckForUpdate(true);
 
     const StartupArgument kind = ClassifyStartupArgument(argument);
     if (kind == StartupArgument::Silent) {

@@ -47,6 +47,8 @@ inline constexpr int kParameterFilesFilter = 114;
 inline constexpr int kOverwriteQuestion = 166;
 inline constexpr int kStopQuestion = 168;
 inline constexpr int kInvertColours = 236;
+inline constexpr int kUpToDate = 181;
+inline constexpr int kNewVersionQuestion = 182;
 inline constexpr int kDontEraseBackground = 241;
 inline constexpr int kStopAfterPercent = 243;
 }  // namespace text_row

@@ -20,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/parameters_window.h"
 #include "ui/picture_panels.h"
+#include "ui/platform/update_check.h"
 #include "ui/platform/wallpaper.h"
 #include "ui/progress_panel.h"
 #include "ui/render_controller.h"
@@ -163,6 +164,7 @@ class UiTest : public QObject {
     void ZoomStepsAndFit();
     void StopMarkerFollowsThePanelWidth();
     void WallpaperCommandsPerDesktop();
+    void VersionFileComparison();
 };
 
 void UiTest::OpenLoadsThePictureAndEnablesUndo() {
@@ -450,6 +452,14 @@ void UiTest::WallpaperCommandsPerDesktop() {
     QCOMPARE(WallpaperCommands("KDE", path).at(0).program, QString("qdbus"));
     QVERIFY(WallpaperCommands("", path).empty());
     QVERIFY(WallpaperCommands("sway", path).empty());
+}
+
+void UiTest::VersionFileComparison() {
+    QVERIFY(CompareVersionFile("3.90\r\n", "3.90") == UpdateAnswer::UpToDate);
+    QVERIFY(CompareVersionFile("3.91", "3.90") == UpdateAnswer::NewerOnSite);
+    QVERIFY(CompareVersionFile("3.89", "3.90") == UpdateAnswer::NewerOnSite);  // any difference
+    QVERIFY(CompareVersionFile("", "3.90") == UpdateAnswer::Unknown);          // a failed fetch
+    QVERIFY(CompareVersionFile("  \n", "3.90") == UpdateAnswer::Unknown);
 }
 
 int main(int argc, char** argv) {

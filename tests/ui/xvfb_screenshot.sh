@@ -23,6 +23,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+export BRUSHVALE_NO_UPDATE_CHECK=1  # no network in the test
 
 timeout 120 xvfb-run -a -s "-screen 0 1440x900x24" \
     "$program" --render-style "$style" --screenshot "$shot"
