@@ -20,6 +20,7 @@
 #include "ui/main_window.h"
 #include "ui/parameters_window.h"
 #include "ui/picture_panels.h"
+#include "ui/platform/clipboard.h"
 #include "ui/platform/update_check.h"
 #include "ui/platform/wallpaper.h"
 #include "ui/progress_panel.h"
@@ -149,6 +150,7 @@ class UiTest : public QObject {
   private Q_SLOTS:
     void OpenLoadsThePictureAndEnablesUndo();
     void CancelledOpenDialogLeavesTheHistory();
+    void DropAndPasteReplaceTheSource();
     void NoEffectRenderGivesTheSourceAndLabelsTheResult();
     void OtherRegisteredStyleRenders();
     void UndoAndRedoFollowTheHistory();
@@ -188,6 +190,27 @@ void UiTest::CancelledOpenDialogLeavesTheHistory() {
     QCOMPARE(p.document.SourceImage().width(), 120);
     QCOMPARE(p.document.GetHistory().UndoEnabled(), before.UndoEnabled());
     QCOMPARE(p.document.GetHistory().RedoEnabled(), before.RedoEnabled());
+}
+
+void UiTest::DropAndPasteReplaceTheSource() {
+    QTemporaryDir dir;
+    Program p;
+    p.openAnswer = WritePicture(dir, "first.png", Picture(50, 40, RgbColour(9, 9, 9)));
+    p.window.Files().Open();
+    const QString dropped = WritePicture(dir, "dropped.png", Picture(44, 33, RgbColour(7, 7, 7)));
+    p.window.Files().Drop({dropped, p.openAnswer});  // only the first file counts
+    QCOMPARE(p.document.SourceImage().width(), 44);
+    QVERIFY(p.window.Progress()->FileInformation().startsWith("Brushvale image - 44x33"));
+
+    // A picture of the result's size keeps the result; another size replaces it.
+    const RasterImage result = p.document.ResultImage();
+    PutPictureOnClipboard(Picture(44, 33, RgbColour(250, 250, 0)));
+    p.window.Files().Paste();
+    QCOMPARE(p.document.SourceImage().GetPixel(40, 30), RgbColour(250, 250, 0));
+    QVERIFY(p.document.ResultImage().SamePixels(result));
+    PutPictureOnClipboard(Picture(20, 10, RgbColour(0, 250, 0)));
+    p.window.Files().Paste();
+    QCOMPARE(p.document.ResultImage().width(), 20);
 }
 
 void UiTest::NoEffectRenderGivesTheSourceAndLabelsTheResult() {
