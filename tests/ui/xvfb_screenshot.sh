@@ -28,6 +28,14 @@ export BRUSHVALE_NO_UPDATE_CHECK=1  # no network in the test
 timeout 120 xvfb-run -a -s "-screen 0 1440x900x24" \
     "$program" --render-style "$style" --screenshot "$shot"
 
+if ! command -v python3 >/dev/null; then
+    # Without python only the file itself can be checked.
+    size=$(stat -c %s "$shot")
+    [ "$size" -gt 100000 ] || { echo "the screenshot is nearly empty ($size bytes)" >&2; exit 1; }
+    echo "screenshot check passed (size only): $shot"
+    exit 0
+fi
+
 python3 - "$shot" <<'PY'
 import struct, sys, zlib
 
