@@ -333,7 +333,7 @@ Status RenderPainting2(const RasterImage& in, RasterImage& out, int t1, int t2, 
     rng.SeedRandom(kPainting2Seed);
     Painting2Run run{in, out, t1, t2, t5, t3, t4, ctx, rng, {}, {}};
     run.margin = t1 / 4;
-    run.lenDiv = 28 - t1 / 10;
+    run.lenDiv = std::max(1, 28 - t1 / 10);  // slot 1 beyond 279 would divide by zero
     run.acceptRatio = t5 / 4000.0 + 1;
     if (ctx.PreviewMode())
         ctx.LetEventsRun();

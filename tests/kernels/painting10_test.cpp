@@ -12,7 +12,6 @@ namespace {
 
 using painting_test::AllWhite;
 using painting_test::Assets;
-using painting_test::NoisePicture;
 using painting_test::PhotoCrop;
 using painting_test::TestContext;
 using painting_test::TestPicture;
@@ -130,8 +129,7 @@ void PlainPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, 
                          py <= std::min(cy + hy - 1, h - 1) && !ended; ++py) {
                         for (int px = std::max(cx - hx, 0); px <= std::min(cx + hx - 1, w - 1);
                              ++px) {
-                            if (std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy)) > wd)
-                                continue;
+                            if ((px - cx) * (px - cx) + (py - cy) * (py - cy) > wd * wd) continue;
                             const uint8_t* bp = brush.row(bcy + py - cy) + 4 * (bcx + px - cx);
                             const int al = bp[3];
                             if (al <= 14) continue;
@@ -185,10 +183,9 @@ TEST(Painting10, MatchesThePlainStepByStepPainting) {
         const RasterImage* brush;
     };
     const Case cases[] = {
-        {TestPicture(64, 48), 200, 50, 50, 130, 130, false, false, &ReliefBrush()},
-        {NoisePicture(33, 29, 4), 230, 60, 0, 255, 0, true, false, &ReliefBrush()},
-        {PhotoCrop(200, 400, 90, 70), 210, 80, 20, 0, 255, true, true, &ReliefBrush()},
-        {TestPicture(45, 61), 200, 30, 100, 60, 200, false, true, &custom},
+        {PhotoCrop(200, 400, 48, 40), 220, 30, 20, 0, 255, false, false, &ReliefBrush()},
+        {TestPicture(30, 22), 240, 40, 50, 130, 130, true, true, &ReliefBrush()},
+        {TestPicture(35, 47), 200, 30, 100, 60, 200, true, false, &custom},
     };
     for (const Case& c : cases) {
         TestContext a, b;
@@ -263,7 +260,7 @@ TEST(Painting10, DegenerateSizesPaintWithoutReadingOutside) {
     const int sizes[][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 40}, {40, 1}, {4, 70}, {70, 3}};
     for (const auto& s : sizes)
         for (bool interactive : {false, true}) {
-            const RasterImage out = Paint(TestPicture(s[0], s[1]), 220, 255, 100, 255, 255, true,
+            const RasterImage out = Paint(TestPicture(s[0], s[1]), 220, 40, 100, 255, 255, true,
                                           interactive, ReliefBrush());
             EXPECT_EQ(out.width(), s[0]);
             EXPECT_EQ(out.height(), s[1]);

@@ -110,3 +110,31 @@ TEST(PaintingRuns, EmptySourceIsRefusedAndResultKept) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+// No row table limits the height: a picture taller than 15 001 rows paints
+// down to its last row.
+TEST(PaintingRuns, PicturesTallerThan15001RowsArePaintedToTheBottom) {
+    const RasterImage source = Source(3, 15050);
+    for (StyleCode code : {5, 27, 28}) {
+        PaintingRun run(code);
+        RasterImage previous(3, 15050);  // black: code 27 paints over it
+        if (code == 27) {
+            run.params.SetSlot(1, 0);
+            run.params.SetSlot(5, 0);
+            run.params.dontEraseBackground = true;
+        }
+        if (code == 28) run.params.SetSlot(1, 250);
+        ASSERT_TRUE(run.Go(source, nullptr, &previous).ok()) << code;
+        ASSERT_EQ(run.result.height(), 15050) << code;
+        bool bottomPainted = false;
+        for (int y = 15000; y < 15050; ++y)
+            bottomPainted = bottomPainted || run.result.GetPixel(1, y) != kWhite;
+        EXPECT_TRUE(bottomPainted) << code;
+    }
+}
+
+}  // namespace
+}  // namespace bv
