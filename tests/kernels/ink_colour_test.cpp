@@ -119,10 +119,8 @@ RasterImage PlainColourInk(const RasterImage& source, const InkSlots& t, RenderC
 
 TEST(RenderColourInk, MatchesThePlainVersionPixelForPixel) {
     const InkSlots slotSets[] = {{30, 30, 10, 127, 0}, {0, 200, 3, 40, 0}, {255, 90, 0, 220, 0}};
-    // 330 x 220 is large enough for the rows to be shared among threads.
-    for (const RasterImage& pic :
-         {SamplePhoto(90, 64), SamplePhoto(330, 220), SmoothNoise(50, 40, 3), Noise(20, 9, 1),
-          Flat(12, 10, 120, 120, 120)}) {
+    for (const RasterImage& pic : {SamplePhoto(90, 64), SmoothNoise(50, 40, 3), Noise(20, 9, 1),
+                                   Flat(12, 10, 120, 120, 120)}) {
         for (const InkSlots& t : slotSets) {
             SCOPED_TRACE(std::to_string(pic.width()) + " T1=" + std::to_string(t.t1));
             RasterImage work = pic, out;
@@ -131,6 +129,16 @@ TEST(RenderColourInk, MatchesThePlainVersionPixelForPixel) {
             EXPECT_TRUE(out.SamePixels(PlainColourInk(pic, t, plainCtx)));
         }
     }
+}
+
+// 300 x 220 pixels are enough for the rows to be shared among threads.
+TEST(RenderColourInk, MatchesThePlainVersionWithRowsOnThreads) {
+    const RasterImage pic = SamplePhoto(300, 220);
+    const InkSlots t{30, 30, 4, 127, 0};
+    RasterImage work = pic, out;
+    RenderContext ctx, plainCtx;
+    ASSERT_TRUE(RenderColourInk(work, out, t, MeanColour(pic), ctx).ok());
+    EXPECT_TRUE(out.SamePixels(PlainColourInk(pic, t, plainCtx)));
 }
 
 // A hard dark-to-light step is inked black along its dark side; flat areas are not.

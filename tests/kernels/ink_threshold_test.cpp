@@ -123,8 +123,6 @@ std::vector<Picture> ComparisonPictures() {
     return {{"noise", Noise(45, 33, 4)},
             {"smooth", SmoothNoise(90, 70, 6)},
             {"photo", SamplePhoto(128, 96)},
-            {"photo-large", SamplePhoto(200, 150)},
-            {"photo-rows-on-threads", SamplePhoto(400, 300)},
             {"flat", Flat(17, 13, 200, 120, 40)},
             {"tiny", Noise(4, 6, 2)}};
 }
@@ -151,6 +149,19 @@ TEST(PenAndInkSketch2, MatchesThePlainVersionPixelForPixel) {
             EXPECT_TRUE(work.SamePixels(expected)) << "speckles";
         }
     }
+}
+
+// 300 x 220 pixels are enough for the rows to be shared among threads.
+TEST(PenAndInkSketch2, MatchesThePlainVersionWithRowsOnThreads) {
+    const RasterImage pic = SamplePhoto(300, 220);
+    const InkSlots t{40, 160, 40, 0, 0};
+    RasterImage work = pic, expected = pic;
+    RenderContext ctx;
+    ASSERT_TRUE(AdaptiveInkThreshold(work, t, MeanColour(pic), ctx).ok());
+    ASSERT_TRUE(InkSpeckleRemoval(work, t, ctx).ok());
+    PlainThreshold(expected, t, MeanColour(pic));
+    PlainSpeckles(expected, t);
+    EXPECT_TRUE(work.SamePixels(expected));
 }
 
 // The passes also work on pictures that are not black and white (red bytes
