@@ -30,7 +30,7 @@ Result<const RasterImage*> NeedAsset(const RenderContext& ctx, const char* name)
     return picture;
 }
 
-// The block of `size` centred in img, moved to (0, 0), and img cut to it.
+// The block of width x height centred in img, moved to (0, 0), and img cut to it.
 void CropCentre(RasterImage& img, int width, int height) {
     const int left = std::max(0, (img.width() - width) / 2);
     const int top = std::max(0, (img.height() - height) / 2);
@@ -49,21 +49,21 @@ void CropCentre(RasterImage& img, int width, int height) {
 // edges and texture are applied by the kernel on the turned picture.
 Status SketchTurned(RunInputs& in, const RasterImage& texture) {
     RenderContext& ctx = in.ctx;
-    in.result = in.source;
+    RasterImage turned = in.source;
     RasterImage sketch(in.source.width(), in.source.height(), PixelFormat::Bgr24);
     sketch.Fill(kWhite);
     ctx.ReportProgress(0, 100, 1, kSketchPhases);
     ctx.LetEventsRun();
-    Status status = ParallelogramRotate(in.result, static_cast<float>(kTurnDegrees), true, kBlack);
+    Status status = ParallelogramRotate(turned, static_cast<float>(kTurnDegrees), true, kBlack);
     if (!status.ok()) return status;
-    SmoothFilter(in.result);
-    status = RenderPencilSketch(in.result, sketch, SlotsOf(in.params), texture, ctx);
+    SmoothFilter(turned);
+    status = RenderPencilSketch(turned, sketch, SlotsOf(in.params), texture, ctx);
     if (!status.ok()) return status;
     status = ParallelogramRotate(sketch, static_cast<float>(-kTurnDegrees), true, kBlack);
     if (!status.ok()) return status;
-    in.result = std::move(sketch);
     ctx.LetEventsRun();
-    CropCentre(in.result, in.source.width(), in.source.height());
+    CropCentre(sketch, in.source.width(), in.source.height());
+    in.result = std::move(sketch);
     ctx.ReportProgress(95, 100, kSketchPhases, kSketchPhases);
     ctx.LetEventsRun();
     ctx.ReportProgress(100, 100, kSketchPhases, kSketchPhases);
@@ -88,17 +88,19 @@ Status ProcessPencilSketch(RunInputs& in) {
 Status ProcessPencilStrokes(RunInputs& in) {
     const Result<const RasterImage*> pencil = NeedAsset(in.ctx, kPencilImageAsset);
     if (!pencil.ok()) return pencil.status();
-    in.result = in.source;
-    in.ctx.ShowPartial(in.result);
+    // The drawing grows over the photograph.
+    RasterImage drawing = in.source;
+    in.ctx.ShowPartial(drawing);
     in.ctx.LetEventsRun();
     RasterImage work = in.source;
     PencilStrokesSettings settings;
     settings.slots = SlotsOf(in.params);
     settings.canvasColour = in.params.canvasColour;
     settings.sourceMeanColour = MeanColour(in.source);
-    const Status status = RenderPencilStrokes(work, in.result, settings, **pencil, in.ctx);
+    const Status status = RenderPencilStrokes(work, drawing, settings, **pencil, in.ctx);
     if (!status.ok()) return status;
-    FinishingTail(in.result, in.result, in.ctx);
+    FinishingTail(drawing, drawing, in.ctx);
+    in.result = std::move(drawing);
     return Status::Ok();
 }
 
@@ -113,21 +115,21 @@ Status ProcessNewPencilSketch(RunInputs& in) {
     if (!stroke.ok()) return stroke.status();
     const Result<const RasterImage*> stroke2 = NeedAsset(in.ctx, kPencilStroke2Asset);
     if (!stroke2.ok()) return stroke2.status();
-    in.result = in.source;
-    in.result.Fill(kWhite);
+    RasterImage drawing(in.source.width(), in.source.height(), PixelFormat::Bgr24);
+    drawing.Fill(kWhite);
     const PencilSlots s = SlotsOf(in.params);
     const NewPencilSketchSettings settings{s[0], s[1] + 1, s[2], s[3], s[4]};
-    const Status status = RenderNewPencilSketch(in.source, in.result, settings,
-                                                SessionStrokeCache(), **stroke, **stroke2, in.ctx);
+    const Status status = RenderNewPencilSketch(in.source, drawing, settings, SessionStrokeCache(),
+                                                **stroke, **stroke2, in.ctx);
     if (!status.ok()) return status;
-    FinishingTail(in.result, in.result, in.ctx);
+    FinishingTail(drawing, drawing, in.ctx);
+    in.result = std::move(drawing);
     return Status::Ok();
 }
 
 Status ProcessPencilSketch5(RunInputs& in) {
     const Result<const RasterImage*> sheet = NeedAsset(in.ctx, kPencilTilesAsset);
     if (!sheet.ok()) return sheet.status();
-    in.result = in.source;
     const RasterImage work = in.source;
     RasterImage out(in.source.width(), in.source.height(), PixelFormat::Bgr24);
     const Status status = RenderPencilSketch5(work, out, SlotsOf(in.params), **sheet, in.ctx);

@@ -153,6 +153,18 @@ TEST(PencilRuns, MissingPicturesGiveAMessageAndLeaveTheResult) {
     }
 }
 
+TEST(PencilRuns, TextureWithoutAPaperTextureLeavesTheResult) {
+    for (StyleCode code : {0, 24}) {
+        SCOPED_TRACE(code);
+        PencilRun run(code);
+        run.params.finishing.texture = true;
+        run.result = Source(6, 4);
+        const RasterImage before = run.result;
+        EXPECT_FALSE(run.Go(Source(30, 20)).ok());
+        EXPECT_TRUE(run.result.SamePixels(before));
+    }
+}
+
 TEST(PencilRuns, CancellationReturnsCleanlyWithAPartialDrawing) {
     const RasterImage source = Source(64, 48);
     for (StyleCode code : {0, 16, 23, 24}) {
