@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "io/picture_files.h"
+#include "io/png_codec.h"
+#include "kernels/brushstroke.h"
 #include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
 
@@ -17,7 +20,29 @@ uint32_t ClockMilliseconds() {
 }  // namespace
 
 EngineSession::EngineSession(std::string assetFolder)
-    : assets_(std::move(assetFolder)), random_(ClockMilliseconds()) {}
+    : assets_(std::move(assetFolder)), random_(ClockMilliseconds()) {
+    // The brushstrokes frame paints with the random stroke painter.
+    RegisterRandomStrokes(&FrameRandomStrokes);
+}
+
+Status EngineSession::LoadCustomBrush(const std::string& path) {
+    Result<RasterImage> picture =
+        LowerCaseExtension(path) == ".png" ? ReadPngWithAlpha(path) : LoadPicture(path);
+    if (!picture.ok()) return picture.status();
+    Result<RasterImage> brush = MakeCustomBrush(*picture);
+    if (!brush.ok()) return brush.status();
+    customBrush_ = std::move(*brush);
+    return Status::Ok();
+}
+
+Status EngineSession::LoadReliefBrush(const std::string& path) {
+    if (LowerCaseExtension(path) != ".png")
+        return Status::Error("A relief brush must be a transparent .png picture: " + path);
+    Result<RasterImage> picture = ReadPngWithAlpha(path);
+    if (!picture.ok()) return picture.status();
+    reliefBrush_ = std::move(*picture);
+    return Status::Ok();
+}
 
 Status EngineSession::Render(const RasterImage& source, RasterImage& result) {
     if (source.empty()) return Status::Error("There is no source picture.");
@@ -38,6 +63,9 @@ Status EngineSession::Render(const RasterImage& source, RasterImage& result) {
     }
     const RasterImage previous = result;
     RunInputs inputs{source, result, params_, ctx, &previous};
+    inputs.customBrush = customBrush_ ? &*customBrush_ : nullptr;
+    inputs.reliefBrush = reliefBrush_ ? &*reliefBrush_ : nullptr;
+    inputs.shapes = &shapes_;
     if (Status run = RunStyle(params_.code(), inputs); !run.ok()) return run;
     return Finish(source, result, ctx);
 }

@@ -3,6 +3,7 @@
 // reporter, the drawing parameters and the built-in pictures of one session,
 // and the commands that render a style or edit a picture with them.
 
+#include <optional>
 #include <string>
 
 #include "app/asset_store.h"
@@ -15,6 +16,7 @@
 #include "finishing/frame_settings.h"
 #include "finishing/frames.h"
 #include "finishing/text_settings.h"
+#include "kernels/vector_shapes.h"
 #include "styles/drawing_parameters.h"
 
 namespace bv {
@@ -33,6 +35,17 @@ class EngineSession {
     FrameSettings& Frames() { return frames_; }
     CustomFramePicture& CustomFrame() { return customFrame_; }
     TextSettings& Text() { return text_; }
+
+    // The user's brush pictures. The custom brush (codes 4, 15 and 20) is made
+    // from any picture; the relief brush (code 28) is a PNG whose alpha is the
+    // relief. A file that cannot be used gives the reason and keeps the brush
+    // in use; the resets go back to the built-in brushes.
+    Status LoadCustomBrush(const std::string& path);
+    void ResetCustomBrush() { customBrush_.reset(); }
+    Status LoadReliefBrush(const std::string& path);
+    void ResetReliefBrush() { reliefBrush_.reset(); }
+    // The shapes of the last geometric render, for the SVG save.
+    const VectorShapes& Shapes() const { return shapes_; }
 
     // Renders the selected style with the drawing parameters and finishes
     // the drawing (frame and text when asked): source is the source picture,
@@ -56,6 +69,9 @@ class EngineSession {
     CustomFramePicture customFrame_;
     TextSettings text_;
     FinalizeOutcome lastOutcome_;
+    std::optional<RasterImage> customBrush_;
+    std::optional<RasterImage> reliefBrush_;
+    VectorShapes shapes_;
 };
 
 }  // namespace bv

@@ -18,11 +18,23 @@
 #include "cli/render_args.h"
 #include "cli/terminal_progress.h"
 #include "cli/text_args.h"
+#include "io/atomic_file.h"
+#include "kernels/vector_shapes.h"
 #include "styles/catalogue.h"
+
+// fontconfig 2.14 loses a few hundred bytes while parsing its configuration
+// files; that is the library's, and would fail every run with --text under
+// LeakSanitizer. Only sanitizer builds read this.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
 using namespace bv;
+
+// The style whose brush is a relief brush.
+constexpr StyleCode kReliefBrushCode = 28;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "brushvale-cli: %s\n", message.c_str());
@@ -36,6 +48,8 @@ struct RenderArgs {
     cli::FrameArgs frame;
     cli::TextArgs text;
     std::string currentResult;  // the current result a style may paint over
+    std::string brush;          // the custom brush (codes 4, 15, 20) or relief brush (28)
+    std::string svg;            // where the shapes of a geometric style go
     std::optional<uint32_t> seed;
 };
 
@@ -60,6 +74,11 @@ int RunRender(const RenderArgs& args) {
         return Fail(s.message());
     if (Status s = cli::ApplyTextArgs(args.text, session.Text(), params.finishing.addText); !s.ok())
         return Fail(s.message());
+    if (!args.brush.empty()) {
+        const Status loaded = params.code() == kReliefBrushCode ? session.LoadReliefBrush(args.brush)
+                                                                : session.LoadCustomBrush(args.brush);
+        if (!loaded.ok()) return Fail(loaded.message());
+    }
     if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
 
     Result<LoadedPicture> source = LoadSourcePicture(args.input);
@@ -82,8 +101,18 @@ int RunRender(const RenderArgs& args) {
     const Status rendered = session.Render(source->image, result);
     progress.ProgressEnded();
     if (!rendered.ok()) return Fail(rendered.message());
+    if (!args.svg.empty() && session.Shapes().empty())
+        return Fail("This style keeps no shapes to save as SVG (the square, circle, polygon and "
+                    "triangle styles do).");
     if (Status s = SaveResultPicture(result, args.output, source->dpi); !s.ok())
         return Fail(s.message());
+    if (!args.svg.empty()) {
+        const std::string svg = SvgDocument(session.Shapes());
+        if (Status s = WriteBytesAtomically(args.svg, reinterpret_cast<const uint8_t*>(svg.data()),
+                                            svg.size());
+            !s.ok())
+            return Fail(s.message());
+    }
     return 0;
 }
 
@@ -132,8 +161,15 @@ int main(int argc, char** argv) {
                           "Canvas colour RRGGBB of the styles that paint on a canvas");
     renderCmd->add_option("--result", render.currentResult,
                           "The current result (same size as IN) for styles that read it");
+    renderCmd->add_option("--brush", render.brush,
+                          "Brush picture: the custom brush of codes 4, 15 and 20, or a "
+                          "transparent .png relief brush for code 28");
+    renderCmd->add_option("--svg", render.svg,
+                          "Also save the shapes of a geometric style (10, 11, 22, 25) as SVG");
     renderCmd->add_flag("--dont-erase-background", render.options.dontEraseBackground,
                         "Paint over the current result instead of a clean canvas");
+    renderCmd->add_flag("--max", render.options.slotMax,
+                        "Press the style's MAX button (codes 15, 22, 25): three times the work");
     renderCmd->add_flag("--x2-slot1", render.options.doubleSlot1, "The X 2 box beside slot 1");
     renderCmd->add_flag("--x2-slot2", render.options.doubleSlot2, "The X 2 box beside slot 2");
     cli::AddFrameOptions(renderCmd, render.frame);

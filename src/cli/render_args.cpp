@@ -96,6 +96,13 @@ Status ApplyRenderOptions(const RenderOptions& options, DrawingParameters& param
         if (!colour.ok()) return Status::Error("--canvas-colour: " + colour.message());
         params.canvasColour = *colour;
     }
+    if (options.slotMax) {
+        bool pressed = false;
+        for (int slot = 1; slot <= kSlotCount && !pressed; ++slot) pressed = params.SetSlotToMax(slot);
+        if (!pressed)
+            return Status::Error("--max: style " + std::to_string(params.code()) +
+                                 " has no MAX button (codes 15, 22 and 25 have one)");
+    }
     params.dontEraseBackground = options.dontEraseBackground;
     params.doubleSlot1 = options.doubleSlot1;
     params.doubleSlot2 = options.doubleSlot2;

@@ -23,6 +23,7 @@ struct RenderOptions {
     bool dontEraseBackground = false;  // paint over the current result
     bool doubleSlot1 = false;          // the "X 2" box beside slot 1
     bool doubleSlot2 = false;          // the "X 2" box beside slot 2
+    bool slotMax = false;              // the style's "MAX" button
 };
 
 // A style code from its number or its English list name (case and padding blanks ignored).

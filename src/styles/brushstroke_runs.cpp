@@ -58,6 +58,7 @@ Status ProcessRandomStrokes(RunInputs& in) {
     RandomStrokeOptions options;
     options.underpaint = true;
     options.doubleStartSize = in.params.doubleSlot2;
+    options.tripleBudget = in.params.ShowsMax(3);
     options.sourceMean = &s->sourceMean;
     options.brushSheet = s->brushSheet;
     ShowSourceAsResult(in);

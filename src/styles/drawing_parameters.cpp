@@ -38,6 +38,7 @@ void DrawingParameters::SelectListRow(int row, bool resultHasSourceSize) {
     if (row == kMergeListRow && !resultHasSourceSize) row = kNoEffectListRow;
     listRow_ = row;
     code_ = CodeForListRow(row);
+    maxSlot_ = 0;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const SlotRange range = Range(slot);
         Store(slot, ClampInt(memory_[Index(code_)][Index(slot - 1)], range.min, range.max));
@@ -56,6 +57,7 @@ void DrawingParameters::SetSlot(int slot, int value) {
     if (!IsSlot(slot)) return;
     const SlotRange range = Range(slot);
     Store(slot, ClampInt(value, range.min, range.max));
+    if (slot == maxSlot_) maxSlot_ = 0;
     if (slot == 4 || slot == 5) LowerSlot4ToSlot5();
 }
 
@@ -63,6 +65,7 @@ bool DrawingParameters::SetSlotToMax(int slot) {
     const std::optional<int> maximum = MaxButtonValue(code_, slot);
     if (!maximum) return false;
     SetSlot(slot, *maximum);
+    maxSlot_ = slot;
     return true;
 }
 

@@ -48,7 +48,11 @@ class DrawingParameters {
     // at most slot 5.
     void SetSlot(int slot, int value);
     // The "MAX" button of a slot that has one; false where there is none.
+    // The slot's value then reads "MAX" until the slot or the style changes.
     bool SetSlotToMax(int slot);
+    // Whether the value of slot 1..5 reads "MAX" (the styles that have the
+    // button then triple their work).
+    bool ShowsMax(int slot) const { return slot >= 1 && slot == maxSlot_; }
     // Slot 1 lowered to slot 2 when larger (codes 7, 15 and 16 need minimum <= maximum).
     void LowerSlot1ToSlot2();
 
@@ -71,6 +75,7 @@ class DrawingParameters {
     void Store(int slot, int value);
 
     StyleCode code_ = 0;
+    int maxSlot_ = 0;  // the slot whose value reads "MAX", 0 for none
     int listRow_ = kFirstStyleListRow;
     std::array<int, kSlotCount> slots_{};
     StyleParameterTable memory_{};

@@ -47,7 +47,8 @@ Status RunPainter(RunInputs& in, PainterKernel kernel) {
     in.result = in.source;
     RasterImage working = in.source;
     RasterImage out = in.source;
-    const PainterOptions options;  // the "MAX" mark of slot 2 is not kept by the parameters
+    PainterOptions options;
+    options.maxIterations = in.params.ShowsMax(2);
     if (Status s = kernel(working, out, SlotsOf(in), options, in.ctx, KeptShapes(in)); !s.ok())
         return s;
     FinishingTail(out, in.result, in.ctx);

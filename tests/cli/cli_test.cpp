@@ -129,6 +129,14 @@ TEST_F(CliTest, FailuresExitNonZeroWithOneLineAndWriteNothing) {
         {"render '" + in + "' -o '" + Path("o.png") + "' --style 'No such style'", "No such style"},
         {"render '" + in + "' -o '" + Path("o.png") + "' --slots 1,2,3", "slots"},
         {"render '" + in + "' -o '" + Path("o.png") + "' --texture 10", "texture"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --canvas-colour 12345G", "--canvas-colour"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --frame 9", "9"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --font-size 12", "--text"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --result '" + Path("missing.png") + "'",
+         "missing.png"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --result '" + WriteFixture("small.png", 5, 5) +
+             "'",
+         "size of the source"},
         {"edit '" + in + "' -o '" + Path("o.png") + "' --sharpen 3", "--sharpen"},
         {"edit '" + in + "' -o '" + Path("o.png") + "' --rotate up", "left or right"},
         {"edit '" + in + "' -o '" + Path("o.png") + "' --resize 0x10", "0x10"},
@@ -183,6 +191,60 @@ TEST_F(CliTest, RenderTakesStyleAndSlotsFromAParameterFileAndStyleOverridesIt) {
     run =
         Run("render '" + in + "' -o '" + Path("o3.png") + "' --params '" + Path("none.bvp") + "'");
     EXPECT_NE(run.err.find("File not found"), std::string::npos) << run.err;
+}
+
+// The frame and the text are drawn after the style: a lined frame of margin
+// 20 adds 20 pixels both ways, and text changes pixels of the picture.
+TEST_F(CliTest, RenderDrawsFrameAndTextAfterTheStyle) {
+    const std::string in = WriteFixture("in.png", 64, 48);
+    CliRun framed = Run("render '" + in + "' -o '" + Path("framed.png") +
+                        "' --frame lined --frame-margin 20 --frame-fill 102030");
+    ASSERT_EQ(framed.exitCode, 0) << framed.err;
+    Result<RasterImage> f = ReadPng(Path("framed.png"));
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f->width(), 84);
+    EXPECT_EQ(f->height(), 68);
+    EXPECT_EQ(f->GetPixel(2, 2), RgbColour(0x10, 0x20, 0x30));
+
+    CliRun strokes = Run("render '" + in + "' -o '" + Path("strokes.png") +
+                         "' --frame brushstrokes --frame-margin 16");
+    ASSERT_EQ(strokes.exitCode, 0) << strokes.err;
+    Result<RasterImage> b = ReadPng(Path("strokes.png"));
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(b->width(), 80);
+    EXPECT_EQ(b->height(), 64);
+
+    CliRun plain = Run("render '" + in + "' -o '" + Path("plain.png") + "'");
+    CliRun text = Run("render '" + in + "' -o '" + Path("text.png") +
+                      "' --text 'Hi' --font-size 20 --text-colour FF00FF --text-anchor 5");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    Result<RasterImage> p = ReadPng(Path("plain.png"));
+    Result<RasterImage> t = ReadPng(Path("text.png"));
+    ASSERT_TRUE(p.ok() && t.ok());
+    ASSERT_EQ(t->width(), p->width());
+    int changed = 0;
+    for (int y = 0; y < p->height(); ++y)
+        for (int x = 0; x < p->width(); ++x) changed += p->GetPixel(x, y) != t->GetPixel(x, y);
+    EXPECT_GT(changed, 20);
+}
+
+// A geometric style saves its shapes beside the picture; a style without
+// shapes refuses --svg and writes neither file.
+TEST_F(CliTest, RenderSavesTheShapesOfAGeometricStyleAsSvg) {
+    const std::string in = WriteFixture("in.png", 60, 40);
+    CliRun squares = Run("render '" + in + "' -o '" + Path("o.png") + "' --style 10 --seed 7 --svg '" +
+                         Path("o.svg") + "'");
+    ASSERT_EQ(squares.exitCode, 0) << squares.err;
+    const std::string svg = ReadAll(Path("o.svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 80);
+    EXPECT_NE(svg.find("<rect"), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+
+    CliRun plain = Run("render '" + in + "' -o '" + Path("p.png") + "' --svg '" + Path("p.svg") + "'");
+    EXPECT_NE(plain.exitCode, 0);
+    EXPECT_NE(plain.err.find("SVG"), std::string::npos) << plain.err;
+    EXPECT_FALSE(fs::exists(Path("p.png")) || fs::exists(Path("p.svg")));
 }
 
 TEST_F(CliTest, RenderUnavailableStyleSaysSo) {

@@ -111,9 +111,17 @@ TEST(DrawingParameters, MaxButtonsAndBrushSizeOrder) {
     EXPECT_TRUE(p.SetSlotToMax(2));
     EXPECT_EQ(p.Slot(2), 255);
     EXPECT_EQ(p.StyleParameterMemory()[22][1], 255);
-    p.SelectCode(15);
+    EXPECT_TRUE(p.ShowsMax(2));
+    p.SetSlot(3, 40);  // another slot keeps the mark
+    EXPECT_TRUE(p.ShowsMax(2));
+    p.SetSlot(2, 255);  // moving the slider itself, even to 255, clears it
+    EXPECT_FALSE(p.ShowsMax(2));
+    EXPECT_TRUE(p.SetSlotToMax(2));
+    p.SelectCode(15);  // a style change clears it
+    EXPECT_FALSE(p.ShowsMax(2));
     EXPECT_TRUE(p.SetSlotToMax(3));
     EXPECT_EQ(p.Slot(3), 100);
+    EXPECT_TRUE(p.ShowsMax(3));
 
     p.SetSlot(1, 150);
     p.SetSlot(2, 90);
