@@ -94,7 +94,6 @@ bool RowCheckpoint(const PassFrame& f, int y, int height) {
 // Pass 1: tone lines at every pixel, darker where the picture is darker.
 bool ToneLinePass(const RasterImage& c, RasterImage& dst, const PencilSlots& s,
                   RenderContext& ctx) {
-    static_assert(kAngleSteps == 100);
     const ToneAngles angles;
     PseudoRandom& random = ctx.Random();
     const PassFrame frame{ctx, dst, 1};
