@@ -48,6 +48,11 @@ Status EngineSession::Render(const RasterImage& source, RasterImage& result) {
     if (source.empty()) return Status::Error("There is no source picture.");
     if (!StandardRuns().Available(params_.code())) return Status::Error(kStyleNotAvailableMessage);
 
+    // The styles with a minimum and a maximum brush size draw with the
+    // minimum lowered to the maximum, and the sliders show it.
+    if (params_.code() == 7 || params_.code() == 15 || params_.code() == 16)
+        params_.LowerSlot1ToSlot2();
+
     RenderContext ctx(state_, random_, &reporter_);
     ctx.SetAssets(&assets_);
     ctx.Finishing() = params_.finishing;
