@@ -247,6 +247,28 @@ TEST_F(CliTest, RenderSavesTheShapesOfAGeometricStyleAsSvg) {
     EXPECT_FALSE(fs::exists(Path("p.png")) || fs::exists(Path("p.svg")));
 }
 
+// Code 13 blends the source with the current result: given with --result, a
+// red result shows through; without it the result is the source itself.
+TEST_F(CliTest, RenderBlendsWithTheGivenResult) {
+    const std::string in = WriteFixture("in.png", 40, 30);
+    RasterImage current(40, 30);
+    current.Fill(RgbColour(255, 0, 0));
+    ASSERT_TRUE(WritePng(current, Path("current.png")).ok());
+    CliRun blended = Run("render '" + in + "' -o '" + Path("b.png") + "' --style 13 --result '" +
+                         Path("current.png") + "'");
+    CliRun alone = Run("render '" + in + "' -o '" + Path("a.png") + "' --style 13");
+    ASSERT_EQ(blended.exitCode, 0) << blended.err;
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    Result<RasterImage> b = ReadPng(Path("b.png"));
+    Result<RasterImage> a = ReadPng(Path("a.png"));
+    ASSERT_TRUE(b.ok() && a.ok());
+    int redder = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            redder += ColourRed(b->GetPixel(x, y)) > ColourRed(a->GetPixel(x, y));
+    EXPECT_GT(redder, 40 * 30 / 2);
+}
+
 TEST_F(CliTest, RenderUnavailableStyleSaysSo) {
     int unavailable = -1;
     for (int code = kStyleCount - 1; code >= 0; --code)

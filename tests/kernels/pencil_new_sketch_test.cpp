@@ -80,6 +80,10 @@ TEST(RotatedStrokeCache, HoldsTheLineTurnedByEachDegree) {
 }
 
 TEST(RotatedStrokeCache, BuildingCannotBeInterrupted) {
+    // The shared cache, built without interruption, is the reference (each
+    // test may run in a process of its own, so it is built here if need be).
+    RenderContext plain;
+    ASSERT_TRUE(Cache().BuildMissing(StrokePictures().stroke, StrokePictures().stroke2, plain).ok());
     RotatedStrokeCache fresh;
     RenderContext ctx;
     ctx.SetEventHook([&] { ctx.RequestCancel(); });
