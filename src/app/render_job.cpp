@@ -9,7 +9,6 @@
 #include "core/filters.h"
 #include "core/geometry.h"
 #include "document/document.h"
-#include "styles/finishing_tail.h"
 
 namespace bv {
 
@@ -30,19 +29,6 @@ RasterImage CopyBlock(const RasterImage& src, int left, int top, int width, int 
     const size_t offset = static_cast<size_t>(left) * src.bytesPerPixel();
     for (int y = 0; y < height; ++y) std::memcpy(block.row(y), src.row(top + y) + offset, bytes);
     return block;
-}
-
-// The paper tile the texture step reads, when the texture option is on.
-Status PreparePaperTexture(AssetStore& assets, const FinishingOptions& finishing, RasterImage& tile,
-                           RenderContext& ctx) {
-    if (!finishing.texture) return Status::Ok();
-    const RasterImage* sheet = assets.Picture(kPaperSheetAsset);
-    if (!sheet) return Status::Error("The paper textures cannot be read: " + assets.LastError());
-    Result<RasterImage> cut = PaperTextureTile(*sheet, finishing.textureIndex);
-    if (!cut.ok()) return cut.status();
-    tile = std::move(cut.value());
-    ctx.SetPaperTexture(&tile);
-    return Status::Ok();
 }
 
 // The preview picture: P unchanged when it already has the preview's scale,
@@ -246,31 +232,12 @@ void RenderJob::RunRender(uint64_t id, RenderSnapshot& snapshot) {
         ctx.Finishing() = snapshot.params.finishing;
         ctx.SetEventHook([this] { AtReport(); });
         ctx.SetPartialHook([this, id](const RasterImage& image) { HandPartial(id, image); });
-        RasterImage paperTile;
-        outcome.status =
-            PreparePaperTexture(session_.Assets(), snapshot.params.finishing, paperTile, ctx);
         RasterImage& result = snapshot.result;
-        if (outcome.status.ok()) {
-            const RasterImage previous = result;
-            RunInputs inputs{snapshot.source, result, snapshot.params, ctx, &previous};
-            outcome.status = RunStyle(runs_, snapshot.params.code(), inputs);
-        }
-        // Finalize runs with Busy set, as at the end of every run procedure.
-        state.busy = true;
-        if (outcome.status.ok()) {
-            FinalizeInputs in;
-            in.sourceWidth = snapshot.source.width();
-            in.sourceHeight = snapshot.source.height();
-            in.frames = snapshot.frames;
-            in.batchWindowShown = snapshot.batchWindowShown;
-            if (snapshot.params.finishing.addText)
-                in.text = TextOverlayStep(snapshot.text, snapshot.params.finishing.addFrame,
-                                          in.sourceWidth, in.sourceHeight);
-            outcome.finalize = Finalize(result, in, ctx);
-        } else {
-            // The display of a run that failed is ended like an interrupted one.
-            session_.Reporter().ReportProgress(101, 100, 1, 1);
-        }
+        outcome.status = session_.Render(RenderRequest{snapshot.source, result, snapshot.params,
+                                                       snapshot.frames, snapshot.text,
+                                                       snapshot.batchWindowShown},
+                                         ctx, runs_);
+        if (outcome.status.ok()) outcome.finalize = session_.LastOutcome();
         outcome.cancelled = state.cancelRequested;
         outcome.picture = std::move(result);
     } catch (const std::bad_alloc&) {
@@ -315,10 +282,11 @@ void RenderJob::RunPreview(uint64_t id, PreviewSnapshot& snapshot) {
         ctx.Finishing() = params.finishing;
         ctx.SetPartialHook([this, id](const RasterImage& image) { HandPartial(id, image); });
         RasterImage paperTile;
-        outcome.status = PreparePaperTexture(session_.Assets(), params.finishing, paperTile, ctx);
+        outcome.status = session_.PreparePaperTexture(params.finishing, paperTile, ctx);
         if (outcome.status.ok()) {
             const RasterImage previous = picture;
             RunInputs inputs{region, picture, params, ctx, &previous};
+            session_.SupplyStyleInputs(inputs, false);
             outcome.status = RunStyle(runs_, params.code(), inputs);
         }
         if (!outcome.status.ok()) picture.Fill(kWhite);

@@ -45,50 +45,78 @@ Status EngineSession::LoadReliefBrush(const std::string& path) {
 }
 
 Status EngineSession::Render(const RasterImage& source, RasterImage& result) {
-    if (source.empty()) return Status::Error("There is no source picture.");
-    if (!StandardRuns().Available(params_.code())) return Status::Error(kStyleNotAvailableMessage);
-
-    // The styles with a minimum and a maximum brush size draw with the
-    // minimum lowered to the maximum, and the sliders show it.
-    if (params_.code() == 7 || params_.code() == 15 || params_.code() == 16)
-        params_.LowerSlot1ToSlot2();
-
     RenderContext ctx(state_, random_, &reporter_);
     ctx.SetAssets(&assets_);
-    ctx.Finishing() = params_.finishing;
+    const Status run = Render(RenderRequest{source, result, params_, frames_, text_}, ctx);
+    if (!run.ok()) return run;
+    if (!lastOutcome_.frame.ok()) return lastOutcome_.frame;
+    return lastOutcome_.text;
+}
+
+Status EngineSession::Render(const RenderRequest& request, RenderContext& ctx,
+                             const RunRegistry& runs) {
+    lastOutcome_ = FinalizeOutcome{};
+    DrawingParameters& params = request.params;
+    // The styles with a minimum and a maximum brush size draw with the
+    // minimum lowered to the maximum, and the sliders show it.
+    if (params.code() == 7 || params.code() == 15 || params.code() == 16)
+        params.LowerSlot1ToSlot2();
+
+    ctx.Finishing() = params.finishing;
     RasterImage paperTile;
-    if (params_.finishing.texture) {
-        const RasterImage* sheet = assets_.Picture(kPaperSheetAsset);
-        if (!sheet)
-            return Status::Error("The paper textures cannot be read: " + assets_.LastError());
-        Result<RasterImage> tile = PaperTextureTile(*sheet, params_.finishing.textureIndex);
-        if (!tile.ok()) return tile.status();
-        paperTile = std::move(tile.value());
-        ctx.SetPaperTexture(&paperTile);
+    Status run = Status::Ok();
+    if (request.source.empty())
+        run = Status::Error("There is no source picture.");
+    else if (!runs.Available(params.code()))
+        run = Status::Error(kStyleNotAvailableMessage);
+    else
+        run = PreparePaperTexture(params.finishing, paperTile, ctx);
+    if (run.ok()) {
+        const RasterImage previous = request.result;
+        RunInputs inputs{request.source, request.result, params, ctx, &previous};
+        SupplyStyleInputs(inputs, true);
+        run = RunStyle(runs, params.code(), inputs);
     }
-    const RasterImage previous = result;
-    RunInputs inputs{source, result, params_, ctx, &previous};
+    if (!run.ok()) {
+        ctx.ReportProgress(101, 100, 1, 1);
+        return run;
+    }
+    Finish(request, ctx);
+    return run;
+}
+
+Status EngineSession::PreparePaperTexture(const FinishingOptions& finishing, RasterImage& tile,
+                                          RenderContext& ctx) {
+    if (!finishing.texture) return Status::Ok();
+    const RasterImage* sheet = assets_.Picture(kPaperSheetAsset);
+    if (!sheet) return Status::Error("The paper textures cannot be read: " + assets_.LastError());
+    Result<RasterImage> cut = PaperTextureTile(*sheet, finishing.textureIndex);
+    if (!cut.ok()) return cut.status();
+    tile = std::move(cut.value());
+    ctx.SetPaperTexture(&tile);
+    return Status::Ok();
+}
+
+void EngineSession::SupplyStyleInputs(RunInputs& inputs, bool keepShapes) {
     inputs.customBrush = customBrush_ ? &*customBrush_ : nullptr;
     inputs.reliefBrush = reliefBrush_ ? &*reliefBrush_ : nullptr;
-    inputs.shapes = &shapes_;
-    if (Status run = RunStyle(params_.code(), inputs); !run.ok()) return run;
-    return Finish(source, result, ctx);
+    inputs.shapes = keepShapes ? &shapes_ : nullptr;
 }
 
 // The finishing of a render: frame and text on the drawing, or only the
 // tidying of an interrupted one.
-Status EngineSession::Finish(const RasterImage& source, RasterImage& result, RenderContext& ctx) {
+void EngineSession::Finish(const RenderRequest& request, RenderContext& ctx) {
     FinalizeInputs in;
-    in.sourceWidth = source.width();
-    in.sourceHeight = source.height();
-    in.frames = frames_;
+    in.sourceWidth = request.source.width();
+    in.sourceHeight = request.source.height();
+    in.frames = request.frames;
     in.customFrame = customFrame_.chosen();
-    if (params_.finishing.addText)
-        in.text = TextOverlayStep(text_, params_.finishing.addFrame, source.width(), source.height());
+    in.batchWindowShown = request.batchWindowShown;
+    if (request.params.finishing.addText)
+        in.text = TextOverlayStep(request.text, request.params.finishing.addFrame,
+                                  request.source.width(), request.source.height());
     state_.busy = true;  // the run has ended; the finishing is still part of the render
-    lastOutcome_ = Finalize(result, in, ctx);
-    if (!lastOutcome_.frame.ok()) return lastOutcome_.frame;
-    return lastOutcome_.text;
+    lastOutcome_ = Finalize(request.result, in, ctx);
 }
 
 Status EngineSession::Edit(RasterImage& img, const EditOp& op) {

@@ -18,8 +18,20 @@
 #include "finishing/text_settings.h"
 #include "kernels/vector_shapes.h"
 #include "styles/drawing_parameters.h"
+#include "styles/run_procedure.h"
 
 namespace bv {
+
+// What one render works on: the pictures and the settings it was started
+// with (a snapshot when it runs on a worker thread).
+struct RenderRequest {
+    const RasterImage& source;
+    RasterImage& result;  // the current result, replaced by the drawing
+    DrawingParameters& params;
+    const FrameSettings& frames;
+    const TextSettings& text;
+    bool batchWindowShown = false;
+};
 
 class EngineSession {
   public:
@@ -52,13 +64,26 @@ class EngineSession {
     // result the current result (replaced by the drawing). A frame or text
     // that cannot be drawn is an error; the drawing is then kept without it.
     Status Render(const RasterImage& source, RasterImage& result);
+    // The same render on a context the caller made (its state, hooks and
+    // reporter) with the request's settings. Returns how the style's run
+    // went; how the frame and the text went is in LastOutcome(). A run that
+    // fails ends the progress display.
+    Status Render(const RenderRequest& request, RenderContext& ctx,
+                  const RunRegistry& runs = StandardRuns());
+    // Cuts the paper tile of the texture option and hands it to ctx; tile
+    // must outlive the run.
+    Status PreparePaperTexture(const FinishingOptions& finishing, RasterImage& tile,
+                               RenderContext& ctx);
+    // Gives a run the user's brushes and, when keepShapes, the store for the
+    // shapes of a geometric render (previews keep none).
+    void SupplyStyleInputs(RunInputs& inputs, bool keepShapes);
     // What the finishing of the last render asks of the windows.
     const FinalizeOutcome& LastOutcome() const { return lastOutcome_; }
     // One picture edit, reporting to this session.
     Status Edit(RasterImage& img, const EditOp& op);
 
   private:
-    Status Finish(const RasterImage& source, RasterImage& result, RenderContext& ctx);
+    void Finish(const RenderRequest& request, RenderContext& ctx);
 
     AssetStore assets_;
     PseudoRandom random_;
