@@ -184,15 +184,11 @@ void MakeBrush(int k, bv::RasterImage& sheet) {
     }
 }
 
-std::filesystem::path DefaultAssetFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
-        argc > 1 ? std::filesystem::path(argv[1]) : DefaultAssetFolder();
+        argc > 1 ? std::filesystem::path(argv[1]) : bv::proc::DefaultAssetFolder();
     bv::RasterImage sheet(kColumns * kCell, kRows * kCell);
     sheet.Fill(bv::kWhite);
     for (int k = 0; k < kBrushes; ++k) MakeBrush(k, sheet);

@@ -796,10 +796,6 @@ std::string CheckOpening(const bv::RasterImage& img, int border) {
     return {};
 }
 
-std::filesystem::path DefaultAssetFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
 std::string FrameName(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "frame%02d.jpg", number);
@@ -951,7 +947,7 @@ bool WriteCheckerboard(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
-        argc > 1 ? std::filesystem::path(argv[1]) : DefaultAssetFolder();
+        argc > 1 ? std::filesystem::path(argv[1]) : bv::proc::DefaultAssetFolder();
     std::set<int> only;
     for (int i = 2; i < argc; ++i) only.insert(std::atoi(argv[i]));
     auto wanted = [&](int n) { return only.empty() || only.count(n) > 0; };

@@ -267,15 +267,11 @@ void PutTile(const std::vector<double>& grey, int index, bv::RasterImage& sheet)
     }
 }
 
-std::filesystem::path DefaultAssetFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
-        argc > 1 ? std::filesystem::path(argv[1]) : DefaultAssetFolder();
+        argc > 1 ? std::filesystem::path(argv[1]) : bv::proc::DefaultAssetFolder();
     bv::RasterImage sheet(kColumns * kTileWidth, kRows * kTileHeight);
     for (int i = 0; i < kTileCount; ++i) PutTile(MatchTarget(Recipes()[i], i), i, sheet);
 

@@ -194,15 +194,11 @@ Rgb PaperColour(int x, int y, const Field& fox, const Field& fib) {
             c.b + shared + 0.006 * Gauss(h + 3)};
 }
 
-std::filesystem::path DefaultAssetFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
-        argc > 1 ? std::filesystem::path(argv[1]) : DefaultAssetFolder();
+        argc > 1 ? std::filesystem::path(argv[1]) : bv::proc::DefaultAssetFolder();
     const Field fox = MakeFoxing();
     const Field fib = MakeFibres();
     bv::RasterImage paper(kWidth, kHeight);

@@ -267,15 +267,11 @@ bool WriteRgbaPng(const bv::RasterImage& image, const std::string& path) {
     return std::fclose(file) == 0;
 }
 
-std::filesystem::path DefaultAssetFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
-        argc > 1 ? std::filesystem::path(argv[1]) : DefaultAssetFolder();
+        argc > 1 ? std::filesystem::path(argv[1]) : bv::proc::DefaultAssetFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder / "papers", ec);
     std::filesystem::create_directories(folder / "brushes3d", ec);

@@ -329,15 +329,11 @@ void MakeTile(const Recipe& recipe, bv::RasterImage& sheet, int index) {
     }
 }
 
-std::filesystem::path DefaultAssetFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
-        argc > 1 ? std::filesystem::path(argv[1]) : DefaultAssetFolder();
+        argc > 1 ? std::filesystem::path(argv[1]) : bv::proc::DefaultAssetFolder();
     bv::RasterImage sheet(kColumns * kTileSize, kRows * kTileSize);
     int index = 0;
     for (const Recipe& recipe : kRecipes) MakeTile(recipe, sheet, index++);

@@ -463,15 +463,11 @@ bv::RasterImage MakeToneSheet() {
     return sheet;
 }
 
-std::filesystem::path DefaultAssetFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
-        (argc > 1 ? std::filesystem::path(argv[1]) : DefaultAssetFolder()) / "pencil";
+        (argc > 1 ? std::filesystem::path(argv[1]) : bv::proc::DefaultAssetFolder()) / "pencil";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const struct {

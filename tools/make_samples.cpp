@@ -1122,10 +1122,6 @@ bv::RasterImage RenderDrawing(const bv::RasterImage& source) {
     return out;
 }
 
-std::filesystem::path DefaultAssetFolder() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
-
 bool Save(const bv::RasterImage& img, const std::filesystem::path& path) {
     if (const bv::Status written = bv::WritePng(img, path.string()); !written) {
         std::fprintf(stderr, "make-samples: %s\n", written.message().c_str());
@@ -1139,7 +1135,7 @@ bool Save(const bv::RasterImage& img, const std::filesystem::path& path) {
 
 int main(int argc, char** argv) {
     const std::filesystem::path folder =
-        argc > 1 ? std::filesystem::path(argv[1]) : DefaultAssetFolder();
+        argc > 1 ? std::filesystem::path(argv[1]) : bv::proc::DefaultAssetFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder / "samples", ec);
     const bv::RasterImage source = RenderSource();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,12 @@ inline void PutPixel(uint8_t* p, Rgb c) {
 
 inline Rgb GetPixel(const uint8_t* p) {
     return {p[2] / 255.0, p[1] / 255.0, p[0] / 255.0};
+}
+
+// The assets folder of the source tree these generators were built from
+// (given by the build, so it holds wherever the tool is started).
+inline std::filesystem::path DefaultAssetFolder() {
+    return std::filesystem::path(BRUSHVALE_TOOLS_ASSET_DIR);
 }
 
 }  // namespace bv::proc
