@@ -23,14 +23,19 @@ constexpr StyleCode kGatedCode = 3;
 // each row, and goes on to row y only once the test allows it.
 std::atomic<int> gRowsAllowed{0};
 std::atomic<int> gRowsPainted{0};
+// The row the run is waiting to be allowed, once its earlier rows, reports
+// and event points are all done (-1 while it is not waiting).
+std::atomic<int> gWaitingForRow{-1};
 
 Status GatedRowRun(RunInputs& in) {
     RasterImage& out = in.result;
     const int rows = out.height();
     in.ctx.ReportProgress(0, rows, 1, 1);
     for (int y = 0; y < rows; ++y) {
+        if (gRowsAllowed.load() <= y) gWaitingForRow = y;
         while (gRowsAllowed.load() <= y && !in.ctx.CancelRequested())
             std::this_thread::sleep_for(1ms);
+        gWaitingForRow = -1;
         if (in.ctx.CancelRequested()) return Status::Ok();
         std::fill(out.row(y), out.row(y) + out.width() * 3, uint8_t{0});
         gRowsPainted = y + 1;
@@ -103,6 +108,7 @@ class RenderJobTest : public ::testing::Test {
     void SetUp() override {
         gRowsAllowed = 0;
         gRowsPainted = 0;
+        gWaitingForRow = -1;
     }
     RenderSnapshot Snapshot(StyleCode code) {
         RenderSnapshot s;
@@ -123,7 +129,6 @@ TEST_F(RenderJobTest, NoEffectRenderCompletesWithTheSourceAndClearsBusy) {
     const RasterImage source = snap.source;
     Result<uint64_t> id = job.StartRender(std::move(snap));
     ASSERT_TRUE(id.ok());
-    EXPECT_TRUE(session.State().busy);
     job.WaitIdle();
     ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 1; }));
     const JobOutcome& out = rec.outcomes[0];
@@ -138,8 +143,10 @@ TEST_F(RenderJobTest, NoEffectRenderCompletesWithTheSourceAndClearsBusy) {
 
 TEST_F(RenderJobTest, GatedRenderReportsEveryRowAndShowsItGrowing) {
     RenderJob job(session, rec.Callbacks(), TestRuns());
-    gRowsAllowed = kRows;
     ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+    // Busy from the moment the render is started (the run is held at row 0).
+    EXPECT_TRUE(session.State().busy);
+    gRowsAllowed = kRows;
     job.WaitIdle();
     ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 1; }));
     EXPECT_EQ(rec.started, 1);
@@ -206,7 +213,12 @@ TEST_F(RenderJobTest, InterruptAsksAtTheNextReportAndOkStops) {
     RenderJob job(session, rec.Callbacks(), TestRuns());
     gRowsAllowed = 2;
     ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
-    ASSERT_TRUE(rec.WaitFor([] { return gRowsPainted.load() == 2; }));
+    // Past the report and the event point of row 2, held before row 3 (no
+    // callback tells that moment, so it is polled).
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (gWaitingForRow.load() != 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(gWaitingForRow.load(), 2);
     job.RequestInterrupt();
     EXPECT_EQ(rec.questions, 0);  // nothing asked before the next report
     gRowsAllowed = 3;
