@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -26,6 +27,7 @@
 #include "ui/progress_panel.h"
 #include "ui/render_controller.h"
 #include "ui/tool_icons.h"
+#include "ui/window_style.h"
 #include "ui/window_texts.h"
 #include "ui_main_window.h"
 
@@ -373,6 +375,27 @@ void MainWindow::InvertImages() {
 void MainWindow::ShowParameters() {
     if (Busy()) return;
     parameters_->ShowNextToMain();
+}
+
+void MainWindow::ResetSplit() {
+    panels_->SetSplitOffset(0);
+}
+
+void MainWindow::SetWindowStyle(int style) {
+    windowStyle_ = NormalisedWindowStyle(style);
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        ApplyWindowStyle(*app, windowStyle_);
+    panels_->SetWindowStyle(windowStyle_);
+}
+
+void MainWindow::CycleWindowStyle() {
+    if (Busy()) return;
+    SetWindowStyle(NextWindowStyle(windowStyle_));
+}
+
+void MainWindow::StartCropMode() {
+    if (Busy()) return;
+    panels_->StartCropMode();
 }
 
 void MainWindow::Draw() {

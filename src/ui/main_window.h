@@ -78,6 +78,14 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     void AutomaticContrast();
     void InvertImages();
     void ShowParameters();
+    // The split of the two panels back to equal widths (Up, Down, Space).
+    void ResetSplit();
+    // The window style (style numbers of the settings file) and the Insert key's cycle.
+    int WindowStyle() const { return windowStyle_; }
+    void SetWindowStyle(int style);
+    void CycleWindowStyle();
+    // Tool-bar icon 7: the next drag on the source picture chooses a crop.
+    void StartCropMode();
     // Compares the site's version file with this version; silent: only a newer version is told.
     void CheckForUpdate(bool silent);
     // The Draw command: the render starts after the dispatch delay.
@@ -135,6 +143,7 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     QTimer dispatchTimer_;
     Dialogs dialogs_;
     bool longFileNames_ = false;
+    int windowStyle_ = kObsidianWindowStyle;
     int zoomBeforeRender_ = 100;
     RasterImage drawnSoFar_;
     SettingsFile settings_ = DefaultSettings({});

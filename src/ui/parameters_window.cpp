@@ -498,4 +498,9 @@ void ParametersWindow::ResetParameters() {
     RefreshPreview(kPreviewOnStyleMs);
 }
 
+void ParametersWindow::MainWindowMoved() {}
+bool ParametersWindow::Minimised() const {
+    return false;
+}
+
 }  // namespace bv::ui

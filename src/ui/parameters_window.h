@@ -60,6 +60,9 @@ class ParametersWindow : public QWidget {
     bool PreviewArmed() const { return previewTimer_.isActive(); }
 
     void ShowNextToMain();
+    // The main window moved: a minimised (thumbnail) window follows it.
+    void MainWindowMoved();
+    bool Minimised() const;
     // Selects a style-list row as a click does (row 34 needs matching sizes).
     void SelectRow(int row);
     // Moves the selection one row up or down, skipping headings (the arrow keys).

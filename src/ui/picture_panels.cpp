@@ -216,6 +216,16 @@ int PicturePanels::SplitOffset() const {
     return sizes.size() == 2 ? (sizes[1] - sizes[0]) / 2 : 0;
 }
 
+void PicturePanels::SetWindowStyle(int) {}
+void PicturePanels::SetContinuousZoom(bool) {}
+void PicturePanels::SweepSplitTo(int offset) {
+    SetSplitOffset(offset);
+}
+void PicturePanels::StartCropMode() {}
+bool PicturePanels::CropModeActive() const {
+    return false;
+}
+
 void PicturePanels::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     CentreBoth();

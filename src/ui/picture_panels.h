@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "document/document.h"
+
 class QSplitter;
 
 namespace bv::ui {
@@ -83,8 +85,23 @@ class PicturePanels : public QWidget {
     int SplitOffset() const;
     bool Gliding() const { return glide_.isActive(); }
 
+    // The window style's background colours (style numbers of the settings file).
+    void SetWindowStyle(int style);
+    // A continuous zoom (a held zoom button or key) is running: no image shadows meanwhile.
+    void SetContinuousZoom(bool running);
+    // The arrow keys' split change, with its sweep of lines across the shrinking panel.
+    void SweepSplitTo(int offset);
+    // Crop mode: the next left drag on the source picture draws the rubber
+    // band; its release emits CropAsked with the rectangle in source pixels.
+    void StartCropMode();
+    bool CropModeActive() const;
+
   Q_SIGNALS:
     void ZoomChanged(int zoom);
+    // A left drag in crop mode ended; the source picture shows its plain copy again.
+    void CropAsked(bv::CropRectangle rect);
+    // A double-click on a picture: its full-screen preview is wanted.
+    void FullScreenAsked(const QImage& picture);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

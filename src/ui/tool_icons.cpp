@@ -93,3 +93,25 @@ QIcon StopIcon() {
 }
 
 }  // namespace bv::ui
+
+namespace bv::ui {
+
+QIcon ToolBarIcon(ToolIcon icon, bool /*lightOnDark*/) {
+    // Placeholder: the earlier icons where they exist.
+    switch (icon) {
+        case ToolIcon::Copy:
+            return CopyIcon();
+        case ToolIcon::Paste:
+            return PasteIcon();
+        case ToolIcon::Parameters:
+            return ParametersIcon();
+        case ToolIcon::Draw:
+            return DrawIcon();
+        case ToolIcon::Stop:
+            return StopIcon();
+        default:
+            return QIcon();
+    }
+}
+
+}  // namespace bv::ui

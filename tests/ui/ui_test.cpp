@@ -26,124 +26,11 @@
 #include "ui/progress_panel.h"
 #include "ui/render_controller.h"
 #include "ui/startup.h"
+#include "ui_fixture.h"
 
 using namespace bv;
 using namespace bv::ui;
-
-namespace {
-
-constexpr StyleCode kGatedCode = 3;
-constexpr int kRenderWaitMs = 20000;
-
-// A slow style: one black row at a time, a progress report per row, the
-// partial drawing shown every ten rows.
-Status SlowRowRun(RunInputs& in) {
-    RasterImage& out = in.result;
-    out = in.source;
-    const int rows = out.height();
-    in.ctx.ReportProgress(0, rows, 1, 1);
-    for (int y = 0; y < rows; ++y) {
-        if (in.ctx.CancelRequested()) return Status::Ok();
-        std::fill(out.row(y), out.row(y) + out.width() * 3, uint8_t{0});
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        in.ctx.ReportProgress(y + 1, rows, 1, 1);
-        in.ctx.LetEventsRun();
-        if (y % 10 == 0) in.ctx.ShowPartial(out);
-    }
-    in.ctx.ReportProgress(101, 100, 1, 1);
-    return Status::Ok();
-}
-
-const RunRegistry& TestRuns() {
-    static const RunRegistry runs = [] {
-        RunRegistry r = StandardRuns();
-        r.Register(kGatedCode, &SlowRowRun);
-        return r;
-    }();
-    return runs;
-}
-
-RasterImage Picture(int width, int height, Colour colour) {
-    RasterImage img(width, height);
-    img.Fill(colour);
-    for (int x = 0; x < width; ++x) img.SetPixel(x, x % height, RgbColour(x * 7, 90, 200));
-    return img;
-}
-
-// One program: session, document, controller and main window, with the
-// questions answered by the test.
-struct Program {
-    explicit Program(const RunRegistry& runs = TestRuns())
-        : controller(session, runs), window(document, controller) {
-        document.Start(Picture(120, 100, RgbColour(200, 180, 160)),
-                       Picture(120, 100, RgbColour(10, 20, 30)));
-        window.Ask().inform = [this](const QString& text) { informed << text; };
-        window.Ask().confirm = [this](const QString&, const QString& text) {
-            confirmed << text;
-            return confirmAnswer;
-        };
-        window.Ask().openFile = [this](const QString&) {
-            ++openDialogs;
-            return openAnswer;
-        };
-        window.Ask().saveFile = [this](const QString&, const QString& proposed) {
-            proposals << proposed;
-            SaveChoice choice;
-            choice.fileName = QDir(saveFolder).filePath(proposed).toStdString();
-            choice.filter = saveFilter;
-            choice.accepted = true;
-            return choice;
-        };
-        controller.SetInterruptAsker([this] {
-            ++questions;
-            return interruptAnswer;
-        });
-        window.resize(1100, 700);
-        window.show();
-    }
-
-    // Selects a style, draws, and waits for the render to end; true when it was cancelled.
-    bool DrawAndWait(StyleCode code) {
-        window.Parameters()->SelectRow(ListRowForCode(code).value());
-        QSignalSpy done(&window, &MainWindow::RenderDone);
-        window.Draw();
-        if (!done.wait(kRenderWaitMs)) {
-            QTest::qFail("the render did not end", __FILE__, __LINE__);
-            return false;
-        }
-        return done.takeFirst().at(0).toBool();
-    }
-
-    QAction* Action(const char* name) { return window.findChild<QAction*>(name); }
-
-    EngineSession session;
-    Document document;
-    RenderController controller;
-    MainWindow window;
-    QStringList informed;
-    QStringList confirmed;
-    QStringList proposals;
-    bool confirmAnswer = true;
-    bool interruptAnswer = true;
-    int questions = 0;
-    int openDialogs = 0;
-    QString openAnswer;
-    QString saveFolder;
-    SaveFilter saveFilter = SaveFilter::Jpeg;
-};
-
-QString WritePicture(const QTemporaryDir& dir, const QString& name, const RasterImage& img) {
-    const QString path = dir.filePath(name);
-    const Status s = SaveResultPicture(img, path.toStdString(), 300);
-    if (!s.ok()) qFatal("%s", s.message().c_str());
-    return path;
-}
-
-bool AllRowsBlack(const RasterImage& img) {
-    return img.SamePixels(RasterImage(img.width(), img.height()));
-}
-
-}  // namespace
+using namespace bv::uitest;
 
 class UiTest : public QObject {
     Q_OBJECT
@@ -485,11 +372,6 @@ void UiTest::VersionFileComparison() {
     QVERIFY(CompareVersionFile("  \n", "3.90") == UpdateAnswer::Unknown);
 }
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    UiTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+BV_UI_TEST(UiTest);
 
 #include "ui_test.moc"
