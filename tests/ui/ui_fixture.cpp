@@ -110,12 +110,15 @@ bool Program::DrawAndWait(StyleCode code) {
 
 }  // namespace bv::uitest
 
-// Runs every registered test class; the exit code counts the failures.
+// Runs every registered test class (or only the one named by BV_UI_TEST_CLASS);
+// the exit code counts the failures.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QString only = qEnvironmentVariable("BV_UI_TEST_CLASS");
     int failures = 0;
     for (auto& [name, make] : bv::uitest::Registered()) {
+        if (!only.isEmpty() && only != QLatin1String(name)) continue;
         std::unique_ptr<QObject> test = make();
         failures += QTest::qExec(test.get(), argc, argv);
     }
