@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -10,6 +11,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -18,6 +21,7 @@
 #include <QToolButton>
 
 #include "core/progress.h"
+#include "document/finishing_settings.h"
 #include "ui/file_commands.h"
 #include "ui/image_convert.h"
 #include "ui/parameters_window.h"
@@ -32,12 +36,6 @@
 #include "ui_main_window.h"
 
 namespace bv::ui {
-
-namespace {
-
-constexpr int kZoomRepeatMs = 25;
-
-}  // namespace
 
 MainWindow::MainWindow(Document& document, RenderController& controller, QWidget* parent)
     : QMainWindow(parent),
@@ -54,6 +52,7 @@ MainWindow::MainWindow(Document& document, RenderController& controller, QWidget
     BuildToolBar();
     BuildStatusPanel();
     BuildContextMenus();
+    ConnectPanels();
     parameters_ = new ParametersWindow(*this);
     ConnectRender();
     dispatchTimer_.setInterval(kRenderDispatchDelayMs);
@@ -144,15 +143,21 @@ void MainWindow::BuildMenus() {
               [this] { ShowParameters(); });
 
     QMenu* help = new QMenu("&" + Text(text_row::kHelpMenu), this);
-    AddAction(help, Text(text_row::kOnlineHelp), QKeySequence("F1"), [this] {
-        if (dialogs_.confirm("Brushvale", Text(text_row::kOnlineHelpQuestion)))
-            OpenWebPage(kHomePageUrl);
-    });
+    AddAction(help, Text(text_row::kOnlineHelp), QKeySequence("F1"), [this] { AskOnlineHelp(); });
     AddAction(help, "Check for update", QKeySequence("Ctrl+U"), [this] { CheckForUpdate(false); });
-    AddAction(help, Text(text_row::kAbout), {}, [this] {
-        dialogs_.inform(QString("Brushvale %1\nTurns a photograph into a drawing or a painting.")
-                            .arg(BRUSHVALE_VERSION_TEXT));
-    });
+    QMenu* appearance = help->addMenu("Appearance");
+    auto* styles = new QActionGroup(this);
+    for (int style : {kCharcoalWindowStyle, kSlateWindowStyle, kObsidianWindowStyle}) {
+        QAction* action = AddAction(appearance, WindowStyleMenuName(style), {}, [this, style] {
+            if (!Busy()) SetWindowStyle(style);
+        });
+        action->setCheckable(true);
+        action->setData(style);
+        action->setObjectName(QString("style%1Action").arg(WindowStyleMenuName(style)));
+        styles->addAction(action);
+        styleActions_.push_back(action);
+    }
+    AddAction(help, Text(text_row::kAbout), {}, [this] { ShowAbout(); });
     mainMenus_ = {file, edit, help};
     for (QMenu* menu : mainMenus_) bar->addMenu(menu);
 
@@ -165,64 +170,121 @@ void MainWindow::BuildMenus() {
     SetProcessingBar(false);
 }
 
+namespace {
+
+constexpr int kHeldZoomTickMs = 10;
+
+// A zoom button: held down with any button but the right one it zooms on every
+// tick of a timer, the step growing with the tick count; a right click makes
+// one large step.
+class HeldZoomButton : public QToolButton {
+  public:
+    HeldZoomButton(QWidget* parent, std::function<void(int tick)> held,
+                   std::function<void()> rightClick, std::function<void(bool)> running)
+        : QToolButton(parent),
+          held_(std::move(held)),
+          rightClick_(std::move(rightClick)),
+          running_(std::move(running)) {
+        timer_.setInterval(kHeldZoomTickMs);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { held_(tick_++); });
+    }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            rightClick_();
+            return;
+        }
+        setDown(true);
+        tick_ = 1;
+        running_(true);
+        held_(tick_++);
+        timer_.start();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton || !timer_.isActive()) return;
+        timer_.stop();
+        tick_ = 1;
+        setDown(false);
+        running_(false);
+    }
+
+  private:
+    std::function<void(int)> held_;
+    std::function<void()> rightClick_;
+    std::function<void(bool)> running_;
+    QTimer timer_;
+    int tick_ = 1;
+};
+
+}  // namespace
+
+int RightClickZoomOut(int zoom) {
+    if (zoom > 100) return zoom - 100;
+    if (zoom > 14) return zoom - 10;
+    return zoom;
+}
+
+int RightClickZoomIn(int zoom) {
+    return zoom <= 900 ? zoom + 100 : zoom;
+}
+
+QAction* MainWindow::AddTool(ToolIcon icon, const QString& hint, std::function<void()> slot) {
+    QAction* action = ui_->toolBar->addAction(hint);
+    action->setToolTip(hint);
+    connect(action, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
+    toolActions_.push_back({action, icon});
+    return action;
+}
+
+QToolButton* MainWindow::AddZoomTool(ToolIcon icon, const QString& hint, QToolButton* button) {
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(32, 32));
+    ui_->toolBar->addWidget(button);
+    toolButtons_.push_back({button, icon});
+    return button;
+}
+
+void MainWindow::RefreshToolIcons() {
+    const bool light = DarkWindowStyle(windowStyle_);
+    for (const auto& [action, icon] : toolActions_) action->setIcon(ToolBarIcon(icon, light));
+    for (const auto& [button, icon] : toolButtons_) button->setIcon(ToolBarIcon(icon, light));
+}
+
 void MainWindow::BuildToolBar() {
     QToolBar* tools = ui_->toolBar;
-    QStyle* s = style();
-    auto add = [&](QStyle::StandardPixmap icon, const QString& hint, std::function<void()> slot) {
-        QAction* a = tools->addAction(s->standardIcon(icon), hint);
-        connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
-        return a;
-    };
-    auto addIcon = [&](const QIcon& icon, const QString& hint, std::function<void()> slot) {
-        QAction* a = tools->addAction(icon, hint);
-        connect(a, &QAction::triggered, this, [slot = std::move(slot)] { slot(); });
-        return a;
-    };
-    add(QStyle::SP_DialogOpenButton, Text(text_row::kOpen), [this] { files_->Open(); });
-    add(QStyle::SP_DialogSaveButton, Text(text_row::kSaveAs), [this] { files_->Save(); });
-    addIcon(CopyIcon(), Text(text_row::kCopy), [this] { files_->Copy(); });
-    addIcon(PasteIcon(), Text(text_row::kPaste), [this] { files_->Paste(); });
-    tools->addSeparator();
-    QAction* undo = add(QStyle::SP_ArrowBack, Text(text_row::kUndo), [this] { Undo(); });
-    QAction* redo = add(QStyle::SP_ArrowForward, Text(text_row::kRedo), [this] { Redo(); });
+    tools->setIconSize(QSize(32, 32));
+    AddTool(ToolIcon::Open, Text(text_row::kOpen), [this] { files_->Open(); });
+    AddTool(ToolIcon::Save, Text(text_row::kSaveAs), [this] { files_->Save(); });
+    AddTool(ToolIcon::Copy, Text(text_row::kCopy), [this] { files_->Copy(); });
+    AddTool(ToolIcon::Paste, Text(text_row::kPaste), [this] { files_->Paste(); });
+    QAction* undo = AddTool(ToolIcon::Undo, Text(text_row::kUndo), [this] { Undo(); });
+    QAction* redo = AddTool(ToolIcon::Redo, Text(text_row::kRedo), [this] { Redo(); });
     connect(undoAction_, &QAction::changed, undo,
             [this, undo] { undo->setEnabled(undoAction_->isEnabled()); });
     connect(redoAction_, &QAction::changed, redo,
             [this, redo] { redo->setEnabled(redoAction_->isEnabled()); });
-    tools->addSeparator();
-    QAction* params =
-        addIcon(ParametersIcon(), Text(text_row::kDrawingParameters), [this] { ShowParameters(); });
-    params->setObjectName("parametersTool");
-    QAction* draw = addIcon(DrawIcon(), Text(text_row::kDraw), [this] { Draw(); });
-    draw->setObjectName("drawTool");
-    QAction* stop = addIcon(StopIcon(), Text(text_row::kInterrupt), [this] { InterruptRender(); });
-    stop->setObjectName("stopTool");
+    AddTool(ToolIcon::Crop, Text(text_row::kCrop), [this] { StartCropMode(); })
+        ->setObjectName("cropTool");
+    AddTool(ToolIcon::Parameters, Text(text_row::kDrawingParameters), [this] {
+        ShowParameters();
+    })->setObjectName("parametersTool");
+    AddTool(ToolIcon::About, Text(text_row::kAbout), [this] { ShowAbout(); });
+    AddTool(ToolIcon::Help, Text(text_row::kOnlineHelp), [this] { AskOnlineHelp(); });
 
     auto* spacer = new QWidget(tools);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     tools->addWidget(spacer);
-    auto zoomButton = [&](const QString& text, const QString& hint, std::function<void(int)> step) {
-        auto* button = new QToolButton(tools);
-        button->setText(text);
-        button->setToolTip(hint);
-        button->setAutoRepeat(true);
-        button->setAutoRepeatInterval(kZoomRepeatMs);
-        button->setMinimumSize(36, 36);
-        QFont f = button->font();
-        f.setPointSize(f.pointSize() + 4);
-        f.setBold(true);
-        button->setFont(f);
-        auto tick = std::make_shared<int>(1);
-        connect(button, &QToolButton::pressed, this, [tick] { *tick = 1; });
-        connect(button, &QToolButton::clicked, this, [tick, step] { step((*tick)++); });
-        tools->addWidget(button);
-    };
-    zoomButton("−", Text(text_row::kZoomOut),
-               [this](int n) { panels_->SetZoom(ZoomOutStep(panels_->Zoom(), n)); });
-    auto* fit = new QToolButton(tools);
-    fit->setText("1:1");
-    fit->setToolTip(Text(text_row::kZoom100) + " (right click: fit)");
-    fit->setMinimumSize(36, 36);
+    auto running = [this](bool on) { panels_->SetContinuousZoom(on); };
+    AddZoomTool(ToolIcon::ZoomOut, Text(text_row::kZoomOut),
+                new HeldZoomButton(
+                    tools, [this](int n) { panels_->SetZoom(ZoomOutStep(panels_->Zoom(), n)); },
+                    [this] { panels_->SetZoom(RightClickZoomOut(panels_->Zoom())); }, running))
+        ->setObjectName("zoomOutTool");
+    auto* fit = AddZoomTool(ToolIcon::Zoom100, Text(text_row::kZoom100) + " (right click: fit)",
+                            new QToolButton(tools));
+    fit->setObjectName("zoom100Tool");
     fit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fit, &QToolButton::clicked, this, [this] {
         panels_->SetZoom(100);
@@ -230,9 +292,11 @@ void MainWindow::BuildToolBar() {
     });
     connect(fit, &QToolButton::customContextMenuRequested, this,
             [this] { panels_->FitToPanels(); });
-    tools->addWidget(fit);
-    zoomButton("+", Text(text_row::kZoomIn),
-               [this](int n) { panels_->SetZoom(ZoomInStep(panels_->Zoom(), n)); });
+    AddZoomTool(ToolIcon::ZoomIn, Text(text_row::kZoomIn),
+                new HeldZoomButton(
+                    tools, [this](int n) { panels_->SetZoom(ZoomInStep(panels_->Zoom(), n)); },
+                    [this] { panels_->SetZoom(RightClickZoomIn(panels_->Zoom())); }, running))
+        ->setObjectName("zoomInTool");
     zoomBox_ = new QSpinBox(tools);
     zoomBox_->setObjectName("zoomBox");
     zoomBox_->setRange(kMinZoom, kMaxZoom);
@@ -246,6 +310,17 @@ void MainWindow::BuildToolBar() {
         const QSignalBlocker block(zoomBox_);
         zoomBox_->setValue(z);
     });
+    RefreshToolIcons();
+}
+
+void MainWindow::ShowAbout() {
+    dialogs_.inform(QString("Brushvale %1\nTurns a photograph into a drawing or a painting.")
+                        .arg(BRUSHVALE_VERSION_TEXT));
+}
+
+void MainWindow::AskOnlineHelp() {
+    if (dialogs_.confirm("Brushvale", Text(text_row::kOnlineHelpQuestion)))
+        OpenWebPage(kHomePageUrl);
 }
 
 void MainWindow::CheckForUpdate(bool silent) {
@@ -265,6 +340,13 @@ void MainWindow::CheckForUpdate(bool silent) {
                         "not be read.");
                 break;
         }
+    });
+}
+
+void MainWindow::ConnectPanels() {
+    connect(panels_, &PicturePanels::CropAsked, this, [this](const CropRectangle& rect) {
+        if (!dialogs_.confirm("Brushvale", Text(text_row::kCropQuestion))) return;
+        Report(document_.CropSource(rect));
     });
 }
 
@@ -383,9 +465,16 @@ void MainWindow::ResetSplit() {
 
 void MainWindow::SetWindowStyle(int style) {
     windowStyle_ = NormalisedWindowStyle(style);
+    // The parameters window is hidden during the switch and comes back after it.
+    const bool parametersShown = parameters_ && parameters_->isVisible() && !parameters_->Minimised();
+    if (parametersShown) parameters_->hide();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         ApplyWindowStyle(*app, windowStyle_);
     panels_->SetWindowStyle(windowStyle_);
+    RefreshToolIcons();
+    for (QAction* action : styleActions_)
+        action->setChecked(action->data().toInt() == windowStyle_);
+    if (parametersShown) parameters_->ShowNextToMain();
 }
 
 void MainWindow::CycleWindowStyle() {
@@ -414,6 +503,8 @@ void MainWindow::RenderDispatcher() {
     snapshot.source = document_.SourceImage();
     snapshot.result = document_.ResultImage();
     snapshot.params = controller_.Session().Parameters();
+    snapshot.frames = controller_.Session().Frames();
+    snapshot.text = controller_.Session().Text();
     zoomBeforeRender_ = panels_->Zoom();
     drawnSoFar_ = RasterImage();
     Result<uint64_t> started = controller_.StartRender(std::move(snapshot));
@@ -491,6 +582,10 @@ void MainWindow::SetSettings(SettingsFile settings, std::string path) {
     settingsPath_ = std::move(path);
     longFileNames_ = settings_.saveParametersInFilename;
     document_.SetOpenDirectory(settings_.openDirectory);
+    EngineSession& session = controller_.Session();
+    session.Frames() = FrameSettingsFromStored(settings_.frames);
+    session.Text() = TextSettingsFromStored(settings_.text, session.Text());
+    SetWindowStyle(settings_.windowStyle);
 }
 
 SettingsFile MainWindow::CollectSettings() const {
@@ -506,6 +601,9 @@ SettingsFile MainWindow::CollectSettings() const {
     const FinishingOptions& f = controller_.Session().Parameters().finishing;
     s.textureIndex = f.textureIndex;
     s.textureStrength = f.textureStrength;
+    s.windowStyle = windowStyle_;
+    StoreFrameSettings(controller_.Session().Frames(), s.frames);
+    StoreTextSettings(controller_.Session().Text(), s.text);
     return s;
 }
 
@@ -530,10 +628,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             SetLongFileNames(!longFileNames_);
             return;
         case Qt::Key_Right:
-            panels_->SetSplitOffset(10 - w / 2);
+            panels_->SweepSplitTo(10 - w / 2);
             return;
         case Qt::Key_Left:
-            panels_->SetSplitOffset(w / 2 - 10);
+            panels_->SweepSplitTo(w / 2 - 10);
+            return;
+        case Qt::Key_Insert:
+            CycleWindowStyle();
             return;
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -541,14 +642,32 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             panels_->SetSplitOffset(0);
             return;
         case Qt::Key_Plus:
-            panels_->SetZoom(ZoomInStep(panels_->Zoom(), 1));
-            return;
         case Qt::Key_Minus:
-            panels_->SetZoom(ZoomOutStep(panels_->Zoom(), 1));
+            // Held down, the key repeats: a continuous zoom whose step grows.
+            if (Busy()) return;
+            keyZoomTick_ = event->isAutoRepeat() ? keyZoomTick_ + 1 : 1;
+            panels_->SetContinuousZoom(true);
+            panels_->SetZoom(event->key() == Qt::Key_Plus
+                                 ? ZoomInStep(panels_->Zoom(), keyZoomTick_)
+                                 : ZoomOutStep(panels_->Zoom(), keyZoomTick_));
             return;
         default:
             QMainWindow::keyPressEvent(event);
     }
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus) && !event->isAutoRepeat()) {
+        keyZoomTick_ = 1;
+        panels_->SetContinuousZoom(false);
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (parameters_) parameters_->MainWindowMoved();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -10,10 +10,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/render_job.h"
 #include "document/document.h"
 #include "document/settings_file.h"
+#include "ui/tool_icons.h"
 
 namespace Ui {
 class MainWindow;
@@ -21,6 +24,7 @@ class MainWindow;
 class QAction;
 class QMenu;
 class QSpinBox;
+class QToolButton;
 
 namespace bv::ui {
 
@@ -40,6 +44,10 @@ struct Dialogs {
     std::function<bool(const QString& title, const QString& text)> confirm;
     std::function<void(const QString& text)> inform;
 };
+
+// The right clicks on the zoom-out and zoom-in icons.
+int RightClickZoomOut(int zoom);
+int RightClickZoomIn(int zoom);
 
 // The delay between Draw and the render's start, so that a running preview stops first.
 inline constexpr int kRenderDispatchDelayMs = 400;
@@ -105,6 +113,8 @@ class MainWindow : public QMainWindow, public DocumentObserver {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -119,6 +129,13 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     void BuildToolBar();
     void BuildStatusPanel();
     void BuildContextMenus();
+    void ConnectPanels();
+    QAction* AddTool(ToolIcon icon, const QString& hint, std::function<void()> slot);
+    QToolButton* AddZoomTool(ToolIcon icon, const QString& hint, QToolButton* button);
+    // The icons in the tint of the window style.
+    void RefreshToolIcons();
+    void ShowAbout();
+    void AskOnlineHelp();
     void ConnectRender();
     void SetProcessingBar(bool processing);
     void RenderDispatcher();
@@ -144,6 +161,10 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     Dialogs dialogs_;
     bool longFileNames_ = false;
     int windowStyle_ = kObsidianWindowStyle;
+    int keyZoomTick_ = 1;
+    std::vector<std::pair<QAction*, ToolIcon>> toolActions_;
+    std::vector<std::pair<QToolButton*, ToolIcon>> toolButtons_;
+    QList<QAction*> styleActions_;
     int zoomBeforeRender_ = 100;
     RasterImage drawnSoFar_;
     SettingsFile settings_ = DefaultSettings({});
