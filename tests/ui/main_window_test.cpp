@@ -1,0 +1,131 @@
+// The main window's looks, crop command, zoom icons and the frame and text
+// settings that travel from the settings file into every render and back.
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "document/finishing_settings.h"
+#include "document/settings_file.h"
+#include "ui/picture_panels.h"
+#include "ui/window_style.h"
+#include "ui_fixture.h"
+
+using namespace bv;
+using namespace bv::ui;
+using namespace bv::uitest;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void WindowStyleComesFromTheSettingsCyclesAndIsWrittenBack();
+    void FrameAndTextSettingsReachTheRenderAndAreWrittenBack();
+    void CropAsksAndCropsOnlyWhenConfirmed();
+    void RightClickZoomSteps();
+};
+
+void MainWindowTest::WindowStyleComesFromTheSettingsCyclesAndIsWrittenBack() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Brushvale.ini").toStdString();
+    {
+        Program p;
+        SettingsFile settings = DefaultSettings({10, 20, 900, 600});
+        settings.windowStyle = kSlateWindowStyle;
+        p.window.SetSettings(settings, path);
+        QCOMPARE(p.window.WindowStyle(), kSlateWindowStyle);
+        QVERIFY(p.window.findChild<QAction*>("styleSlateAction")->isChecked());
+        QCOMPARE(QApplication::palette().color(QPalette::Window).lightness() > 128, true);
+
+        // Insert: Slate -> Charcoal -> Obsidian -> Slate.
+        const int expected[] = {kCharcoalWindowStyle, kObsidianWindowStyle, kSlateWindowStyle,
+                                kCharcoalWindowStyle};
+        for (int style : expected) {
+            QTest::keyClick(&p.window, Qt::Key_Insert);
+            QCOMPARE(p.window.WindowStyle(), style);
+        }
+        QVERIFY(p.window.findChild<QAction*>("styleCharcoalAction")->isChecked());
+        QVERIFY(!p.window.findChild<QAction*>("styleSlateAction")->isChecked());
+        p.window.findChild<QAction*>("styleObsidianAction")->trigger();
+        QCOMPARE(p.window.WindowStyle(), kObsidianWindowStyle);
+        QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 128);
+        p.window.close();
+    }
+    const SettingsRead read = ReadSettingsFile(path, {0, 0, 800, 600}, {});
+    QVERIFY(read.complete);
+    QCOMPARE(read.settings.windowStyle, kObsidianWindowStyle);
+}
+
+void MainWindowTest::FrameAndTextSettingsReachTheRenderAndAreWrittenBack() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Brushvale.ini").toStdString();
+    const int margin = 40;
+    {
+        Program p;
+        SettingsFile settings = DefaultSettings({10, 20, 900, 600});
+        settings.frames.frameIndex = kSimpleFrame;
+        settings.frames.marginText = std::to_string(margin);
+        settings.frames.fillColour = static_cast<int>(RgbColour(0, 0, 255));
+        settings.text.text = "Kept";
+        settings.text.fontSize = 30;
+        p.window.SetSettings(settings, path);
+        QCOMPARE(p.session.Frames().margin, margin);
+        QCOMPARE(p.session.Text().fontSize, 30);
+
+        // "Add a frame" on: the render of code 14 is framed with the stored margin and fill.
+        p.session.Parameters().finishing.addFrame = true;
+        p.window.Parameters()->SyncFromParameters();
+        QVERIFY(!p.DrawAndWait(14));
+        const RasterImage& result = p.document.ResultImage();
+        QCOMPARE(result.width(), 120 + margin);
+        QCOMPARE(result.height(), 100 + margin);
+        QCOMPARE(result.GetPixel(1, 1), RgbColour(0, 0, 255));
+
+        p.session.Frames().margin = 77;
+        p.session.Text().text = "Changed";
+        p.window.close();
+    }
+    const SettingsRead read = ReadSettingsFile(path, {0, 0, 800, 600}, {});
+    QVERIFY(read.complete);
+    QCOMPARE(read.settings.frames.marginText, std::string("77"));
+    QCOMPARE(read.settings.frames.frameIndex, kSimpleFrame);
+    QCOMPARE(read.settings.text.text, std::string("Changed"));
+    QCOMPARE(read.settings.text.fontSize, 30);
+}
+
+void MainWindowTest::CropAsksAndCropsOnlyWhenConfirmed() {
+    Program p;
+    const CropRectangle rect{10, 20, 60, 50};
+    p.confirmAnswer = false;
+    Q_EMIT p.window.Panels()->CropAsked(rect);
+    QCOMPARE(p.confirmed.size(), 1);
+    QCOMPARE(p.document.SourceImage().width(), 120);
+
+    p.confirmAnswer = true;
+    Q_EMIT p.window.Panels()->CropAsked(rect);
+    QCOMPARE(p.confirmed.size(), 2);
+    QCOMPARE(p.confirmed.last(), QString("Do you wish to crop the image?"));
+    QCOMPARE(p.document.SourceImage().width(), 50);
+    QCOMPARE(p.document.SourceImage().height(), 30);
+    QVERIFY(p.Action("undoAction")->isEnabled());
+    QVERIFY(p.informed.isEmpty());
+}
+
+void MainWindowTest::RightClickZoomSteps() {
+    const struct {
+        int zoom;
+        int out;
+        int in;
+    } cases[] = {
+        {15, 5, 115}, {14, 14, 114}, {100, 90, 200}, {101, 1, 201},
+        {900, 800, 1000}, {901, 801, 901}, {1000, 900, 1000}, {5, 5, 105},
+    };
+    for (const auto& c : cases) {
+        QCOMPARE(RightClickZoomOut(c.zoom), c.out);
+        QCOMPARE(RightClickZoomIn(c.zoom), c.in);
+    }
+}
+
+BV_UI_TEST(MainWindowTest);
+
+#include "main_window_test.moc"
