@@ -3,6 +3,7 @@
 // Usage: brushvale [PICTURE | PARAMETERS.bvp | http://ADDRESS | -silent]
 // Debug switches (used by the screenshot test):
 //   --render-style N   select style N and draw it once the window is up
+//   --window-style N   show the windows in style N (1 Charcoal, 2 Slate, 3 Obsidian)
 //   --screenshot PATH  save a picture of the screen (of the main window where
 //                      the screen cannot be read) once that render has
 //                      finished (or two seconds after start) and quit
@@ -22,6 +23,7 @@
 #include "ui/parameters_window.h"
 #include "ui/render_controller.h"
 #include "ui/startup.h"
+#include "ui/window_style.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr int kPreviewWaitMs = 8000;
 struct DebugSwitches {
     QString screenshot;
     int renderStyle = -1;
+    int windowStyle = 0;
     QStringList rest;
 };
 
@@ -41,6 +44,8 @@ DebugSwitches SplitDebugSwitches(const QStringList& arguments) {
         const QString& a = arguments[i];
         if (a == "--screenshot" && i + 1 < arguments.size()) {
             out.screenshot = arguments[++i];
+        } else if (a == "--window-style" && i + 1 < arguments.size()) {
+            out.windowStyle = arguments[++i].toInt();
         } else if (a == "--render-style" && i + 1 < arguments.size()) {
             out.renderStyle = arguments[++i].toInt();
         } else {
@@ -70,7 +75,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Brushvale");
     QApplication::setApplicationDisplayName("Brushvale");
     QApplication::setDesktopFileName("brushvale");
-    bv::ui::ApplyObsidianStyle(app);
+    bv::ui::ApplyWindowStyle(app, bv::kObsidianWindowStyle);
     const DebugSwitches debug = SplitDebugSwitches(QApplication::arguments());
     const QString argument = debug.rest.isEmpty() ? QString() : debug.rest.first();
 
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &window, [&] {
         bv::ui::StartupOnFirstIdle(window, settingsPath.ok() ? *settingsPath : std::string(),
                                    argument);
+        if (debug.windowStyle != 0) window.SetWindowStyle(debug.windowStyle);
         if (debug.renderStyle >= 0) {
             window.Parameters()->ShowNextToMain();
             window.Parameters()->SelectRow(

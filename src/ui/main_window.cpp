@@ -265,8 +265,9 @@ void MainWindow::BuildToolBar() {
             [this, undo] { undo->setEnabled(undoAction_->isEnabled()); });
     connect(redoAction_, &QAction::changed, redo,
             [this, redo] { redo->setEnabled(redoAction_->isEnabled()); });
-    AddTool(ToolIcon::Crop, Text(text_row::kCrop), [this] { StartCropMode(); })
-        ->setObjectName("cropTool");
+    AddTool(ToolIcon::Crop, Text(text_row::kCrop), [this] {
+        StartCropMode();
+    })->setObjectName("cropTool");
     AddTool(ToolIcon::Parameters, Text(text_row::kDrawingParameters), [this] {
         ShowParameters();
     })->setObjectName("parametersTool");
@@ -466,7 +467,8 @@ void MainWindow::ResetSplit() {
 void MainWindow::SetWindowStyle(int style) {
     windowStyle_ = NormalisedWindowStyle(style);
     // The parameters window is hidden during the switch and comes back after it.
-    const bool parametersShown = parameters_ && parameters_->isVisible() && !parameters_->Minimised();
+    const bool parametersShown =
+        parameters_ && parameters_->isVisible() && !parameters_->Minimised();
     if (parametersShown) parameters_->hide();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         ApplyWindowStyle(*app, windowStyle_);

@@ -146,6 +146,8 @@ StartupArgument StartupOnFirstIdle(MainWindow& window, const std::string& settin
         window.CheckForUpdate(true);
 
     const StartupArgument kind = ClassifyStartupArgument(argument);
+    if (kind != StartupArgument::Silent)
+        window.setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
     if (kind == StartupArgument::Silent) {
         window.showMinimized();
         return kind;

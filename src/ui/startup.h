@@ -20,6 +20,9 @@ namespace bv::ui {
 class MainWindow;
 
 inline constexpr const char* kSilentSwitch = "-silent";
+// The smallest main window, unless started with the silent switch.
+inline constexpr int kMinimumWindowWidth = 770;
+inline constexpr int kMinimumWindowHeight = 110;
 
 // What the first command-line argument asks for.
 enum class StartupArgument { None, Silent, WebAddress, Picture, ParameterFile, Ignored };

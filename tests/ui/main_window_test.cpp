@@ -9,6 +9,7 @@
 #include "document/finishing_settings.h"
 #include "document/settings_file.h"
 #include "ui/picture_panels.h"
+#include "ui/startup.h"
 #include "ui/window_style.h"
 #include "ui_fixture.h"
 
@@ -23,6 +24,7 @@ class MainWindowTest : public QObject {
     void FrameAndTextSettingsReachTheRenderAndAreWrittenBack();
     void CropAsksAndCropsOnlyWhenConfirmed();
     void RightClickZoomSteps();
+    void StartupAppliesTheSettingsAndTheMinimumSize();
 };
 
 void MainWindowTest::WindowStyleComesFromTheSettingsCyclesAndIsWrittenBack() {
@@ -117,12 +119,33 @@ void MainWindowTest::RightClickZoomSteps() {
         int out;
         int in;
     } cases[] = {
-        {15, 5, 115}, {14, 14, 114}, {100, 90, 200}, {101, 1, 201},
+        {15, 5, 115},     {14, 14, 114},   {100, 90, 200},    {101, 1, 201},
         {900, 800, 1000}, {901, 801, 901}, {1000, 900, 1000}, {5, 5, 105},
     };
     for (const auto& c : cases) {
         QCOMPARE(RightClickZoomOut(c.zoom), c.out);
         QCOMPARE(RightClickZoomIn(c.zoom), c.in);
+    }
+}
+
+void MainWindowTest::StartupAppliesTheSettingsAndTheMinimumSize() {
+    qputenv("BRUSHVALE_NO_UPDATE_CHECK", "1");
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Brushvale.ini").toStdString();
+    SettingsFile settings = DefaultSettings({10, 20, 900, 600});
+    settings.windowStyle = kCharcoalWindowStyle;
+    settings.frames.marginText = "64";
+    QVERIFY(WriteSettingsFile(path, settings).ok());
+    for (const char* argument : {"", "-silent"}) {
+        Program p;
+        p.window.setMinimumSize(0, 0);
+        StartupOnFirstIdle(p.window, path, argument);
+        QCOMPARE(p.window.WindowStyle(), kCharcoalWindowStyle);
+        QCOMPARE(p.session.Frames().margin, 64);
+        const QSize expected = QString(argument).isEmpty()
+                                   ? QSize(kMinimumWindowWidth, kMinimumWindowHeight)
+                                   : QSize(0, 0);
+        QCOMPARE(p.window.minimumSize(), expected);
     }
 }
 

@@ -26,8 +26,8 @@ namespace bv::uitest {
 
 int RegisterUiTest(const char* name, std::function<std::unique_ptr<QObject>()> make);
 
-#define BV_UI_TEST(Class)                                                       \
-    [[maybe_unused]] static const int bvUiTestRegistered##Class =              \
+#define BV_UI_TEST(Class)                                         \
+    [[maybe_unused]] static const int bvUiTestRegistered##Class = \
         ::bv::uitest::RegisterUiTest(#Class, [] { return std::unique_ptr<QObject>(new Class); })
 
 // The style code whose run TestRuns() replaces by SlowRowRun.
