@@ -2,7 +2,9 @@
 // Tool-bar icons, drawn in code in two tints: dark strokes for the light
 // window style and light strokes for the dark ones.
 
+#include <QColor>
 #include <QIcon>
+#include <QPixmap>
 
 namespace bv::ui {
 
@@ -30,6 +32,23 @@ enum class ToolIcon {
     Stop,
 };
 
+inline constexpr int kToolIconCount = static_cast<int>(ToolIcon::Stop);
+// Icons are drawn on a 64-pixel grid and shown at 32 on the bar.
+inline constexpr int kToolIconDrawSize = 64;
+inline constexpr int kToolIconShowSize = 32;
+
+// The colours of one tint: the line art, the warm accent of details, and the
+// red of the stop sign (the same in both tints).
+struct IconColours {
+    QColor stroke;
+    QColor accent;
+    QColor stop;
+};
+IconColours IconColoursFor(bool lightOnDark);
+
+// One icon drawn at side x side pixels on a transparent background.
+QPixmap ToolBarPixmap(ToolIcon icon, bool lightOnDark, int side);
+// The icon with pixmaps drawn at 32 and 64 pixels.
 QIcon ToolBarIcon(ToolIcon icon, bool lightOnDark);
 
 // Earlier single-tint icons, kept until the tool bar uses ToolBarIcon.
