@@ -101,6 +101,7 @@ void EngineSession::SupplyStyleInputs(RunInputs& inputs, bool keepShapes) {
     inputs.customBrush = customBrush_ ? &*customBrush_ : nullptr;
     inputs.reliefBrush = reliefBrush_ ? &*reliefBrush_ : nullptr;
     inputs.shapes = keepShapes ? &shapes_ : nullptr;
+    inputs.strokeCache = &strokeCache_;
 }
 
 // The finishing of a render: frame and text on the drawing, or only the

@@ -16,6 +16,7 @@
 #include "finishing/frame_settings.h"
 #include "finishing/frames.h"
 #include "finishing/text_settings.h"
+#include "kernels/pencil_kernels.h"
 #include "kernels/vector_shapes.h"
 #include "styles/drawing_parameters.h"
 #include "styles/run_procedure.h"
@@ -97,6 +98,7 @@ class EngineSession {
     std::optional<RasterImage> customBrush_;
     std::optional<RasterImage> reliefBrush_;
     VectorShapes shapes_;
+    RotatedStrokeCache strokeCache_;
 };
 
 }  // namespace bv

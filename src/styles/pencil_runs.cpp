@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "core/filters.h"
 #include "core/geometry.h"
 #include "core/tone.h"
 #include "kernels/pencil_kernels.h"
+
 #include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
 
@@ -104,12 +106,6 @@ Status ProcessPencilStrokes(RunInputs& in) {
     return Status::Ok();
 }
 
-// The turned pencil lines of code 23, built once and kept while the program runs.
-RotatedStrokeCache& SessionStrokeCache() {
-    static RotatedStrokeCache cache;
-    return cache;
-}
-
 Status ProcessNewPencilSketch(RunInputs& in) {
     const Result<const RasterImage*> stroke = NeedAsset(in.ctx, kPencilStrokeAsset);
     if (!stroke.ok()) return stroke.status();
@@ -119,8 +115,11 @@ Status ProcessNewPencilSketch(RunInputs& in) {
     drawing.Fill(kWhite);
     const PencilSlots s = SlotsOf(in.params);
     const NewPencilSketchSettings settings{s[0], s[1] + 1, s[2], s[3], s[4]};
-    const Status status = RenderNewPencilSketch(in.source, drawing, settings, SessionStrokeCache(),
-                                                **stroke, **stroke2, in.ctx);
+    // Without the session's cache the turned lines are built for this run only.
+    std::optional<RotatedStrokeCache> ownCache;
+    RotatedStrokeCache& cache = in.strokeCache ? *in.strokeCache : ownCache.emplace();
+    const Status status =
+        RenderNewPencilSketch(in.source, drawing, settings, cache, **stroke, **stroke2, in.ctx);
     if (!status.ok()) return status;
     FinishingTail(drawing, drawing, in.ctx);
     in.result = std::move(drawing);

@@ -14,7 +14,8 @@
 
 namespace bv {
 
-struct VectorShapes;  // the shapes of a geometric render (kernels/vector_shapes.h)
+struct VectorShapes;       // the shapes of a geometric render (kernels/vector_shapes.h)
+class RotatedStrokeCache;  // the turned pencil lines (kernels/pencil_kernels.h)
 
 // What a run procedure works with.
 struct RunInputs {
@@ -34,6 +35,9 @@ struct RunInputs {
     // Where the geometric styles leave the shapes of their last render for
     // the SVG save; null when nobody keeps them.
     VectorShapes* shapes = nullptr;
+    // The turned pencil lines, built once and kept by the session; null makes
+    // the style build its own for the run.
+    RotatedStrokeCache* strokeCache = nullptr;
 };
 
 using RunFunction = Status (*)(RunInputs&);
@@ -61,13 +65,13 @@ class RunRegistry {
 
 // One registration function per style family, each in its family's file.
 void RegisterNoFilterRuns(RunRegistry& registry);
-void RegisterPencilRuns(RunRegistry& registry);         // codes 0, 16, 23, 24
-void RegisterInkRuns(RunRegistry& registry);            // codes 1, 2, 3, 18, 21
-void RegisterBrushstrokeRuns(RunRegistry& registry);    // codes 4, 15, 20
-void RegisterPaintingRuns(RunRegistry& registry);       // codes 5, 27, 28
-void RegisterFilterStyleRuns(RunRegistry& registry);    // codes 6, 12, 13, 19
-void RegisterGeometricRuns(RunRegistry& registry);      // codes 10, 11, 22, 25, 26
-void RegisterSegmentationRuns(RunRegistry& registry);   // codes 8, 9, 17, 29
+void RegisterPencilRuns(RunRegistry& registry);        // codes 0, 16, 23, 24
+void RegisterInkRuns(RunRegistry& registry);           // codes 1, 2, 3, 18, 21
+void RegisterBrushstrokeRuns(RunRegistry& registry);   // codes 4, 15, 20
+void RegisterPaintingRuns(RunRegistry& registry);      // codes 5, 27, 28
+void RegisterFilterStyleRuns(RunRegistry& registry);   // codes 6, 12, 13, 19
+void RegisterGeometricRuns(RunRegistry& registry);     // codes 10, 11, 22, 25, 26
+void RegisterSegmentationRuns(RunRegistry& registry);  // codes 8, 9, 17, 29
 
 // Every family's runs, built once.
 const RunRegistry& StandardRuns();

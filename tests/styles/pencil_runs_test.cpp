@@ -25,6 +25,12 @@ RasterImage Source(int width, int height) {
     return img;
 }
 
+// The turned pencil lines, built once for all the runs as the session keeps them.
+RotatedStrokeCache& StrokeCache() {
+    static RotatedStrokeCache cache;
+    return cache;
+}
+
 struct PencilRun {
     RenderContext ctx;
     DrawingParameters params;
@@ -35,6 +41,7 @@ struct PencilRun {
     }
     Status Go(const RasterImage& source) {
         RunInputs inputs{source, result, params, ctx};
+        inputs.strokeCache = &StrokeCache();
         return RunStyle(StandardRuns(), params.code(), inputs);
     }
 };
@@ -120,6 +127,15 @@ TEST(PencilRuns, Code23EndsWithTheFinishingTail) {
     RasterImage expected = plain.result;
     SmoothFilter(expected);
     EXPECT_TRUE(soft.result.SamePixels(expected));
+}
+
+TEST(PencilRuns, Code23WithoutAKeptStrokeCacheBuildsItsOwn) {
+    const RasterImage source = Source(40, 30);
+    PencilRun kept(23), own(23);
+    ASSERT_TRUE(kept.Go(source).ok());
+    RunInputs inputs{source, own.result, own.params, own.ctx};
+    ASSERT_TRUE(RunStyle(StandardRuns(), 23, inputs).ok());
+    EXPECT_TRUE(own.result.SamePixels(kept.result));
 }
 
 TEST(PencilRuns, Code24IsTheKernelOnASourceCopy) {
