@@ -1,6 +1,8 @@
 #include "ui/picture_panels.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
@@ -8,21 +10,95 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/filters.h"
+#include "core/tone.h"
+#include "document/settings_file.h"
+#include "ui/image_convert.h"
+
 namespace bv::ui {
 
 namespace {
 
-// The Obsidian window style: background and diagonal lines.
-const QColor kPanelBackground(50, 50, 50);
-const QColor kPanelLines(62, 62, 62);
 constexpr int kLineSpacing = 8;
 constexpr int kGlideIntervalMs = 16;
 constexpr int kGlideKeepPercent = 85;
-constexpr int kShadowDepth = 7;
+constexpr int kMaxShadowDepth = 7;
+constexpr int kShadowDepthDivisor = 35;
+constexpr int kSmallPictureHeight = 200;
+constexpr int kShadowSmoothings = 2;
+constexpr int kSweepIntervalMs = 12;
+constexpr int kSplitterWidth = 8;
 
 QSize ScaledSize(const QImage& picture, int zoom) {
     return {picture.width() * zoom / 100, picture.height() * zoom / 100};
 }
+
+// Runs an engine operation on one block of a picture and writes the block back.
+template <typename Operation>
+void ThroughEngine(QImage& picture, const QRect& block, Operation operation) {
+    const QRect area = block.intersected(picture.rect());
+    if (area.isEmpty()) return;
+    RasterImage pixels = FromQImage(picture.copy(area));
+    operation(pixels);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area.topLeft(), ToQImage(pixels));
+}
+
+// The splitter's handle: a double-click puts the splitter back in the middle.
+class ResettingHandle : public QSplitterHandle {
+  public:
+    ResettingHandle(Qt::Orientation orientation, QSplitter* parent, PicturePanels* panels)
+        : QSplitterHandle(orientation, parent), panels_(panels) {}
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) panels_->SetSplitOffset(0);
+    }
+
+  private:
+    PicturePanels* panels_;
+};
+
+// Dragging the handle shows a guide line; the panels follow on release.
+class PanelSplitter : public QSplitter {
+  public:
+    PanelSplitter(PicturePanels* panels) : QSplitter(Qt::Horizontal, panels), panels_(panels) {
+        setOpaqueResize(false);
+    }
+
+  protected:
+    QSplitterHandle* createHandle() override {
+        return new ResettingHandle(orientation(), this, panels_);
+    }
+
+  private:
+    PicturePanels* panels_;
+};
+
+// The sweep's vertical lines over both panels.
+class SweepOverlay : public QWidget {
+  public:
+    SweepOverlay(QWidget* parent, const QList<int>* lines, const int* shown)
+        : QWidget(parent), lines_(lines), shown_(shown) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+    QColor colour = QColor(100, 100, 100);
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(colour);
+        for (int i = 0; i < *shown_ && i < lines_->size(); ++i)
+            painter.drawLine(lines_->at(i), 0, lines_->at(i), height());
+    }
+
+  private:
+    const QList<int>* lines_;
+    const int* shown_;
+};
 
 }  // namespace
 
@@ -45,8 +121,112 @@ int FitZoom(QSize panel, QSize image) {
     return std::clamp(z, kMinZoom, kMaxZoom);
 }
 
-PicturePanel::PicturePanel(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(40, 40);
+// ---- panel background and image shadow ----
+
+QImage PanelBackground(QSize size, int formWidth, const PanelColours& colours) {
+    QImage background(size, QImage::Format_RGB32);
+    if (background.isNull()) return background;
+    background.fill(colours.background);
+    QPainter painter(&background);
+    for (int i = 0; i <= size.width() / kLineSpacing + formWidth / 16; ++i) {
+        painter.setPen(i % 2 == 0 ? colours.line : colours.alternateLine);
+        painter.drawLine(kLineSpacing * i, 0, kLineSpacing * i - formWidth / 2, size.height());
+    }
+    return background;
+}
+
+bool ShowsImageShadow(QSize panel, QSize displayed, bool continuousZoom) {
+    if (continuousZoom || displayed.isEmpty()) return false;
+    return displayed.width() < panel.width() || displayed.height() < panel.height();
+}
+
+int ImageShadowDepth(int displayedHeight) {
+    if (displayedHeight <= kSmallPictureHeight)
+        return std::max(0, displayedHeight) / kShadowDepthDivisor;
+    return kMaxShadowDepth;
+}
+
+int ImageShadowInset(int depth, int count) {
+    return 2 * depth + count / 2;
+}
+
+int ImageShadowBrightness(int count) {
+    return count * 5 - 35;
+}
+
+void PaintImageShadow(QImage& background, const QRect& image) {
+    if (image.isEmpty()) return;
+    const int a = ImageShadowDepth(image.height());
+    const int right = image.left() + image.width();  // first column right of the picture
+    const int below = image.top() + image.height();  // first row below it
+    // Row (column) count darkens the corner pixels up to its own distance, so
+    // each corner pixel is darkened once, by its farther distance.
+    for (int count = 0; count <= a; ++count) {
+        const int inset = ImageShadowInset(a, count);
+        const int v = ImageShadowBrightness(count);
+        const auto darken = [v](RasterImage& pixels) { (void)AdjustBrightness(pixels, v); };
+        const int rowLeft = image.left() + inset;
+        ThroughEngine(background, QRect(rowLeft, below + count, right + count + 1 - rowLeft, 1),
+                      darken);
+        const int columnTop = image.top() + inset;
+        ThroughEngine(background, QRect(right + count, columnTop, 1, below + count - columnTop),
+                      darken);
+    }
+    // The two strips, a + 1 pixels thick; the smoothing keeps their outer
+    // pixels, so the row (column) next to the picture stays the darkest.
+    const auto smooth = [](RasterImage& pixels) {
+        for (int i = 0; i < kShadowSmoothings; ++i) BoxBlur(pixels);
+    };
+    ThroughEngine(background, QRect(right, image.top(), a + 1, image.height()), smooth);
+    ThroughEngine(background, QRect(image.left(), below, image.width() + a + 1, a + 1), smooth);
+}
+
+// ---- crop band ----
+
+QRect CropBand(QPoint anchor, QPoint mouse, QSize displayed) {
+    if (displayed.isEmpty()) return {};
+    const QPoint clamped(std::clamp(mouse.x(), 0, displayed.width() - 1),
+                         std::clamp(mouse.y(), 0, displayed.height() - 1));
+    return QRect(QPoint(std::min(anchor.x(), clamped.x()), std::min(anchor.y(), clamped.y())),
+                 QPoint(std::max(anchor.x(), clamped.x()), std::max(anchor.y(), clamped.y())));
+}
+
+QPoint CropScrollStep(QPoint mouse, QSize panel, const QRect& picture) {
+    QPoint step;
+    if (mouse.x() < kCropScrollMargin && picture.left() < 0) step.rx() = kCropScrollStep;
+    if (mouse.x() >= panel.width() - kCropScrollMargin &&
+        picture.left() + picture.width() > panel.width())
+        step.rx() = -kCropScrollStep;
+    if (mouse.y() < kCropScrollMargin && picture.top() < 0) step.ry() = kCropScrollStep;
+    if (mouse.y() >= panel.height() - kCropScrollMargin &&
+        picture.top() + picture.height() > panel.height())
+        step.ry() = -kCropScrollStep;
+    return step;
+}
+
+QImage BrightenedCopy(const QImage& picture) {
+    if (picture.isNull()) return {};
+    RasterImage pixels = FromQImage(picture);
+    (void)AdjustBrightness(pixels, kCropBandBrightness);
+    return ToQImage(pixels);
+}
+
+// ---- splitter ----
+
+QList<int> SweepLinePositions(int fromX, int toX) {
+    QList<int> lines;
+    const int direction = toX >= fromX ? 1 : -1;
+    for (int x = fromX; (toX - x) * direction >= 0; x += direction * kSweepLineSpacing)
+        lines.append(x);
+    return lines;
+}
+
+// ---- one panel ----
+
+PicturePanel::PicturePanel(QWidget* parent)
+    : QWidget(parent), colours_(PanelColoursFor(kObsidianWindowStyle)) {
+    // The split offset's clamp, not the panel, limits how narrow a panel gets.
+    setMinimumSize(1, 1);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -72,54 +252,116 @@ void PicturePanel::Centre() {
     SetPosition(position_);
 }
 
-void PicturePanel::PaintBackground(QPainter& painter) {
-    painter.fillRect(rect(), kPanelBackground);
-    painter.setPen(kPanelLines);
-    const int formWidth = window() ? window()->width() : width();
-    for (int i = 0; i <= width() / kLineSpacing + formWidth / 16; ++i)
-        painter.drawLine(kLineSpacing * i, 0, kLineSpacing * i - formWidth / 2, height());
+void PicturePanel::SetColours(const PanelColours& colours) {
+    colours_ = colours;
+    update();
+}
+
+void PicturePanel::SetShadowsAllowed(bool allowed) {
+    if (shadowsAllowed_ == allowed) return;
+    shadowsAllowed_ = allowed;
+    update();
+}
+
+void PicturePanel::SetCropArmed(bool armed) {
+    cropArmed_ = armed;
+    dragging_ = false;
+    if (armed)
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
+}
+
+void PicturePanel::SetCropBand(const QImage& brightened, const QRect& band) {
+    brightened_ = band.isEmpty() ? QImage() : brightened;
+    band_ = band;
+    update();
+}
+
+const QImage& PicturePanel::Background() {
+    BackgroundKey key;
+    key.size = size();
+    key.formWidth = window() ? window()->width() : width();
+    key.background =
+        colours_.background.rgb() ^ colours_.line.rgb() ^ (colours_.alternateLine.rgb() << 1);
+    if (!picture_.isNull() && ShowsImageShadow(size(), displayed_, !shadowsAllowed_))
+        key.shadowed = PictureRect();
+    if (key == backgroundKey_ && !background_.isNull()) return background_;
+    background_ = PanelBackground(key.size, key.formWidth, colours_);
+    if (!key.shadowed.isEmpty()) PaintImageShadow(background_, key.shadowed);
+    backgroundKey_ = key;
+    return background_;
 }
 
 void PicturePanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintBackground(painter);
-    if (picture_.isNull()) return;
-    const QRect target(position_, displayed_);
-    const bool inside = displayed_.width() < width() || displayed_.height() < height();
-    if (inside) {
-        // A soft shadow along the right and bottom edges.
-        for (int d = kShadowDepth; d > 0; --d) {
-            painter.fillRect(target.translated(d, d), QColor(0, 0, 0, 18));
-        }
-    }
+    const QImage& background = Background();
+    painter.drawImage(0, 0, background);
+    shadowPainted_ = !backgroundKey_.shadowed.isEmpty();
+    if (picture_.isNull() || displayed_.isEmpty()) return;
+    const QRect target = PictureRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, displayed_.width() < picture_.width());
     painter.drawImage(target, picture_);
+    if (band_.isEmpty() || brightened_.isNull()) return;
+    // The band shows the brightened copy, outlined by a dotted line.
+    const QRect band = band_.translated(position_);
+    painter.save();
+    painter.setClipRect(band);
+    painter.drawImage(target, brightened_);
+    painter.restore();
+    QPen outline(Qt::black, 1, Qt::DotLine);
+    painter.setPen(outline);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(Qt::white);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(band.adjusted(0, 0, -1, -1));
 }
 
 void PicturePanel::mousePressEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (cropArmed_) {
+        Q_EMIT CropPressed(pos, event->button());
+        return;
+    }
     if (event->button() == Qt::RightButton) {
         Q_EMIT ContextMenuAsked(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton) return;
     dragging_ = true;
-    lastMouse_ = event->position().toPoint();
+    lastMouse_ = pos;
     lastDelta_ = {};
     Q_EMIT DragStarted();
 }
 
 void PicturePanel::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_) return;
     const QPoint now = event->position().toPoint();
+    if (cropArmed_) {
+        Q_EMIT CropMoved(now);
+        return;
+    }
+    if (!dragging_) return;
     lastDelta_ = now - lastMouse_;
     lastMouse_ = now;
     if (!lastDelta_.isNull()) Q_EMIT Dragged(lastDelta_);
 }
 
 void PicturePanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (cropArmed_) {
+        if (event->button() == Qt::LeftButton) Q_EMIT CropReleased(event->position().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton || !dragging_) return;
     dragging_ = false;
     Q_EMIT DragReleased(lastDelta_);
+}
+
+void PicturePanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (cropArmed_ || event->button() != Qt::LeftButton) return;
+    // The double-click's first press started a pan; it ends here.
+    dragging_ = false;
+    if (!picture_.isNull() && PictureRect().contains(event->position().toPoint()))
+        Q_EMIT DoubleClicked();
 }
 
 void PicturePanel::wheelEvent(QWheelEvent* event) {
@@ -131,11 +373,13 @@ void PicturePanel::resizeEvent(QResizeEvent*) {
     Centre();
 }
 
+// ---- both panels ----
+
 PicturePanels::PicturePanels(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 8, 4, 0);
-    splitter_ = new QSplitter(Qt::Horizontal, this);
-    splitter_->setHandleWidth(8);
+    splitter_ = new PanelSplitter(this);
+    splitter_->setHandleWidth(kSplitterWidth);
     splitter_->setChildrenCollapsible(false);
     source_ = new PicturePanel(splitter_);
     result_ = new PicturePanel(splitter_);
@@ -144,24 +388,43 @@ PicturePanels::PicturePanels(QWidget* parent) : QWidget(parent) {
     splitter_->addWidget(source_);
     splitter_->addWidget(result_);
     layout->addWidget(splitter_);
+    sweepOverlay_ = new SweepOverlay(this, &sweepLines_, &sweepShown_);
     ConnectPanel(source_);
     ConnectPanel(result_);
+    connect(source_, &PicturePanel::CropPressed, this, &PicturePanels::CropPress);
+    connect(source_, &PicturePanel::CropMoved, this, &PicturePanels::CropMove);
+    connect(source_, &PicturePanel::CropReleased, this, &PicturePanels::CropRelease);
     glide_.setInterval(kGlideIntervalMs);
     connect(&glide_, &QTimer::timeout, this, &PicturePanels::GlideStep);
+    sweep_.setInterval(kSweepIntervalMs);
+    connect(&sweep_, &QTimer::timeout, this, &PicturePanels::SweepStep);
     connect(splitter_, &QSplitter::splitterMoved, this, [this] {
         source_->SetPosition(source_->Position());
         result_->SetPosition(result_->Position());
     });
+    SetWindowStyle(kObsidianWindowStyle);
+}
+
+PicturePanels::~PicturePanels() {
+    if (cropMode_) qApp->removeEventFilter(this);
 }
 
 void PicturePanels::ConnectPanel(PicturePanel* panel) {
     connect(panel, &PicturePanel::DragStarted, this, [this] { glide_.stop(); });
     connect(panel, &PicturePanel::Dragged, this, &PicturePanels::PanBoth);
     connect(panel, &PicturePanel::DragReleased, this, &PicturePanels::StartGlide);
-    connect(panel, &PicturePanel::WheelStep, this, [this](int step) { SetZoom(zoom_ + step); });
+    connect(panel, &PicturePanel::WheelStep, this, [this](int step) {
+        // A zoom during a crop drag would move the anchor off its pixel.
+        if (!cropDragging_) SetZoom(zoom_ + step);
+    });
+    connect(panel, &PicturePanel::DoubleClicked, this, [this, panel] {
+        glide_.stop();
+        Q_EMIT FullScreenAsked(panel->Picture());
+    });
 }
 
 void PicturePanels::SetSource(const QImage& picture) {
+    if (cropMode_) EndCropMode();
     source_->SetPicture(picture, zoom_);
 }
 void PicturePanels::SetResult(const QImage& picture) {
@@ -216,14 +479,148 @@ int PicturePanels::SplitOffset() const {
     return sizes.size() == 2 ? (sizes[1] - sizes[0]) / 2 : 0;
 }
 
-void PicturePanels::SetWindowStyle(int) {}
-void PicturePanels::SetContinuousZoom(bool) {}
-void PicturePanels::SweepSplitTo(int offset) {
-    SetSplitOffset(offset);
+// ---- window style and continuous zoom ----
+
+void PicturePanels::SetWindowStyle(int style) {
+    const PanelColours colours = PanelColoursFor(style);
+    source_->SetColours(colours);
+    result_->SetColours(colours);
+    static_cast<SweepOverlay*>(sweepOverlay_)->colour = colours.outline;
 }
-void PicturePanels::StartCropMode() {}
+
+void PicturePanels::SetContinuousZoom(bool running) {
+    source_->SetShadowsAllowed(!running);
+    result_->SetShadowsAllowed(!running);
+}
+
+// ---- splitter sweep ----
+
+void PicturePanels::SweepSplitTo(int offset) {
+    if (sweep_.isActive()) FinishSweep();
+    const int w = splitter_->width();
+    offset = std::clamp(offset, 10 - w / 2, w / 2 - 10);
+    const int handleMiddle = splitter_->x() + kSplitterWidth / 2;
+    const int fromX = handleMiddle + source_->width();
+    const int toX = handleMiddle + w / 2 - offset - kSplitterWidth / 2;
+    sweepTarget_ = offset;
+    sweepLines_ = SweepLinePositions(fromX, toX);
+    sweepShown_ = 0;
+    if (offset == SplitOffset() || sweepLines_.isEmpty()) {
+        SetSplitOffset(offset);
+        return;
+    }
+    sweepOverlay_->setGeometry(splitter_->geometry());
+    // Lines in the overlay's own coordinates.
+    for (int& x : sweepLines_) x -= splitter_->x();
+    sweepOverlay_->raise();
+    sweepOverlay_->show();
+    sweep_.start();
+}
+
+void PicturePanels::SweepStep() {
+    ++sweepShown_;
+    sweepOverlay_->update();
+    if (sweepShown_ > sweepLines_.size()) FinishSweep();
+}
+
+void PicturePanels::FinishSweep() {
+    sweep_.stop();
+    sweepOverlay_->hide();
+    sweepLines_.clear();
+    sweepShown_ = 0;
+    SetSplitOffset(sweepTarget_);
+}
+
+// ---- crop mode ----
+
+void PicturePanels::StartCropMode() {
+    if (cropMode_) return;
+    glide_.stop();
+    cropMode_ = true;
+    cropDragging_ = false;
+    source_->SetCropArmed(true);
+    // Esc anywhere and presses outside the source picture leave crop mode.
+    qApp->installEventFilter(this);
+}
+
 bool PicturePanels::CropModeActive() const {
-    return false;
+    return cropMode_;
+}
+
+QPoint PicturePanels::OnSourcePicture(QPoint pos) const {
+    return pos - source_->Position();
+}
+
+void PicturePanels::CropPress(QPoint pos, Qt::MouseButton button) {
+    if (cropDragging_) return;
+    if (button != Qt::LeftButton || source_->Picture().isNull() ||
+        !source_->PictureRect().contains(pos)) {
+        EndCropMode();
+        return;
+    }
+    cropDragging_ = true;
+    cropAnchor_ = OnSourcePicture(pos);
+    cropBright_ = BrightenedCopy(source_->Picture());
+    source_->SetCropBand(cropBright_, CropBand(cropAnchor_, cropAnchor_, source_->DisplayedSize()));
+}
+
+void PicturePanels::CropMove(QPoint pos) {
+    if (!cropDragging_) return;
+    const QPoint step = CropScrollStep(pos, source_->size(), source_->PictureRect());
+    if (!step.isNull()) {
+        // The anchor is relative to the picture, so it moves with it.
+        PanBoth(step);
+    }
+    source_->SetCropBand(cropBright_,
+                         CropBand(cropAnchor_, OnSourcePicture(pos), source_->DisplayedSize()));
+}
+
+void PicturePanels::CropRelease(QPoint pos) {
+    if (!cropDragging_) return;
+    const QRect band = CropBand(cropAnchor_, OnSourcePicture(pos), source_->DisplayedSize());
+    // The release point clamped to the picture, on the anchor's far side of the band.
+    const int releaseX = band.left() == cropAnchor_.x() ? band.right() : band.left();
+    const int releaseY = band.top() == cropAnchor_.y() ? band.bottom() : band.top();
+    const CropRectangle rect =
+        CropRectangleFromDrag(cropAnchor_.x(), cropAnchor_.y(), releaseX, releaseY, zoom_);
+    EndCropMode();
+    Q_EMIT CropAsked(rect);
+}
+
+void PicturePanels::EndCropMode() {
+    if (!cropMode_) return;
+    cropMode_ = false;
+    cropDragging_ = false;
+    cropBright_ = QImage();
+    source_->SetCropArmed(false);
+    source_->SetCropBand(QImage(), QRect());
+    qApp->removeEventFilter(this);
+}
+
+bool PicturePanels::eventFilter(QObject* watched, QEvent* event) {
+    if (!cropMode_) return false;
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Esc is taken as a key here, not as a shortcut of some window.
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                event->accept();
+                return true;
+            }
+            return false;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                EndCropMode();
+                return true;
+            }
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // Only widgets: the press reaches the window handle before the panel.
+            if (watched != source_ && watched->isWidgetType()) EndCropMode();
+            return false;
+        default:
+            return false;
+    }
 }
 
 void PicturePanels::resizeEvent(QResizeEvent* event) {

@@ -3,11 +3,14 @@
 // result on the right, at one zoom, panned together, with a splitter between.
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
 #include "document/document.h"
+#include "ui/window_style.h"
 
 class QSplitter;
 
@@ -16,6 +19,13 @@ namespace bv::ui {
 inline constexpr int kMinZoom = 5;
 inline constexpr int kMaxZoom = 1000;
 inline constexpr int kWheelZoomStep = 2;
+// The brightening of the crop band over the source.
+inline constexpr int kCropBandBrightness = 55;
+// Crop drags near a panel edge scroll the pictures by this much per move.
+inline constexpr int kCropScrollMargin = 10;
+inline constexpr int kCropScrollStep = 4;
+// The arrow keys' sweep draws one vertical line per this many pixels.
+inline constexpr int kSweepLineSpacing = 75;
 
 // The position of a displayed picture after a move: inside the panel when it
 // is smaller, covering the panel when it is larger (one axis).
@@ -26,6 +36,41 @@ int ZoomInStep(int zoom, int tick);
 // The zoom that fits an image into a panel (percent, at least kMinZoom).
 int FitZoom(QSize panel, QSize image);
 
+// ---- panel background and image shadow ----
+
+// The background: the style's fill crossed by diagonal lines from (8i, 0) to
+// (8i - formWidth / 2, height); Slate alternates its two line colours.
+QImage PanelBackground(QSize size, int formWidth, const PanelColours& colours);
+// Whether a picture gets its shadow: it leaves some of the panel uncovered and
+// no continuous zoom runs.
+bool ShowsImageShadow(QSize panel, QSize displayed, bool continuousZoom);
+// The shadow's depth: displayed height / 35 up to 200 pixels high, else 7.
+int ImageShadowDepth(int displayedHeight);
+// How far inward the shadow row (column) at distance count starts: 2a + count / 2.
+int ImageShadowInset(int depth, int count);
+// The brightness change of the shadow row (column) at distance count (negative darkens).
+int ImageShadowBrightness(int count);
+// Darkens the background along the right and bottom edges of the picture
+// rectangle and smooths the two strips twice.
+void PaintImageShadow(QImage& background, const QRect& image);
+
+// ---- crop band ----
+
+// The band from the anchor to the mouse (both relative to the displayed
+// picture), the mouse clamped to the picture.
+QRect CropBand(QPoint anchor, QPoint mouse, QSize displayed);
+// The scroll of both pictures while a crop drag comes within 10 pixels of a
+// panel edge beyond which the picture extends (4 pixels toward that edge).
+QPoint CropScrollStep(QPoint mouse, QSize panel, const QRect& picture);
+// The source picture with every channel brightened for the crop band.
+QImage BrightenedCopy(const QImage& picture);
+
+// ---- splitter ----
+
+// The x positions of the sweep's lines, one every 75 pixels from the old
+// splitter position to the new one (both panel coordinates).
+QList<int> SweepLinePositions(int fromX, int toX);
+
 // One panel: the background pattern and one picture at the shared zoom.
 class PicturePanel : public QWidget {
     Q_OBJECT
@@ -35,8 +80,21 @@ class PicturePanel : public QWidget {
     const QImage& Picture() const { return picture_; }
     QSize DisplayedSize() const { return displayed_; }
     QPoint Position() const { return position_; }
+    // The displayed picture in panel coordinates.
+    QRect PictureRect() const { return QRect(position_, displayed_); }
     void SetPosition(QPoint position);
     void Centre();
+
+    void SetColours(const PanelColours& colours);
+    void SetShadowsAllowed(bool allowed);
+    // Whether the last paint drew the picture's shadow.
+    bool ShadowPainted() const { return shadowPainted_; }
+    // Crop mode: presses, moves and releases go to the Crop... signals.
+    void SetCropArmed(bool armed);
+    // The band (relative to the displayed picture) shown from the brightened
+    // copy; an empty band shows the plain picture.
+    void SetCropBand(const QImage& brightened, const QRect& band);
+    QRect CropBandRect() const { return band_; }
 
   Q_SIGNALS:
     void DragStarted();
@@ -44,29 +102,52 @@ class PicturePanel : public QWidget {
     void DragReleased(QPoint lastDelta);
     void WheelStep(int step);
     void ContextMenuAsked(QPoint globalPos);
+    void DoubleClicked();
+    void CropPressed(QPoint pos, Qt::MouseButton button);
+    void CropMoved(QPoint pos);
+    void CropReleased(QPoint pos);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void PaintBackground(QPainter& painter);
+    // The background with the shadow, painted again only when its inputs change.
+    const QImage& Background();
     QImage picture_;
     QSize displayed_;
     QPoint position_;
     bool dragging_ = false;
     QPoint lastMouse_;
     QPoint lastDelta_;
+    PanelColours colours_;
+    bool shadowsAllowed_ = true;
+    bool shadowPainted_ = false;
+    bool cropArmed_ = false;
+    QImage brightened_;
+    QRect band_;
+
+    struct BackgroundKey {
+        QSize size;
+        int formWidth = 0;
+        QRgb background = 0;
+        QRect shadowed;  // the picture whose shadow is painted, or empty
+        bool operator==(const BackgroundKey&) const = default;
+    };
+    BackgroundKey backgroundKey_;
+    QImage background_;
 };
 
 class PicturePanels : public QWidget {
     Q_OBJECT
   public:
     explicit PicturePanels(QWidget* parent = nullptr);
+    ~PicturePanels() override;
 
     PicturePanel* SourcePanel() const { return source_; }
     PicturePanel* ResultPanel() const { return result_; }
@@ -91,6 +172,7 @@ class PicturePanels : public QWidget {
     void SetContinuousZoom(bool running);
     // The arrow keys' split change, with its sweep of lines across the shrinking panel.
     void SweepSplitTo(int offset);
+    bool Sweeping() const { return sweep_.isActive(); }
     // Crop mode: the next left drag on the source picture draws the rubber
     // band; its release emits CropAsked with the rectangle in source pixels.
     void StartCropMode();
@@ -105,18 +187,37 @@ class PicturePanels : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void StartGlide(QPoint lastDelta);
     void GlideStep();
     void ConnectPanel(PicturePanel* panel);
+    void CropPress(QPoint pos, Qt::MouseButton button);
+    void CropMove(QPoint pos);
+    void CropRelease(QPoint pos);
+    void EndCropMode();
+    QPoint OnSourcePicture(QPoint pos) const;
+    void SweepStep();
+    void FinishSweep();
 
     QSplitter* splitter_;
     PicturePanel* source_;
     PicturePanel* result_;
+    QWidget* sweepOverlay_;
     int zoom_ = 100;
     QPoint velocity_;
     QTimer glide_;
+
+    bool cropMode_ = false;
+    bool cropDragging_ = false;
+    QPoint cropAnchor_;  // relative to the displayed source picture
+    QImage cropBright_;
+
+    QTimer sweep_;
+    QList<int> sweepLines_;
+    int sweepShown_ = 0;
+    int sweepTarget_ = 0;
 };
 
 }  // namespace bv::ui
