@@ -43,8 +43,8 @@ struct Painting10Run {
         int opacity = 0;
         int dark = 0;
     };
-    std::vector<DabPixel> dab_;
-    std::vector<int> dabRows_;  // start of each row's pixels in dab_, one more at the end
+    std::vector<DabPixel> dab_{};
+    std::vector<int> dabRows_{};  // start of each row's pixels in dab_, one more at the end
 };
 
 // Largest over the channels of the 3 x 3 differences at (x, y): upper row

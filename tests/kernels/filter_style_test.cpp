@@ -47,12 +47,6 @@ std::string SizeOf(const RasterImage& img) {
     return std::to_string(img.width()) + " x " + std::to_string(img.height());
 }
 
-RasterImage GreyTexture(int value) {
-    RasterImage t(256, 256);
-    t.Fill(RgbColour(value, value, value));
-    return t;
-}
-
 // ---- code 6 -----------------------------------------------------------------
 
 TEST(Painting3, MatchesThePlainVersionOnRandomAndRealPictures) {
@@ -563,13 +557,16 @@ TEST(Vignette, DarkensEverythingOutsideTheInscribedEllipse) {
         img.Fill(kWhite);
         ApplyVignette(img);
         // Inside the inscribed ellipse (away from its rim) a white pixel keeps 255 * 255 / 256.
-        if (w > 10) EXPECT_EQ(img.GetPixel(w / 2, h / 2), RgbColour(254, 254, 254));
+        if (w > 10) {
+            EXPECT_EQ(img.GetPixel(w / 2, h / 2), RgbColour(254, 254, 254));
+        }
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const double u = (x + 0.5 - w / 2.0) / (w / 2.0);
                 const double v = (y + 0.5 - h / 2.0) / (h / 2.0);
-                if (u * u + v * v > 1.0)
+                if (u * u + v * v > 1.0) {
                     EXPECT_LT(ColourRed(img.GetPixel(x, y)), 254) << x << "," << y;
+                }
             }
         // Corners darken the most.
         EXPECT_LE(ColourRed(img.GetPixel(0, 0)), ColourRed(img.GetPixel(w / 2, 0)));

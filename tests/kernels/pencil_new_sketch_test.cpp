@@ -179,7 +179,9 @@ TEST(NewPencilSketch, TinyPicturesAndZeroDecayIntervalsWork) {
         ASSERT_TRUE(Render(RandomPicture(w, h, 4), dst, Defaults(), ctx).ok());
         EXPECT_EQ(dst.width(), w);
         EXPECT_EQ(dst.height(), h);
-        if (w < 3 || h < 3) EXPECT_TRUE(AllPixels(dst, 0, 0, w, h, kWhite));
+        if (w < 3 || h < 3) {
+            EXPECT_TRUE(AllPixels(dst, 0, 0, w, h, kWhite));
+        }
     }
 }
 

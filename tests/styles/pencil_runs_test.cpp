@@ -61,7 +61,9 @@ TEST(PencilRuns, EveryCodeDrawsAPictureOfTheSourceSize) {
             EXPECT_EQ(run.result.width(), w);
             EXPECT_EQ(run.result.height(), h);
             EXPECT_EQ(run.result.format(), PixelFormat::Bgr24);
-            if (w > 3) EXPECT_FALSE(run.result.SamePixels(source));
+            if (w > 3) {
+                EXPECT_FALSE(run.result.SamePixels(source));
+            }
             EXPECT_FALSE(run.ctx.State().busy);
         }
     }
