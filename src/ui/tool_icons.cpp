@@ -306,7 +306,7 @@ void DrawStop(Ink& ink) {
     ink.p.setBrush(ink.colours.stop);
     ink.p.drawPolygon(octagon);
     ink.p.setPen(Qt::NoPen);
-    ink.p.setBrush(QColor(255, 255, 255));
+    ink.p.setBrush(ink.colours.stopMark);
     ink.p.drawRoundedRect(QRectF(23, 23, 18, 18), 2, 2);
 }
 
@@ -355,26 +355,36 @@ void PaintIcon(ToolIcon icon, Ink& ink) {
 
 }  // namespace
 
-IconColours IconColoursFor(bool lightOnDark) {
-    if (lightOnDark) return {QColor(226, 228, 230), QColor(236, 156, 66), QColor(206, 54, 44)};
-    return {QColor(38, 41, 45), QColor(184, 96, 20), QColor(206, 54, 44)};
+IconColours IconColoursFor(bool lightOnDark, bool enabled) {
+    if (lightOnDark) {
+        if (!enabled)
+            return {QColor(112, 114, 117), QColor(122, 112, 100), QColor(92, 86, 85),
+                    QColor(130, 130, 130)};
+        return {QColor(226, 228, 230), QColor(236, 156, 66), QColor(206, 54, 44), Qt::white};
+    }
+    if (!enabled)
+        return {QColor(126, 128, 132), QColor(136, 126, 116), QColor(150, 138, 136),
+                QColor(200, 200, 200)};
+    return {QColor(38, 41, 45), QColor(184, 96, 20), QColor(206, 54, 44), Qt::white};
 }
 
-QPixmap ToolBarPixmap(ToolIcon icon, bool lightOnDark, int side) {
+QPixmap ToolBarPixmap(ToolIcon icon, bool lightOnDark, int side, bool enabled) {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(qreal(side) / kToolIconDrawSize, qreal(side) / kToolIconDrawSize);
-    Ink ink{painter, IconColoursFor(lightOnDark)};
+    Ink ink{painter, IconColoursFor(lightOnDark, enabled)};
     PaintIcon(icon, ink);
     return pixmap;
 }
 
 QIcon ToolBarIcon(ToolIcon icon, bool lightOnDark) {
     QIcon result;
-    result.addPixmap(ToolBarPixmap(icon, lightOnDark, kToolIconShowSize));
-    result.addPixmap(ToolBarPixmap(icon, lightOnDark, kToolIconDrawSize));
+    for (int side : {kToolIconShowSize, kToolIconDrawSize}) {
+        result.addPixmap(ToolBarPixmap(icon, lightOnDark, side, true), QIcon::Normal);
+        result.addPixmap(ToolBarPixmap(icon, lightOnDark, side, false), QIcon::Disabled);
+    }
     return result;
 }
 

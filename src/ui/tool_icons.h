@@ -38,17 +38,20 @@ inline constexpr int kToolIconDrawSize = 64;
 inline constexpr int kToolIconShowSize = 32;
 
 // The colours of one tint: the line art, the warm accent of details, and the
-// red of the stop sign (the same in both tints).
+// stop sign (red with a white mark in both tints).
 struct IconColours {
     QColor stroke;
     QColor accent;
     QColor stop;
+    QColor stopMark;
 };
-IconColours IconColoursFor(bool lightOnDark);
+// A disabled icon is drawn in greys that recede into the bar; the toolkit's own
+// greying keeps light strokes bright, so disabled commands would look enabled.
+IconColours IconColoursFor(bool lightOnDark, bool enabled = true);
 
 // One icon drawn at side x side pixels on a transparent background.
-QPixmap ToolBarPixmap(ToolIcon icon, bool lightOnDark, int side);
-// The icon with pixmaps drawn at 32 and 64 pixels.
+QPixmap ToolBarPixmap(ToolIcon icon, bool lightOnDark, int side, bool enabled = true);
+// The icon with pixmaps drawn at 32 and 64 pixels, enabled and disabled.
 QIcon ToolBarIcon(ToolIcon icon, bool lightOnDark);
 
 // Earlier single-tint icons, kept until the tool bar uses ToolBarIcon.

@@ -67,6 +67,21 @@ double MeanLightness(const QImage& img) {
     return count ? sum / count : 0;
 }
 
+// Mean contrast of the clearly opaque pixels against a background colour.
+double MeanContrast(const QImage& img, const QColor& background) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qAlpha(p) < 200) continue;
+            sum += ContrastRatio(QColor(p), background);
+            ++count;
+        }
+    }
+    return count ? sum / count : 0;
+}
+
 QImage IconImage(ToolIcon icon, bool lightOnDark) {
     return ToolBarIcon(icon, lightOnDark)
         .pixmap(QSize(kToolIconShowSize, kToolIconShowSize))
@@ -276,6 +291,17 @@ void WindowStyleTest::EveryIconInBothTints() {
             QVERIFY2(opaque >= area / 12 && opaque <= area * 3 / 4,
                      qPrintable(QString("%1: %2 opaque pixels").arg(what).arg(opaque)));
             tints[lightOnDark] = img;
+            // Disabled commands recede into the bar of the looks that use the tint.
+            const QImage disabled =
+                qicon.pixmap(QSize(kToolIconShowSize, kToolIconShowSize), QIcon::Disabled)
+                    .toImage()
+                    .convertToFormat(QImage::Format_ARGB32);
+            const QColor bar =
+                WindowColoursFor(lightOnDark ? kObsidianWindowStyle : kSlateWindowStyle).bar;
+            const double normal = MeanContrast(img, bar), faded = MeanContrast(disabled, bar);
+            QVERIFY2(faded < 0.8 * normal,
+                     qPrintable(
+                         QString("%1: disabled %2, enabled %3").arg(what).arg(faded).arg(normal)));
         }
         QVERIFY2(tints[0] != tints[1], qPrintable(QString("icon %1: the tints are equal").arg(n)));
         // Light strokes for the dark looks, dark strokes for Slate.
