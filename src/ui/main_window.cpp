@@ -23,6 +23,7 @@
 #include "core/progress.h"
 #include "document/finishing_settings.h"
 #include "ui/file_commands.h"
+#include "ui/full_screen_preview.h"
 #include "ui/image_convert.h"
 #include "ui/parameters_window.h"
 #include "ui/picture_panels.h"
@@ -348,6 +349,9 @@ void MainWindow::ConnectPanels() {
     connect(panels_, &PicturePanels::CropAsked, this, [this](const CropRectangle& rect) {
         if (!dialogs_.confirm("Brushvale", Text(text_row::kCropQuestion))) return;
         Report(document_.CropSource(rect));
+    });
+    connect(panels_, &PicturePanels::FullScreenAsked, this, [this](const QImage& picture) {
+        if (!Busy()) ShowFullScreenPreview(picture, this);
     });
 }
 
