@@ -154,31 +154,46 @@ int ImageShadowBrightness(int count) {
     return count * 5 - 35;
 }
 
-void PaintImageShadow(QImage& background, const QRect& image) {
-    if (image.isEmpty()) return;
+QList<ImageShadowStrip> ImageShadowStrips(const QImage& background, const QRect& image) {
+    QList<ImageShadowStrip> strips;
+    if (image.isEmpty() || background.isNull()) return strips;
     const int a = ImageShadowDepth(image.height());
     const int right = image.left() + image.width();  // first column right of the picture
     const int below = image.top() + image.height();  // first row below it
-    // Row (column) count darkens the corner pixels up to its own distance, so
-    // each corner pixel is darkened once, by its farther distance.
-    for (int count = 0; count <= a; ++count) {
-        const int inset = ImageShadowInset(a, count);
-        const int v = ImageShadowBrightness(count);
-        const auto darken = [v](RasterImage& pixels) { (void)AdjustBrightness(pixels, v); };
-        const int rowLeft = image.left() + inset;
-        ThroughEngine(background, QRect(rowLeft, below + count, right + count + 1 - rowLeft, 1),
-                      darken);
-        const int columnTop = image.top() + inset;
-        ThroughEngine(background, QRect(right + count, columnTop, 1, below + count - columnTop),
-                      darken);
-    }
-    // The two strips, a + 1 pixels thick; the smoothing keeps their outer
-    // pixels, so the row (column) next to the picture stays the darkest.
-    const auto smooth = [](RasterImage& pixels) {
+    const QRect areas[] = {QRect(right, image.top(), a + 1, image.height()),
+                           QRect(image.left(), below, image.width() + a + 1, a + 1)};
+    for (const QRect& area : areas) {
+        const QRect inside = area.intersected(background.rect());
+        if (inside.isEmpty()) continue;
+        ImageShadowStrip strip{inside.topLeft(), background.copy(inside)};
+        // Row (column) count darkens the corner pixels up to its own distance,
+        // so each corner pixel is darkened once, by its farther distance.
+        for (int count = 0; count <= a; ++count) {
+            const int inset = ImageShadowInset(a, count);
+            const int v = ImageShadowBrightness(count);
+            const auto darken = [v](RasterImage& pixels) { (void)AdjustBrightness(pixels, v); };
+            const int rowLeft = image.left() + inset;
+            const QRect row(rowLeft, below + count, right + count + 1 - rowLeft, 1);
+            const int columnTop = image.top() + inset;
+            const QRect column(right + count, columnTop, 1, below + count - columnTop);
+            ThroughEngine(strip.pixels, row.translated(-strip.at), darken);
+            ThroughEngine(strip.pixels, column.translated(-strip.at), darken);
+        }
+        // The smoothing keeps the strip's outer pixels, so the row (column)
+        // next to the picture stays the darkest.
+        RasterImage pixels = FromQImage(strip.pixels);
         for (int i = 0; i < kShadowSmoothings; ++i) BoxBlur(pixels);
-    };
-    ThroughEngine(background, QRect(right, image.top(), a + 1, image.height()), smooth);
-    ThroughEngine(background, QRect(image.left(), below, image.width() + a + 1, a + 1), smooth);
+        strip.pixels = ToQImage(pixels);
+        strips.append(strip);
+    }
+    return strips;
+}
+
+void PaintImageShadow(QImage& background, const QRect& image) {
+    const QList<ImageShadowStrip> strips = ImageShadowStrips(background, image);
+    QPainter painter(&background);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const ImageShadowStrip& strip : strips) painter.drawImage(strip.at, strip.pixels);
 }
 
 // ---- crop band ----
@@ -278,26 +293,34 @@ void PicturePanel::SetCropBand(const QImage& brightened, const QRect& band) {
     update();
 }
 
-const QImage& PicturePanel::Background() {
+void PicturePanel::RefreshBackground() {
     BackgroundKey key;
     key.size = size();
     key.formWidth = window() ? window()->width() : width();
-    key.background =
-        colours_.background.rgb() ^ colours_.line.rgb() ^ (colours_.alternateLine.rgb() << 1);
+    key.colours = {colours_.background.rgb(), colours_.line.rgb(), colours_.alternateLine.rgb()};
+    if (!(key == backgroundKey_) || background_.isNull()) {
+        background_ = PanelBackground(key.size, key.formWidth, colours_);
+        backgroundKey_ = key;
+        ++backgroundPaints_;
+        shadowed_ = QRect();
+        shadow_.clear();
+    }
+    QRect shadowed;
     if (!picture_.isNull() && ShowsImageShadow(size(), displayed_, !shadowsAllowed_))
-        key.shadowed = PictureRect();
-    if (key == backgroundKey_ && !background_.isNull()) return background_;
-    background_ = PanelBackground(key.size, key.formWidth, colours_);
-    if (!key.shadowed.isEmpty()) PaintImageShadow(background_, key.shadowed);
-    backgroundKey_ = key;
-    return background_;
+        shadowed = PictureRect();
+    if (shadowed != shadowed_) {
+        shadow_ = ImageShadowStrips(background_, shadowed);
+        shadowed_ = shadowed;
+        if (!shadowed.isEmpty()) ++shadowPaints_;
+    }
 }
 
 void PicturePanel::paintEvent(QPaintEvent*) {
+    RefreshBackground();
     QPainter painter(this);
-    const QImage& background = Background();
-    painter.drawImage(0, 0, background);
-    shadowPainted_ = !backgroundKey_.shadowed.isEmpty();
+    painter.drawImage(0, 0, background_);
+    for (const ImageShadowStrip& strip : shadow_) painter.drawImage(strip.at, strip.pixels);
+    shadowPainted_ = !shadow_.isEmpty();
     if (picture_.isNull() || displayed_.isEmpty()) return;
     const QRect target = PictureRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, displayed_.width() < picture_.width());

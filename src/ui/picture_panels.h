@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 
 #include "document/document.h"
 #include "ui/window_style.h"
@@ -50,8 +51,16 @@ int ImageShadowDepth(int displayedHeight);
 int ImageShadowInset(int depth, int count);
 // The brightness change of the shadow row (column) at distance count (negative darkens).
 int ImageShadowBrightness(int count);
-// Darkens the background along the right and bottom edges of the picture
-// rectangle and smooths the two strips twice.
+// One strip of the shadow: its pixels and where they go on the background.
+struct ImageShadowStrip {
+    QPoint at;
+    QImage pixels;
+};
+// The background along the right and bottom edges of the picture rectangle,
+// darkened row by row (column by column) and smoothed twice; the strips are
+// clipped to the background.
+QList<ImageShadowStrip> ImageShadowStrips(const QImage& background, const QRect& image);
+// The background with the strips of ImageShadowStrips written onto it.
 void PaintImageShadow(QImage& background, const QRect& image);
 
 // ---- crop band ----
@@ -89,6 +98,9 @@ class PicturePanel : public QWidget {
     void SetShadowsAllowed(bool allowed);
     // Whether the last paint drew the picture's shadow.
     bool ShadowPainted() const { return shadowPainted_; }
+    // How often the background pattern and the shadow strips were made anew.
+    int BackgroundPaints() const { return backgroundPaints_; }
+    int ShadowPaints() const { return shadowPaints_; }
     // Crop mode: presses, moves and releases go to the Crop... signals.
     void SetCropArmed(bool armed);
     // The band (relative to the displayed picture) shown from the brightened
@@ -117,8 +129,9 @@ class PicturePanel : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // The background with the shadow, painted again only when its inputs change.
-    const QImage& Background();
+    // The background is painted again only when its size or colours change,
+    // the shadow only when the picture moves or changes size.
+    void RefreshBackground();
     QImage picture_;
     QSize displayed_;
     QPoint position_;
@@ -135,12 +148,15 @@ class PicturePanel : public QWidget {
     struct BackgroundKey {
         QSize size;
         int formWidth = 0;
-        QRgb background = 0;
-        QRect shadowed;  // the picture whose shadow is painted, or empty
+        std::array<QRgb, 3> colours{};
         bool operator==(const BackgroundKey&) const = default;
     };
     BackgroundKey backgroundKey_;
     QImage background_;
+    QRect shadowed_;  // the picture whose shadow the strips are, or empty
+    QList<ImageShadowStrip> shadow_;
+    int backgroundPaints_ = 0;
+    int shadowPaints_ = 0;
 };
 
 class PicturePanels : public QWidget {

@@ -81,6 +81,7 @@ class PanelsTest : public QObject {
     void StyleColoursArePainted();
     void ShadowOnlyBesideASmallPictureAndNotDuringContinuousZoom();
     void ShadowDepthAndSteps();
+    void BackgroundAndShadowAreMadeOnlyWhenSomethingChanged();
 
     void SplitterHandleDoubleClickResetsTheOffset();
     void SweepEndsAtTheNewOffset();
@@ -405,6 +406,43 @@ void PanelsTest::ShadowDepthAndSteps() {
     QVERIFY(background.pixelColor(71, 81).red() < 160);  // the corner
     // Next to the picture it is darker than farther out.
     QVERIFY(background.pixelColor(40, 80).red() < background.pixelColor(40, 82).red());
+
+    // A strip cut by the panel edge smooths only what lies inside: its last
+    // row keeps the darkening of distance 4 (160 - 15 x 160 / 100).
+    QImage edge(400, 400, QImage::Format_RGB32);
+    edge.fill(QColor(160, 160, 160));
+    PaintImageShadow(edge, QRect(10, 10, 300, 385));  // depth 7, rows 395..402
+    QCOMPARE(edge.pixelColor(200, 399), QColor(136, 136, 136));
+    QCOMPARE(edge.pixelColor(200, 395), QColor(104, 104, 104));
+    QVERIFY(edge.pixelColor(200, 397).red() > 104 && edge.pixelColor(200, 397).red() < 136);
+}
+
+void PanelsTest::BackgroundAndShadowAreMadeOnlyWhenSomethingChanged() {
+    ShownPanels shown;
+    PicturePanel* source = shown.Source();
+    source->grab();
+    const int backgrounds = source->BackgroundPaints();
+    const int shadows = source->ShadowPaints();
+    QVERIFY(shadows > 0);
+    source->grab();
+    source->grab();
+    QCOMPARE(source->BackgroundPaints(), backgrounds);
+    QCOMPARE(source->ShadowPaints(), shadows);
+    // A pan moves the shadow, the pattern stays.
+    shown.panels.PanBoth(QPoint(5, 5));
+    source->grab();
+    QCOMPARE(source->BackgroundPaints(), backgrounds);
+    QCOMPARE(source->ShadowPaints(), shadows + 1);
+    // A picture covering the panel pans without any shadow work.
+    shown.panels.SetZoom(1000);
+    source->grab();
+    shown.panels.PanBoth(QPoint(-30, -30));
+    source->grab();
+    QCOMPARE(source->ShadowPaints(), shadows + 1);
+    QCOMPARE(source->BackgroundPaints(), backgrounds);
+    shown.panels.SetWindowStyle(kSlateWindowStyle);
+    source->grab();
+    QCOMPARE(source->BackgroundPaints(), backgrounds + 1);
 }
 
 // ---- splitter ----
