@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -16,13 +18,18 @@
 #include <algorithm>
 
 #include "app/render_job.h"
+#include "core/geometry.h"
 #include "document/document.h"
 #include "document/parameter_file.h"
+#include "io/atomic_file.h"
+#include "kernels/vector_shapes.h"
 #include "styles/catalogue.h"
 #include "styles/drawing_parameters.h"
 #include "ui/image_convert.h"
 #include "ui/main_window.h"
+#include "ui/progress_panel.h"
 #include "ui/render_controller.h"
+#include "ui/thumbnail_animation.h"
 #include "ui/window_texts.h"
 #include "ui_parameters_window.h"
 
@@ -37,6 +44,30 @@ constexpr int kStrengthRows = 3;
 constexpr int kDockOffsetX = 11;
 constexpr int kDockOffsetY = 106;
 constexpr int kHeadingRole = Qt::UserRole + 1;
+constexpr int kMinimiseIconSide = 20;
+constexpr int kLowestStopPercentage = 1;
+constexpr int kHighestStopPercentage = 100;
+constexpr double kOpaque = 255.0;
+
+// The minimise icon: a window outline with a small square in its bottom-left corner.
+QIcon MinimiseIcon() {
+    QPixmap pixmap(kMinimiseIconSide, kMinimiseIconSide);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(QColor(220, 220, 220), 1.5));
+    painter.drawRect(QRectF(2.5, 2.5, 15, 15));
+    painter.fillRect(QRect(3, 11, 7, 7), QColor(220, 220, 220));
+    painter.drawLine(QPointF(16, 4), QPointF(11, 9));
+    return QIcon(pixmap);
+}
+
+// An 80 x 80 picture of the captured window, scaled by the engine.
+QImage ThumbnailOf(const QImage& capture) {
+    const RasterImage whole = FromQImage(capture);
+    RasterImage small(kThumbnailSide, kThumbnailSide);
+    if (!UpscaleBilinear(whole, small).ok()) return {};
+    return ToQImage(small);
+}
 
 // Headings in bold on a darker band; style rows with their prefix; row 34
 // greyed while it cannot be chosen.
@@ -70,6 +101,27 @@ int PreviewZoomShift(int oldSide, int newZoom) {
     return (oldSide - kZoomShiftArea / newZoom) / 2;
 }
 
+QPoint MinimiseIconPosition(QSize client) {
+    return {client.width() - kMinimiseIconInset, client.height() - kMinimiseIconInset};
+}
+
+int FitTopOnScreen(int top, int screenTop, int screenHeight) {
+    const int screenBottom = screenTop + screenHeight;
+    if (top + kShownWindowHeight <= screenBottom) return top;
+    return std::max(screenTop, screenBottom - kShownWindowHeight);
+}
+
+int StopPercentageFromText(const QString& text) {
+    bool number = false;
+    const int value = text.trimmed().toInt(&number);
+    if (!number) return kHighestStopPercentage;
+    return std::clamp(value, kLowestStopPercentage, kHighestStopPercentage);
+}
+
+bool StyleKeepsShapes(StyleCode code) {
+    return code == 10 || code == 11 || code == 22 || code == 25;
+}
+
 ParametersWindow::ParametersWindow(MainWindow& main)
     : QWidget(&main, Qt::Tool), ui_(std::make_unique<Ui::ParametersWindow>()), main_(main) {
     ui_->setupUi(this);
@@ -92,7 +144,67 @@ ParametersWindow::ParametersWindow(MainWindow& main)
     BuildMenu();
     ConnectPreview();
     connect(ui_->drawButton, &QPushButton::clicked, this, [this] { main_.Draw(); });
+    DefaultDialogs();
+    BuildMinimiseIcon();
+    ui_->svgButton->setObjectName("svgButton");
+    ui_->svgButton->hide();
+    connect(ui_->svgButton, &QToolButton::clicked, this, &ParametersWindow::SaveSvg);
+    connect(&main_, &MainWindow::RenderDone, this, [this] {
+        renderKeptShapes_ = StyleKeepsShapes(Params().code());
+        UpdateSvgButton();
+    });
+    closeTimer_.setSingleShot(true);
+    connect(&closeTimer_, &QTimer::timeout, this, [this] {
+        closeNow_ = true;
+        close();
+        closeNow_ = false;
+    });
     SyncFromParameters();
+    BuildKeyPreview();
+}
+
+void ParametersWindow::DefaultDialogs() {
+    dialogs_.stopPercentage = [this](const QString& title, const QString& hint,
+                                     const QString& current) {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(this, title, hint, QLineEdit::Normal, current, &ok);
+        return ok ? text : current;
+    };
+    dialogs_.svgFile = [this](const QString& folder) {
+        QFileDialog dialog(this, "Save SVG", folder, "SVG files (*.svg)");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("svg");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+}
+
+void ParametersWindow::BuildMinimiseIcon() {
+    minimiseButton_ = new QToolButton(this);
+    minimiseButton_->setObjectName("minimiseButton");
+    minimiseButton_->setIcon(MinimiseIcon());
+    minimiseButton_->setIconSize(QSize(kMinimiseIconSide, kMinimiseIconSide));
+    minimiseButton_->setAutoRaise(true);
+    minimiseButton_->setToolTip("Minimise");
+    minimiseButton_->setFocusPolicy(Qt::NoFocus);
+    minimiseButton_->resize(kMinimiseIconSide + 2, kMinimiseIconSide + 2);
+    connect(minimiseButton_, &QToolButton::clicked, this, &ParametersWindow::Minimise);
+    thumbnailPanel_ = new QLabel(this);
+    thumbnailPanel_->setObjectName("thumbnailPanel");
+    thumbnailPanel_->setScaledContents(true);
+    thumbnailPanel_->hide();
+    animation_ =
+        new ThumbnailAnimation([this](ThumbnailDirection d, int s) { ShowAnimationStep(d, s); },
+                               [this](ThumbnailDirection d) { EndAnimation(d); }, this);
+}
+
+// Keys of the window reach it first, whichever control has the focus.
+void ParametersWindow::BuildKeyPreview() {
+    // Menus and pop-ups keep their own keys.
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child != ui_->previewLabel && !child->isWindow()) child->installEventFilter(this);
 }
 
 ParametersWindow::~ParametersWindow() = default;
@@ -198,12 +310,20 @@ void ParametersWindow::BuildOptions() {
 
 void ParametersWindow::BuildMenu() {
     auto* button = new QToolButton(this);
+    button->setObjectName("parametersMenuButton");
     button->setText("Parameters");
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
     menu->addAction(Text(text_row::kLoadParameters), this, &ParametersWindow::LoadParameters);
     menu->addAction(Text(text_row::kSaveParameters), this, &ParametersWindow::SaveParameters);
     menu->addAction(Text(text_row::kResetParameters), this, &ParametersWindow::ResetParameters);
+    // The stop percentage: a bare "%" at the end of the menu, also reached with the % key.
+    menu->addSeparator();
+    stopPercentageAction_ = menu->addAction("%", this, &ParametersWindow::AskStopPercentage);
+    stopPercentageAction_->setObjectName("stopPercentageAction");
+    stopPercentageAction_->setShortcut(QKeySequence("%"));
+    stopPercentageAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(stopPercentageAction_);
     button->setMenu(menu);
     ui_->controlsLayout->insertWidget(0, button, 0, Qt::AlignLeft);
 }
@@ -265,6 +385,7 @@ void ParametersWindow::SyncFromParameters() {
     ui_->frameCheck->setChecked(p.finishing.addFrame);
     ui_->textCheck->setChecked(p.finishing.addText);
     ui_->eraseBackgroundCheck->setChecked(p.dontEraseBackground);
+    UpdateSvgButton();
     syncing_ = false;
 }
 
@@ -314,6 +435,14 @@ void ParametersWindow::ShowNextToMain() {
 
 void ParametersWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A frame change shows the window again; the thumbnail shows no controls.
+    if (changingFrame_) return;
+    if (minimised_) {
+        // Sizes set while hidden do not always survive the show.
+        if (!animation_->Running()) ShowAnimationEnd();
+        return;
+    }
+    FitOnScreen();
     if (Params().listRow() < kFirstStyleListRow) SelectRow(kFirstStyleListRow);
     if (Params().listRow() == kMergeListRow && !ResultHasSourceSize())
         SelectRow(kMergeListRow);  // the row-34 rule selects row 36
@@ -328,6 +457,7 @@ void ParametersWindow::SourceChanged() {
     origin_ = QPoint(ClampPreviewOrigin(origin_.x(), source.width(), side),
                      ClampPreviewOrigin(origin_.y(), source.height(), side));
     UpdateRow34();
+    UpdateSvgButton();
     if (isVisible()) {
         ShowRegionNow();
         RefreshPreview(300);
@@ -408,13 +538,16 @@ void ParametersWindow::RunPreview() {
     snapshot.zoom = zoom_;
     snapshot.originX = origin_.x();
     snapshot.originY = origin_.y();
+    const StyleCode code = snapshot.params.code();
     Result<uint64_t> id = main_.Controller().StartPreview(std::move(snapshot));
     if (!id.ok()) return;
     lastPreviewId_ = *id;
+    previewCode_ = code;
     ui_->previewState->setText("…");
 }
 
 void ParametersWindow::OnPreviewFinished(const JobOutcome& outcome) {
+    if (outcome.id == lastPreviewId_) previewCode_ = -1;
     if (outcome.id != lastPreviewId_ || outcome.cancelled) return;
     ui_->previewState->setText(
         outcome.status.ok() ? QString() : QString::fromStdString(outcome.status.message()));
@@ -423,6 +556,9 @@ void ParametersWindow::OnPreviewFinished(const JobOutcome& outcome) {
 }
 
 bool ParametersWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress)
+        return WindowKey(watched, static_cast<QKeyEvent*>(event)) ||
+               QWidget::eventFilter(watched, event);
     if (watched != ui_->previewLabel) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -451,18 +587,44 @@ bool ParametersWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ParametersWindow::keyPressEvent(QKeyEvent* event) {
+    if (!WindowKey(this, event)) QWidget::keyPressEvent(event);
+}
+
+// The window's keys, whichever control has the focus; true when used.
+bool ParametersWindow::WindowKey(QObject* watched, QKeyEvent* event) {
+    if (minimised_) return false;
+    // The texture index and strength keep their own Up and Down.
+    auto within = [watched](QWidget* control) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && (w == control || control->isAncestorOf(w));
+    };
+    const bool ownUpDown = within(ui_->textureIndexBox) || within(ui_->textureStrengthCombo);
     switch (event->key()) {
         case Qt::Key_Up:
-            StepRow(-1);
-            return;
         case Qt::Key_Down:
-            StepRow(1);
-            return;
+            if (ownUpDown) return false;
+            StepRow(event->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            // Only the focused slider moves; the arrows never move the focus.
+            for (SlotRow& r : rows_)
+                if (watched == r.slider)
+                    r.slider->setValue(r.slider->value() +
+                                       (event->key() == Qt::Key_Right ? 1 : -1));
+            return true;
+        }
+        case Qt::Key_Space:
+            main_.ResetSplit();
+            return true;
+        case Qt::Key_Insert:
+            if (!main_.Busy()) main_.CycleWindowStyle();
+            return true;
         case Qt::Key_Escape:
             ui_->styleCombo->hidePopup();
-            return;
+            return true;
         default:
-            QWidget::keyPressEvent(event);
+            return false;
     }
 }
 
@@ -498,9 +660,152 @@ void ParametersWindow::ResetParameters() {
     RefreshPreview(kPreviewOnStyleMs);
 }
 
-void ParametersWindow::MainWindowMoved() {}
-bool ParametersWindow::Minimised() const {
-    return false;
+void ParametersWindow::FitOnScreen() {
+    const QScreen* shownOn = screen();
+    if (!shownOn) return;
+    const QRect area = shownOn->geometry();
+    const int top = FitTopOnScreen(pos().y(), area.top(), area.height());
+    if (top != pos().y()) move(pos().x(), top);
+}
+
+void ParametersWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Hidden mid-animation (a render started, the window closed): end it at once.
+    if (!changingFrame_ && animation_) animation_->Finish();
+}
+
+void ParametersWindow::closeEvent(QCloseEvent* event) {
+    RenderJob& job = main_.Controller().Job();
+    if (previewCode_ == kCloseCancelsPreviewCode && job.PreviewRunning()) job.CancelPreview();
+    if (!closeNow_ && main_.Busy()) {
+        // During a render a close only asks the render to stop; the window closes a little later.
+        job.CancelRender();
+        closeTimer_.start(kDelayedCloseMs);
+        event->ignore();
+        return;
+    }
+    closeTimer_.stop();
+    event->accept();
+}
+
+void ParametersWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!minimiseButton_) return;
+    minimiseButton_->move(MinimiseIconPosition(size()));
+    minimiseButton_->raise();
+    thumbnailPanel_->setGeometry(rect());
+}
+
+void ParametersWindow::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (minimised_ && !animation_->Running()) Restore();
+}
+
+QPoint ParametersWindow::MainTopLeft() const {
+    return main_.geometry().topLeft();
+}
+
+bool ParametersWindow::Animating() const {
+    return animation_->Running();
+}
+
+void ParametersWindow::Minimise() {
+    if (minimised_ || animation_->Running() || !isVisible()) return;
+    ui_->styleCombo->hidePopup();
+    savedBounds_ = QRect(pos(), size());
+    capture_ = grab().toImage();
+    thumbnail_ = ThumbnailOf(capture_);
+    minimised_ = true;
+    thumbnailPanel_->setPixmap(QPixmap::fromImage(capture_));
+    SetThumbnailMode(true);
+    animation_->Start(ThumbnailDirection::Minimise);
+}
+
+void ParametersWindow::Restore() {
+    if (!minimised_ || animation_->Running()) return;
+    thumbnailPanel_->setPixmap(QPixmap::fromImage(capture_));
+    animation_->Start(ThumbnailDirection::Restore);
+}
+
+// The thumbnail window: no frame, no controls, only the captured picture.
+void ParametersWindow::SetThumbnailMode(bool on) {
+    const bool wasVisible = isVisible();
+    changingFrame_ = true;
+    setWindowFlags(on ? Qt::Tool | Qt::FramelessWindowHint : Qt::Tool);
+    ui_->contentPanel->setVisible(!on);
+    minimiseButton_->setVisible(!on);
+    thumbnailPanel_->setVisible(on);
+    thumbnailPanel_->raise();
+    // With the controls hidden the layout no longer holds the window at their size.
+    layout()->activate();
+    if (wasVisible) show();
+    changingFrame_ = false;
+}
+
+void ParametersWindow::ShowAnimationStep(ThumbnailDirection direction, int s) {
+    const ThumbnailStep step =
+        ThumbnailAnimationStep(direction, s, savedBounds_.topLeft(), MainTopLeft());
+    move(step.bounds.topLeft());
+    resize(step.bounds.size());
+    setWindowOpacity(step.alpha / kOpaque);
+}
+
+void ParametersWindow::EndAnimation(ThumbnailDirection direction) {
+    if (direction == ThumbnailDirection::Minimise) return ShowAnimationEnd();
+    minimised_ = false;
+    SetThumbnailMode(false);
+    const QRect bounds = RestoredBounds(savedBounds_);
+    move(bounds.topLeft());
+    resize(bounds.size());
+    setWindowOpacity(1.0);
+    thumbnailPanel_->clear();
+    if (isVisible()) RefreshPreview(kPreviewOnShowMs);
+}
+
+// The minimised window: the thumbnail, docked on the main window.
+void ParametersWindow::ShowAnimationEnd() {
+    resize(kThumbnailSide, kThumbnailSide);
+    move(ThumbnailDockPosition(MainTopLeft()));
+    thumbnailPanel_->setPixmap(QPixmap::fromImage(thumbnail_));
+    setWindowOpacity(kThumbnailOpacity / kOpaque);
+}
+
+void ParametersWindow::MainWindowMoved() {
+    if (minimised_ && !animation_->Running()) move(ThumbnailDockPosition(MainTopLeft()));
+}
+
+void ParametersWindow::AskStopPercentage() {
+    StopTrack* track = main_.Progress()->Track();
+    const QString typed = dialogs_.stopPercentage(
+        "Maximum percentage of completion for current effect", "Enter a value between 1 and 100",
+        QString::number(track->Percentage()));
+    const int percentage = StopPercentageFromText(typed);
+    track->SetPercentage(percentage);
+    main_.Controller().Session().Reporter().SetStopLabel(std::to_string(percentage));
+}
+
+bool ParametersWindow::SvgSaveShown() const {
+    return !ui_->svgButton->isHidden();
+}
+
+void ParametersWindow::UpdateSvgButton() {
+    const VectorShapes& shapes = main_.Controller().Session().Shapes();
+    const RasterImage& source = main_.Doc().SourceImage();
+    // The shapes belong to the last render; they are offered while the style
+    // keeps shapes and the source still has the drawing's size.
+    const bool shown = renderKeptShapes_ && StyleKeepsShapes(Params().code()) && !shapes.empty() &&
+                       shapes.width == source.width() && shapes.height == source.height();
+    ui_->svgButton->setVisible(shown);
+}
+
+void ParametersWindow::SaveSvg() {
+    // The render being drawn writes the shapes.
+    if (main_.Busy() || !SvgSaveShown()) return;
+    const QString path = dialogs_.svgFile(QString::fromStdString(main_.Doc().SaveDirectory()));
+    if (path.isEmpty()) return;
+    const std::string svg = SvgDocument(main_.Controller().Session().Shapes());
+    main_.Report(WriteBytesAtomically(path.toStdString(),
+                                      reinterpret_cast<const uint8_t*>(svg.data()), svg.size()));
 }
 
 }  // namespace bv::ui

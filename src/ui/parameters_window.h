@@ -9,11 +9,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
+
+#include "styles/catalogue.h"
 
 namespace Ui {
 class ParametersWindow;
 }
+class QAction;
 class QCheckBox;
 class QLabel;
 class QSlider;
@@ -27,6 +31,8 @@ struct JobOutcome;
 namespace bv::ui {
 
 class MainWindow;
+class ThumbnailAnimation;
+enum class ThumbnailDirection;
 
 // Refresh delays of the live preview.
 inline constexpr int kPreviewOnShowMs = 500;
@@ -41,6 +47,36 @@ inline constexpr int kPreviewOnDoubleMs = 500;
 
 // The origin shift of a preview zoom change: keeps the region about its centre.
 int PreviewZoomShift(int oldSide, int newZoom);
+
+// The minimise icon's distance from the right and bottom edges.
+inline constexpr int kMinimiseIconInset = 28;
+// The height the window needs on the screen when it is shown.
+inline constexpr int kShownWindowHeight = 600;
+// A close asked for during a render waits this long, after asking the render to stop.
+inline constexpr int kDelayedCloseMs = 500;
+// The style whose running preview a close cancels.
+inline constexpr StyleCode kCloseCancelsPreviewCode = 22;
+
+// The minimise icon's top-left corner in a window of that client size.
+QPoint MinimiseIconPosition(QSize client);
+// The window's top when shown: moved up so that kShownWindowHeight pixels fit
+// on the screen, but not above the screen's top.
+int FitTopOnScreen(int top, int screenTop, int screenHeight);
+// The stop percentage typed into the "%" question: a whole number is clamped
+// to 1..100, anything else gives 100.
+int StopPercentageFromText(const QString& text);
+// The styles whose renders keep their shapes for the SVG save (squares,
+// circles, quadrilaterals and shaded triangles).
+bool StyleKeepsShapes(StyleCode code);
+
+// The questions of the window; tests put their own answers here.
+struct ParametersDialogs {
+    // The "%" question: the text typed (the prefilled text when cancelled).
+    std::function<QString(const QString& title, const QString& hint, const QString& current)>
+        stopPercentage;
+    // The SVG save dialog starting in folder; empty when cancelled.
+    std::function<QString(const QString& folder)> svgFile;
+};
 
 class ParametersWindow : public QWidget {
     Q_OBJECT
@@ -62,7 +98,20 @@ class ParametersWindow : public QWidget {
     void ShowNextToMain();
     // The main window moved: a minimised (thumbnail) window follows it.
     void MainWindowMoved();
-    bool Minimised() const;
+    bool Minimised() const { return minimised_; }
+    // Shrinks the window to a thumbnail over the main window (the minimise
+    // icon), and grows it back to its place (the mouse over the thumbnail).
+    void Minimise();
+    void Restore();
+    bool Animating() const;
+    ParametersDialogs& Ask() { return dialogs_; }
+    // The hidden "%" entry: asks for the stop percentage and sets it as the
+    // stop marker's drag does.
+    void AskStopPercentage();
+    QAction* StopPercentageAction() const { return stopPercentageAction_; }
+    // Saves the shapes of the last geometric render as an SVG file.
+    void SaveSvg();
+    bool SvgSaveShown() const;
     // Selects a style-list row as a click does (row 34 needs matching sizes).
     void SelectRow(int row);
     // Moves the selection one row up or down, skipping headings (the arrow keys).
@@ -85,6 +134,10 @@ class ParametersWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
 
   private:
     struct SlotRow {
@@ -110,6 +163,17 @@ class ParametersWindow : public QWidget {
     void LoadParameters();
     void SaveParameters();
     void ResetParameters();
+    void DefaultDialogs();
+    void BuildMinimiseIcon();
+    void BuildKeyPreview();
+    bool WindowKey(QObject* watched, QKeyEvent* event);
+    void FitOnScreen();
+    QPoint MainTopLeft() const;
+    void SetThumbnailMode(bool on);
+    void ShowAnimationStep(ThumbnailDirection direction, int s);
+    void EndAnimation(ThumbnailDirection direction);
+    void ShowAnimationEnd();
+    void UpdateSvgButton();
 
     std::unique_ptr<Ui::ParametersWindow> ui_;
     MainWindow& main_;
@@ -123,6 +187,21 @@ class ParametersWindow : public QWidget {
     bool panning_ = false;
     QPoint lastMouse_;
     bool syncing_ = false;
+
+    ParametersDialogs dialogs_;
+    QAction* stopPercentageAction_ = nullptr;
+    QToolButton* minimiseButton_ = nullptr;
+    QLabel* thumbnailPanel_ = nullptr;
+    ThumbnailAnimation* animation_ = nullptr;
+    QImage capture_;
+    QImage thumbnail_;
+    QRect savedBounds_;
+    bool minimised_ = false;
+    bool changingFrame_ = false;
+    StyleCode previewCode_ = -1;  // the style of the running preview, -1 when none
+    QTimer closeTimer_;
+    bool closeNow_ = false;
+    bool renderKeptShapes_ = false;
 };
 
 }  // namespace bv::ui

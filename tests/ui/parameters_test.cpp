@@ -1,0 +1,425 @@
+// The drawing-parameters window: the minimise-to-thumbnail animation and
+// restore, the stop percentage entry, the SVG save, the close during a render,
+// the window's keys and its place on the screen.
+
+#include <QAction>
+#include <QEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "styles/catalogue.h"
+#include "ui/picture_panels.h"
+#include "ui/progress_panel.h"
+#include "ui/thumbnail_animation.h"
+#include "ui_fixture.h"
+
+using namespace bv;
+using namespace bv::ui;
+using namespace bv::uitest;
+
+namespace {
+
+constexpr StyleCode kSquaresCode = 10;
+constexpr StyleCode kCirclesCode = 11;
+
+// The parameters window shown at a known place and size.
+ParametersWindow& ShownParameters(Program& p, QRect bounds) {
+    ParametersWindow& w = *p.window.Parameters();
+    w.ShowNextToMain();
+    w.move(bounds.topLeft());
+    w.resize(bounds.size());
+    return w;
+}
+
+void HoverOver(QWidget& w) {
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(w.mapToGlobal(QPoint(5, 5))));
+    QApplication::sendEvent(&w, &enter);
+}
+
+bool Frameless(const QWidget& w) {
+    return w.windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+}  // namespace
+
+class ParametersTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void AnimationStepsRunAlongTheLine();
+    void RestoredBoundsAndDockPosition();
+    void MinimiseAndRestoreReturnTheWindow();
+    void MinimisedWindowFollowsTheMainWindow();
+    void RenderOrCloseMidAnimationEndsIt();
+    void MinimiseIconStaysInTheCorner();
+    void StopPercentageEntry();
+    void SvgSaveFollowsTheStyleAndTheRender();
+    void SvgSaveWritesTheDocumentOrReportsTheFailure();
+    void CloseDuringRenderInterruptsThenCloses();
+    void WindowKeys();
+    void ShownWindowFitsOnTheScreen();
+    void PreviewZoomHint();
+};
+
+void ParametersTest::AnimationStepsRunAlongTheLine() {
+    const QPoint main(100, 50);  // the animation ends at (111, 162)
+    struct Case {
+        ThumbnailDirection direction;
+        int s;
+        QPoint saved;
+        QRect bounds;
+        int alpha;
+    };
+    const ThumbnailDirection down = ThumbnailDirection::Minimise;
+    const ThumbnailDirection up = ThumbnailDirection::Restore;
+    const Case cases[] = {
+        // First step at the saved place, full size; (105 - 45) / 2 - 76 = -46 as a byte.
+        {down, 105, {400, 300}, {400, 300, 525, 525}, 210},
+        // Middle: 111 + floor(44 * 289 / 89), 162 + floor(44 * 138 / 89); -69 as a byte.
+        {down, 60, {400, 300}, {253, 230, 300, 300}, 187},
+        // A saved place left of and above the end: the line's steps round down.
+        {down, 60, {50, 100}, {80, 131, 300, 300}, 187},
+        // Last step: 80 x 80 at the end; (16 - 45) / 2 truncates to -14, -90 as a byte.
+        {down, 16, {400, 300}, {111, 162, 80, 80}, 166},
+        // Restore runs the same places with (s + 45) / 2 - 76.
+        {up, 16, {400, 300}, {111, 162, 80, 80}, 210},
+        {up, 60, {400, 300}, {253, 230, 300, 300}, 232},
+        {up, 105, {400, 300}, {400, 300, 525, 525}, 255},
+    };
+    for (const Case& c : cases) {
+        const ThumbnailStep step = ThumbnailAnimationStep(c.direction, c.s, c.saved, main);
+        QCOMPARE(step.bounds, c.bounds);
+        QCOMPARE(step.alpha, c.alpha);
+    }
+    QCOMPARE(FirstThumbnailStep(down), 105);
+    QCOMPARE(LastThumbnailStep(down), 16);
+    QCOMPARE(FirstThumbnailStep(up), 16);
+    QCOMPARE(LastThumbnailStep(up), 105);
+    // Every step's alpha stays a byte.
+    for (int s = 16; s <= 105; ++s)
+        for (ThumbnailDirection d : {down, up}) {
+            const int alpha = ThumbnailAlpha(d, s);
+            QVERIFY(alpha >= 0 && alpha <= 255);
+        }
+}
+
+void ParametersTest::RestoredBoundsAndDockPosition() {
+    QCOMPARE(RestoredBounds({10, 20, 600, 640}), QRect(10, 20, 600, 640));
+    QCOMPARE(RestoredBounds({10, 20, 100, 100}), QRect(10, 20, 100, 100));
+    QCOMPARE(RestoredBounds({10, 20, 99, 640}), QRect(10, 20, 525, 562));
+    QCOMPARE(RestoredBounds({-5, 20, 600, 80}), QRect(-5, 20, 525, 562));
+    QCOMPARE(ThumbnailDockPosition({100, 50}), QPoint(111, 156));
+    QCOMPARE(FloorDivide(-7, 2), -4);
+    QCOMPARE(FloorDivide(7, 2), 3);
+    QCOMPARE(FloorDivide(-8, 2), -4);
+}
+
+void ParametersTest::MinimiseAndRestoreReturnTheWindow() {
+    Program p;
+    const QRect bounds(330, 140, 720, 600);
+    ParametersWindow& w = ShownParameters(p, bounds);
+    QVERIFY(!w.Minimised());
+
+    w.findChild<QToolButton*>("minimiseButton")->click();
+    // The first step is shown at once: full place, 525 x 525, the minimise opacity.
+    QVERIFY(w.Animating());
+    QVERIFY(w.Minimised());
+    QVERIFY(Frameless(w));
+    QCOMPARE(w.size(), QSize(525, 525));
+    QCOMPARE(w.pos(), bounds.topLeft());
+    QCOMPARE(qRound(w.windowOpacity() * 255), 210);
+    QTRY_VERIFY(!w.Animating());
+
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.size(), QSize(kThumbnailSide, kThumbnailSide));
+    QCOMPARE(w.pos(), ThumbnailDockPosition(p.window.geometry().topLeft()));
+    QCOMPARE(qRound(w.windowOpacity() * 255), kThumbnailOpacity);
+    auto* panel = w.findChild<QLabel*>("thumbnailPanel");
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->pixmap().size(), QSize(kThumbnailSide, kThumbnailSide));
+    QVERIFY(!w.findChild<QWidget*>("contentPanel")->isVisible());
+    // A second minimise does nothing.
+    w.Minimise();
+    QVERIFY(!w.Animating());
+
+    HoverOver(w);
+    QVERIFY(w.Animating());
+    QCOMPARE(w.size(), QSize(80, 80));
+    QTRY_VERIFY(!w.Animating());
+    QVERIFY(!w.Minimised());
+    QVERIFY(!Frameless(w));
+    QCOMPARE(w.pos(), bounds.topLeft());
+    QCOMPARE(w.size(), bounds.size());
+    QCOMPARE(w.windowOpacity(), 1.0);
+    QVERIFY(w.findChild<QWidget*>("contentPanel")->isVisible());
+    QVERIFY(!panel->isVisible());
+    QVERIFY(w.PreviewArmed());
+}
+
+void ParametersTest::MinimisedWindowFollowsTheMainWindow() {
+    Program p;
+    ParametersWindow& w = ShownParameters(p, {300, 160, 700, 600});
+    w.MainWindowMoved();  // not minimised: stays
+    QCOMPARE(w.pos(), QPoint(300, 160));
+    w.Minimise();
+    QTRY_VERIFY(!w.Animating());
+    p.window.move(p.window.pos() + QPoint(37, 21));
+    w.MainWindowMoved();
+    QCOMPARE(w.pos(), ThumbnailDockPosition(p.window.geometry().topLeft()));
+    HoverOver(w);
+    QTRY_VERIFY(!w.Animating());
+    QCOMPARE(w.pos(), QPoint(300, 160));
+}
+
+void ParametersTest::RenderOrCloseMidAnimationEndsIt() {
+    Program p;
+    const QRect bounds(320, 150, 700, 610);
+    ParametersWindow& w = ShownParameters(p, bounds);
+    w.Minimise();
+    QVERIFY(w.Animating());
+    // Draw hides the window: the animation ends where it was going.
+    QSignalSpy done(&p.window, &MainWindow::RenderDone);
+    p.window.Draw();
+    QVERIFY(!w.Animating());
+    QVERIFY(w.Minimised());
+    QVERIFY(!w.isVisible());
+    QVERIFY(done.wait(kRenderWaitMs));
+    // Shown again, it is still the thumbnail.
+    w.ShowNextToMain();
+    QCOMPARE(w.size(), QSize(kThumbnailSide, kThumbnailSide));
+    QCOMPARE(w.pos(), ThumbnailDockPosition(p.window.geometry().topLeft()));
+
+    w.Restore();
+    QVERIFY(w.Animating());
+    w.close();
+    QVERIFY(!w.Animating());
+    QVERIFY(!w.Minimised());
+    QVERIFY(!Frameless(w));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.size(), bounds.size());
+    w.ShowNextToMain();
+    QCOMPARE(w.size(), bounds.size());
+    QVERIFY(w.findChild<QWidget*>("contentPanel")->isVisible());
+}
+
+void ParametersTest::MinimiseIconStaysInTheCorner() {
+    Program p;
+    ParametersWindow& w = ShownParameters(p, {300, 150, 700, 600});
+    auto* icon = w.findChild<QToolButton*>("minimiseButton");
+    for (QSize size : {QSize(700, 600), QSize(820, 660)}) {
+        w.resize(size);
+        QCOMPARE(icon->pos(), QPoint(size.width() - 28, size.height() - 28));
+        QCOMPARE(icon->pos(), MinimiseIconPosition(size));
+        QVERIFY(w.rect().contains(icon->geometry()));
+        QVERIFY(icon->isVisible());
+    }
+}
+
+void ParametersTest::StopPercentageEntry() {
+    struct Case {
+        QString typed;
+        int percentage;
+    };
+    const Case cases[] = {{"40", 40}, {"0", 1},  {"250", 100}, {"abc", 100},
+                          {" 7 ", 7}, {"-3", 1}, {"", 100},    {"12.5", 100}};
+    Program p;
+    ParametersWindow& w = *p.window.Parameters();
+    QAction* entry = w.StopPercentageAction();
+    QCOMPARE(entry->text(), QString("%"));
+    QVERIFY(w.actions().contains(entry));  // its key works while the menu is closed
+    QStringList asked;
+    QString typed;
+    w.Ask().stopPercentage = [&](const QString& title, const QString& hint,
+                                 const QString& current) {
+        asked << title + "|" + hint + "|" + current;
+        return typed;
+    };
+    int previous = 100;
+    for (const Case& c : cases) {
+        typed = c.typed;
+        entry->trigger();
+        QCOMPARE(asked.takeFirst(),
+                 "Maximum percentage of completion for current effect|"
+                 "Enter a value between 1 and 100|" +
+                     QString::number(previous));
+        QCOMPARE(p.window.Progress()->Track()->Percentage(), c.percentage);
+        QCOMPARE(p.session.Reporter().StopPercentage(), c.percentage);
+        QCOMPARE(p.session.Reporter().StopLabel(), std::to_string(c.percentage));
+        previous = c.percentage;
+    }
+    QCOMPARE(StopPercentageFromText("100"), 100);
+    QCOMPARE(StopPercentageFromText("1"), 1);
+}
+
+void ParametersTest::SvgSaveFollowsTheStyleAndTheRender() {
+    Program p;
+    ParametersWindow& w = *p.window.Parameters();
+    auto* button = w.findChild<QToolButton*>("svgButton");
+    QVERIFY(!w.SvgSaveShown());
+    QVERIFY(!p.DrawAndWait(kSquaresCode));
+    QVERIFY(w.SvgSaveShown());
+    QVERIFY(!button->isHidden());
+    // A style that keeps no shapes hides it, one that keeps shapes shows it again.
+    w.SelectRow(ListRowForCode(kNoEffectCode).value());
+    QVERIFY(!w.SvgSaveShown());
+    w.SelectRow(ListRowForCode(kCirclesCode).value());
+    QVERIFY(w.SvgSaveShown());
+    // A render of a style without shapes hides it, whatever is selected later.
+    QVERIFY(!p.DrawAndWait(kNoEffectCode));
+    QVERIFY(!w.SvgSaveShown());
+    w.SelectRow(ListRowForCode(kSquaresCode).value());
+    QVERIFY(!w.SvgSaveShown());
+    QVERIFY(!p.DrawAndWait(kCirclesCode));
+    QVERIFY(w.SvgSaveShown());
+    // A source of another size no longer matches the shapes.
+    QVERIFY(p.document.RotateLeft().ok());
+    QVERIFY(!w.SvgSaveShown());
+}
+
+void ParametersTest::SvgSaveWritesTheDocumentOrReportsTheFailure() {
+    QTemporaryDir dir;
+    Program p;
+    ParametersWindow& w = *p.window.Parameters();
+    p.document.SetSaveDirectory(dir.path().toStdString());
+    QString answer = dir.filePath("squares.svg");
+    QStringList folders;
+    w.Ask().svgFile = [&](const QString& folder) {
+        folders << folder;
+        return answer;
+    };
+    QVERIFY(!p.DrawAndWait(kSquaresCode));
+    w.findChild<QToolButton*>("svgButton")->click();
+    QCOMPARE(folders, QStringList{dir.path()});
+    QFile file(answer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    QVERIFY(
+        svg.startsWith("<svg xmlns=\"http://www.w3.org/2000/svg\" height=\"100\" "
+                       "width=\"120\">\r\n"));
+    QVERIFY(svg.endsWith("</svg>\r\n"));
+    QVERIFY(svg.count("\r\n") > 2);  // the background and the squares between the tags
+    QVERIFY(p.informed.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"squares.svg"});
+
+    // A second save works the same; a cancelled dialog writes nothing.
+    answer = dir.filePath("again.svg");
+    w.SaveSvg();
+    QFile again(answer);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), svg);
+    answer.clear();
+    w.SaveSvg();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+
+    // A folder that does not exist: the failure is told, nothing is written.
+    answer = dir.filePath("missing/squares.svg");
+    w.SaveSvg();
+    QCOMPARE(p.informed.size(), 1);
+    QVERIFY(!QFile::exists(answer));
+}
+
+void ParametersTest::CloseDuringRenderInterruptsThenCloses() {
+    Program p;
+    ParametersWindow& w = *p.window.Parameters();
+    w.SelectRow(ListRowForCode(kGatedCode).value());
+    QSignalSpy done(&p.window, &MainWindow::RenderDone);
+    p.window.Draw();
+    QTRY_VERIFY(p.controller.Job().RenderRunning());
+    w.show();
+    w.close();
+    // The close only asked the render to stop; no question, the window still shown.
+    QVERIFY(w.isVisible());
+    QVERIFY(done.wait(kRenderWaitMs));
+    QCOMPARE(done.first().at(0).toBool(), true);
+    QCOMPARE(p.questions, 0);
+    QVERIFY(!AllRowsBlack(p.document.ResultImage()));  // a partial drawing was kept
+    QTRY_VERIFY(!w.isVisible());
+    // Once idle, a close closes at once.
+    w.show();
+    w.close();
+    QVERIFY(!w.isVisible());
+}
+
+void ParametersTest::WindowKeys() {
+    Program p;
+    ParametersWindow& w = ShownParameters(p, {300, 150, 700, 600});
+    w.SelectRow(ListRowForCode(kSquaresCode).value());
+    auto* slider = w.findChild<QSlider*>("slot1Slider");
+    const int before = slider->value();
+    QTest::keyClick(slider, Qt::Key_Right);
+    QCOMPARE(slider->value(), before + 1);
+    QCOMPARE(w.Params().Slot(1), before + 1);
+    QTest::keyClick(slider, Qt::Key_Left);
+    QTest::keyClick(slider, Qt::Key_Left);
+    QCOMPARE(slider->value(), before - 1);
+    // Left and Right on another control move no slider.
+    auto* draw = w.findChild<QPushButton*>("drawButton");
+    QTest::keyClick(draw, Qt::Key_Right);
+    QCOMPARE(slider->value(), before - 1);
+
+    // Up and Down move the style selection, also from a slider.
+    const int row = w.Params().listRow();
+    QTest::keyClick(slider, Qt::Key_Down);
+    QVERIFY(w.Params().listRow() > row);
+
+    // Space resets the main window's split.
+    p.window.Panels()->SetSplitOffset(60);
+    QVERIFY(p.window.Panels()->SplitOffset() != 0);
+    QTest::keyClick(draw, Qt::Key_Space);
+    QCOMPARE(p.window.Panels()->SplitOffset(), 0);
+    QVERIFY(!p.window.Busy());
+
+    // Insert cycles the window style when no render runs.
+    const int style = p.window.WindowStyle();
+    QTest::keyClick(&w, Qt::Key_Insert);
+    QVERIFY(p.window.WindowStyle() != style);
+    const int cycled = p.window.WindowStyle();
+    w.SelectRow(ListRowForCode(kGatedCode).value());
+    QSignalSpy done(&p.window, &MainWindow::RenderDone);
+    p.window.Draw();
+    QTest::keyClick(&w, Qt::Key_Insert);
+    QCOMPARE(p.window.WindowStyle(), cycled);
+    p.window.InterruptRender();
+    QVERIFY(done.wait(kRenderWaitMs));
+}
+
+void ParametersTest::ShownWindowFitsOnTheScreen() {
+    struct Case {
+        int top, screenTop, screenHeight, fitted;
+    };
+    const Case cases[] = {
+        {100, 0, 900, 100}, {300, 0, 900, 300}, {301, 0, 900, 300},
+        {700, 0, 900, 300}, {200, 0, 500, 0},   {900, 100, 1000, 500},
+    };
+    for (const Case& c : cases)
+        QCOMPARE(FitTopOnScreen(c.top, c.screenTop, c.screenHeight), c.fitted);
+
+    Program p;
+    ParametersWindow& w = *p.window.Parameters();
+    const QRect screen = w.screen()->geometry();
+    w.hide();
+    w.move(40, screen.bottom() - 50);
+    w.show();
+    QCOMPARE(w.pos().y(), std::max(screen.top(), screen.top() + screen.height() - 600));
+    QCOMPARE(w.pos().x(), 40);
+}
+
+void ParametersTest::PreviewZoomHint() {
+    Program p;
+    ParametersWindow& w = *p.window.Parameters();
+    auto* zoom = w.findChild<QSlider*>("previewZoomSlider");
+    QCOMPARE(zoom->toolTip(), QString("100%"));
+    for (int z : {50, 25, 100}) {
+        w.SetPreviewZoom(z);
+        QCOMPARE(zoom->toolTip(), QString::number(z) + "%");
+        QCOMPARE(zoom->value(), 125 - z);
+    }
+}
+
+BV_UI_TEST(ParametersTest);
+#include "parameters_test.moc"
