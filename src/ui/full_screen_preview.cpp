@@ -101,7 +101,8 @@ void ShowFullScreenPreview(const QImage& picture, QWidget* parent) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto* preview = new FullScreenPreview(picture, screen->geometry(), parent);
     QApplication::restoreOverrideCursor();
-    preview->show();
+    // Full-screen state keeps desktop panels from staying above it.
+    preview->showFullScreen();
     preview->raise();
     preview->activateWindow();
     preview->setFocus();

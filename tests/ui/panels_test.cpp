@@ -457,6 +457,14 @@ void PanelsTest::SplitterHandleDoubleClickResetsTheOffset() {
     QSplitterHandle* handle = splitter->handle(1);
     QTest::mouseDClick(handle, Qt::LeftButton, {}, QPoint(4, 100));
     QCOMPARE(shown.panels.SplitOffset(), 0);
+    // A drag moves only a guide line; the panels follow on release.
+    const int sourceWidth = shown.Source()->width();
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(4, 100));
+    QTest::mouseMove(handle, QPoint(-96, 100));
+    QCOMPARE(shown.Source()->width(), sourceWidth);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(-96, 100));
+    QVERIFY(std::abs(shown.Source()->width() - (sourceWidth - 100)) <= 1);
+    QVERIFY(std::abs(shown.panels.SplitOffset() - 100) <= 1);
     // Clamped to 10 pixels from either side.
     shown.panels.SetSplitOffset(5000);
     QVERIFY(shown.Source()->width() <= 12);
