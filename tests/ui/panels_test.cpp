@@ -77,6 +77,7 @@ class PanelsTest : public QObject {
     void CropBandShowsTheBrightenedCopy();
     void EscapeOrAPressElsewhereLeavesCropModeWithoutACrop();
     void CropDragScrollsNearThePanelEdge();
+    void CropFromTheMainWindowAsksThenCutsTheSource();
 
     void StyleColoursArePainted();
     void ShadowOnlyBesideASmallPictureAndNotDuringContinuousZoom();
@@ -327,6 +328,28 @@ void PanelsTest::CropDragScrollsNearThePanelEdge() {
     const auto rect = asked.at(0).at(0).value<bv::CropRectangle>();
     QCOMPARE(rect.left, (w / 2 - anchor.x()) * 100 / 800);
     QCOMPARE(rect.right, (w - 4 - start.x() + 8) * 100 / 800 + 1);
+}
+
+void PanelsTest::CropFromTheMainWindowAsksThenCutsTheSource() {
+    for (bool answer : {false, true}) {
+        Program p;
+        p.confirmAnswer = answer;
+        PicturePanels* panels = p.window.Panels();
+        panels->SetZoom(100);
+        panels->CentreBoth();
+        PicturePanel* source = panels->SourcePanel();
+        p.window.StartCropMode();
+        QVERIFY(panels->CropModeActive());
+        const QPoint origin = source->Position();
+        QTest::mousePress(source, Qt::LeftButton, {}, origin + QPoint(10, 20));
+        QTest::mouseMove(source, origin + QPoint(50, 60));
+        QTest::mouseRelease(source, Qt::LeftButton, {}, origin + QPoint(50, 60));
+        QCOMPARE(p.confirmed.size(), 1);
+        QVERIFY(!panels->CropModeActive());
+        // Columns 10..50 and rows 20..60 when the question is answered yes.
+        const QSize kept = answer ? QSize(41, 41) : QSize(120, 100);
+        QCOMPARE(QSize(p.document.SourceImage().width(), p.document.SourceImage().height()), kept);
+    }
 }
 
 // ---- painting ----
