@@ -72,7 +72,6 @@ FullScreenPreview::FullScreenPreview(const QImage& picture, const QRect& screenA
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowModality(Qt::ApplicationModal);
-    setCursor(Qt::BlankCursor);
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(screenArea);
     placement_ = FullScreenPlacement(screenArea.size(), picture.size());
