@@ -121,7 +121,7 @@ void ParametersTest::RestoredBoundsAndDockPosition() {
 
 void ParametersTest::MinimiseAndRestoreReturnTheWindow() {
     Program p;
-    const QRect bounds(330, 140, 720, 600);
+    const QRect bounds(330, 140, 780, 600);
     ParametersWindow& w = ShownParameters(p, bounds);
     QVERIFY(!w.Minimised());
 
@@ -163,7 +163,7 @@ void ParametersTest::MinimiseAndRestoreReturnTheWindow() {
 
 void ParametersTest::MinimisedWindowFollowsTheMainWindow() {
     Program p;
-    ParametersWindow& w = ShownParameters(p, {300, 160, 700, 600});
+    ParametersWindow& w = ShownParameters(p, {300, 160, 760, 600});
     w.MainWindowMoved();  // not minimised: stays
     QCOMPARE(w.pos(), QPoint(300, 160));
     w.Minimise();
@@ -178,7 +178,7 @@ void ParametersTest::MinimisedWindowFollowsTheMainWindow() {
 
 void ParametersTest::RenderOrCloseMidAnimationEndsIt() {
     Program p;
-    const QRect bounds(320, 150, 700, 610);
+    const QRect bounds(320, 150, 760, 610);
     ParametersWindow& w = ShownParameters(p, bounds);
     w.Minimise();
     QVERIFY(w.Animating());
@@ -209,9 +209,9 @@ void ParametersTest::RenderOrCloseMidAnimationEndsIt() {
 
 void ParametersTest::MinimiseIconStaysInTheCorner() {
     Program p;
-    ParametersWindow& w = ShownParameters(p, {300, 150, 700, 600});
+    ParametersWindow& w = ShownParameters(p, {300, 150, 760, 600});
     auto* icon = w.findChild<QToolButton*>("minimiseButton");
-    for (QSize size : {QSize(700, 600), QSize(820, 660)}) {
+    for (QSize size : {QSize(760, 600), QSize(820, 660)}) {
         w.resize(size);
         QCOMPARE(icon->pos(), QPoint(size.width() - 28, size.height() - 28));
         QCOMPARE(icon->pos(), MinimiseIconPosition(size));
@@ -347,7 +347,7 @@ void ParametersTest::CloseDuringRenderInterruptsThenCloses() {
 
 void ParametersTest::WindowKeys() {
     Program p;
-    ParametersWindow& w = ShownParameters(p, {300, 150, 700, 600});
+    ParametersWindow& w = ShownParameters(p, {300, 150, 760, 600});
     w.SelectRow(ListRowForCode(kSquaresCode).value());
     auto* slider = w.findChild<QSlider*>("slot1Slider");
     const int before = slider->value();
