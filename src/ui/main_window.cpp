@@ -411,7 +411,7 @@ void MainWindow::SetProcessingBar(bool processing) {
 
 bool MainWindow::Busy() const {
     return controller_.RenderInFlight() || controller_.Session().State().busy ||
-           dispatchTimer_.isActive();
+           dispatchTimer_.isActive() || panels_->CropModeActive();
 }
 
 void MainWindow::SetLongFileNames(bool on) {

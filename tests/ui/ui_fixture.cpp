@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -121,6 +122,12 @@ int main(int argc, char** argv) {
         if (!only.isEmpty() && only != QLatin1String(name)) continue;
         std::unique_ptr<QObject> test = make();
         failures += QTest::qExec(test.get(), argc, argv);
+        // A class that leaves a mouse button pressed would hold back the next
+        // classes' previews, which wait for the button to be released.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            std::fprintf(stderr, "FAIL!  : %s left a mouse button pressed\n", name);
+            ++failures;
+        }
     }
     return failures;
 }
