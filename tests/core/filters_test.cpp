@@ -12,23 +12,15 @@
 #include "core/canvas.h"
 #include "core/pseudo_random.h"
 #include "core/render_context.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
 
+using test::RandomPicture;
+
 // ---------------------------------------------------------------------------
 // Fixtures
-
-RasterImage RandomImage(int w, int h, uint32_t seed, PixelFormat format = PixelFormat::Bgr24) {
-    RasterImage img(w, h, format);
-    PseudoRandom random(seed);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* p = img.row(y);
-        for (int i = 0; i < w * img.bytesPerPixel(); ++i)
-            p[i] = static_cast<uint8_t>(random.RandomInt(256));
-    }
-    return img;
-}
 
 // Sky gradient over striped ground, a bright disc and a dark block with hard edges,
 // and a little noise: the mix of flat areas, ramps and edges a photograph has.
@@ -283,11 +275,11 @@ TEST(SmoothFilter, OnThreeByThreeChangesOnlyTheCentreAndTheEdgeMiddles) {
 TEST(SmoothFilter, MatchesThePlainLoopsOnEveryShapeAndKeepsAlpha) {
     for (Size s : kShapes) {
         SCOPED_TRACE(Name(s));
-        RasterImage img = RandomImage(s.w, s.h, 7);
+        RasterImage img = RandomPicture(s.w, s.h, 7);
         SmoothFilter(img);
-        EXPECT_TRUE(SameImage(img, ReferenceSmooth(RandomImage(s.w, s.h, 7))));
+        EXPECT_TRUE(SameImage(img, ReferenceSmooth(RandomPicture(s.w, s.h, 7))));
 
-        RasterImage withAlpha = RandomImage(s.w, s.h, 8, PixelFormat::Bgra32);
+        RasterImage withAlpha = RandomPicture(s.w, s.h, 8, PixelFormat::Bgra32);
         const RasterImage before = withAlpha;
         SmoothFilter(withAlpha);
         EXPECT_TRUE(SameImage(withAlpha, ReferenceSmooth(before)));  // reference copies alpha
@@ -300,7 +292,7 @@ TEST(BoxBlurAndSharpen, MatchThePlainLoopsAndKeepTheBorder) {
     for (Size s : shapes) {
         SCOPED_TRACE(Name(s));
         for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Bgra32}) {
-            const RasterImage src = RandomImage(s.w, s.h, 11, format);
+            const RasterImage src = RandomPicture(s.w, s.h, 11, format);
             RasterImage blurred = src;
             BoxBlur(blurred);
             EXPECT_TRUE(SameImage(blurred, ReferenceBoxBlur(src)));
@@ -393,7 +385,7 @@ TEST(MedianSelect, ReturnsTheRankCountedFromStart) {
 
 TEST(MedianFilter, MatchesTheFramedReferenceForEveryWindow) {
     std::vector<std::pair<std::string, RasterImage>> pictures;
-    for (Size s : kShapes) pictures.emplace_back(Name(s), RandomImage(s.w, s.h, 3 + s.w));
+    for (Size s : kShapes) pictures.emplace_back(Name(s), RandomPicture(s.w, s.h, 3 + s.w));
     pictures.emplace_back("photo", PhotoLikeImage(57, 43));
     for (const auto& [name, src] : pictures)
         for (int b = 1; b <= 12; ++b) {
@@ -447,7 +439,7 @@ TEST(MedianFilter, EvenWindowsReachFurtherLeftAndUp) {
 }
 
 TEST(MedianFilter, LetsEventsRunOncePerFrameRowOutsidePreview) {
-    const RasterImage src = RandomImage(20, 30, 5);
+    const RasterImage src = RandomPicture(20, 30, 5);
     for (bool preview : {false, true}) {
         RenderContext ctx;
         ctx.SetPreviewMode(preview);
@@ -460,7 +452,7 @@ TEST(MedianFilter, LetsEventsRunOncePerFrameRowOutsidePreview) {
 }
 
 TEST(MedianFilter, CancellationLeavesDstUnchanged) {
-    const RasterImage src = RandomImage(40, 50, 9);
+    const RasterImage src = RandomPicture(40, 50, 9);
     const RasterImage before = Flat(7, 5, RgbColour(1, 2, 3));
     for (int cancelAt : {1, 17, 55}) {  // the frame has 50 + 6 rows
         SCOPED_TRACE(cancelAt);
@@ -512,7 +504,7 @@ TEST(MedianFilters, ReadTheColourChannelsOfBgra32Pictures) {
 
 TEST(MedianSimplify, MatchesTheClippedWindowReference) {
     std::vector<std::pair<std::string, RasterImage>> pictures;
-    for (Size s : kShapes) pictures.emplace_back(Name(s), RandomImage(s.w, s.h, 21 + s.h));
+    for (Size s : kShapes) pictures.emplace_back(Name(s), RandomPicture(s.w, s.h, 21 + s.h));
     pictures.emplace_back("photo", PhotoLikeImage(57, 43));
     // Several column bands, each split across threads.
     pictures.emplace_back("photo-tall", PhotoLikeImage(100, 360));
@@ -547,7 +539,7 @@ TEST(MedianSimplify, EvenCountsAverageTheTwoValuesAboveTheMiddle) {
 }
 
 TEST(MedianSimplify, SmallValuesGiveTheOnePixelWindow) {
-    const RasterImage src = RandomImage(9, 6, 4);
+    const RasterImage src = RandomPicture(9, 6, 4);
     for (int v : {1, 0, -7}) {
         RenderContext ctx;
         const auto result = MedianSimplify(src, v, ctx);
@@ -557,7 +549,7 @@ TEST(MedianSimplify, SmallValuesGiveTheOnePixelWindow) {
 }
 
 TEST(MedianSimplify, LetsEventsRunPerColumnAndReportsCancellation) {
-    const RasterImage src = RandomImage(70, 12, 6);
+    const RasterImage src = RandomPicture(70, 12, 6);
     RenderContext ctx;
     int events = 0;
     ctx.SetEventHook([&] { ++events; });
@@ -600,7 +592,7 @@ TEST(EdgeStrokeSketch, FlatOrEdgelessPicturesGiveWhite) {
     // Too small to have an interior pixel.
     RenderContext ctx;
     RasterImage dst;
-    EdgeStrokeSketch(RandomImage(2, 9, 1), dst, 0, 180, 20, ctx);
+    EdgeStrokeSketch(RandomPicture(2, 9, 1), dst, 0, 180, 20, ctx);
     EXPECT_TRUE(SameImage(dst, Flat(2, 9, kWhite)));
 }
 
@@ -644,7 +636,7 @@ TEST(EdgeStrokeSketch, MatchesThePlainStrokeLoops) {
 }
 
 TEST(EdgeStrokeSketch, ThresholdAboveAnyEdgeStrengthDrawsNothing) {
-    const RasterImage src = RandomImage(40, 40, 77);  // the strongest edges there are
+    const RasterImage src = RandomPicture(40, 40, 77);  // the strongest edges there are
     RenderContext ctx;
     RasterImage dst;
     EdgeStrokeSketch(src, dst, 255, 180, 20, ctx);

@@ -12,18 +12,12 @@
 #include "core/arith.h"
 #include "core/canvas.h"
 #include "core/progress.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
 
-RasterImage RandomImage(int w, int h, uint32_t seed, PixelFormat format = PixelFormat::Bgr24) {
-    RasterImage img(w, h, format);
-    PseudoRandom random(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w * img.bytesPerPixel(); ++x)
-            img.row(y)[x] = static_cast<uint8_t>(random.RandomInt(256));
-    return img;
-}
+using test::RandomPicture;
 
 RasterImage GreyImage(int w, int h, std::vector<int> levels) {
     RasterImage img(w, h);
@@ -118,11 +112,11 @@ struct Picture {
 // Random pictures of awkward sizes and a photograph-like one large enough for threads.
 std::vector<Picture> TestPictures() {
     std::vector<Picture> pictures;
-    pictures.push_back({"random 1x1", RandomImage(1, 1, 1)});
-    pictures.push_back({"random 1x7", RandomImage(1, 7, 2)});
-    pictures.push_back({"random 9x1", RandomImage(9, 1, 3)});
-    pictures.push_back({"random 13x8", RandomImage(13, 8, 4)});
-    pictures.push_back({"random 40x57", RandomImage(40, 57, 5)});
+    pictures.push_back({"random 1x1", RandomPicture(1, 1, 1)});
+    pictures.push_back({"random 1x7", RandomPicture(1, 7, 2)});
+    pictures.push_back({"random 9x1", RandomPicture(9, 1, 3)});
+    pictures.push_back({"random 13x8", RandomPicture(13, 8, 4)});
+    pictures.push_back({"random 40x57", RandomPicture(40, 57, 5)});
     pictures.push_back({"photo 331x247", bench::MakeBenchImage(331, 247)});
     return pictures;
 }
@@ -164,7 +158,7 @@ TEST(ResampleBilinear, MatchesThePlainFormulaOnRandomAndPhotoPictures) {
 }
 
 TEST(ResampleBilinear, RefusesOtherFormatsAndLeavesTheTargetAlone) {
-    const RasterImage src = RandomImage(4, 4, 9, PixelFormat::Bgra32);
+    const RasterImage src = RandomPicture(4, 4, 9, PixelFormat::Bgra32);
     RasterImage dst(2, 2);
     dst.Fill(kWhite);
     const Status status = ResampleBilinear(src, dst);
@@ -174,7 +168,7 @@ TEST(ResampleBilinear, RefusesOtherFormatsAndLeavesTheTargetAlone) {
 }
 
 TEST(ResampleBilinear, SourceAndTargetMayBeTheSameImage) {
-    RasterImage img = RandomImage(9, 6, 10);
+    RasterImage img = RandomPicture(9, 6, 10);
     RasterImage expected(9, 6);
     PlainResampleBilinear(img, expected);
     ASSERT_TRUE(ResampleBilinear(img, img).ok());
@@ -215,7 +209,7 @@ TEST(UpscaleBilinear, ReplicatesAOneRowSource) {
 // ---- ScaleNearestBgra ----
 
 TEST(ScaleNearestBgra, RepeatsPixelsInBlocksAndDropsThemWhenShrinking) {
-    RasterImage src = RandomImage(3, 2, 11, PixelFormat::Bgra32);
+    RasterImage src = RandomPicture(3, 2, 11, PixelFormat::Bgra32);
     src.SetAlphaMark(true);
     RasterImage big(6, 4);
     ASSERT_TRUE(ScaleNearestBgra(src, big).ok());
@@ -227,7 +221,7 @@ TEST(ScaleNearestBgra, RepeatsPixelsInBlocksAndDropsThemWhenShrinking) {
                 EXPECT_EQ(big.row(y)[4 * x + b], src.row(y / 2)[4 * (x / 2) + b]) << x << "," << y;
 
     RasterImage small(2, 1, PixelFormat::Bgra32);
-    const RasterImage wide = RandomImage(4, 3, 12, PixelFormat::Bgra32);
+    const RasterImage wide = RandomPicture(4, 3, 12, PixelFormat::Bgra32);
     ASSERT_TRUE(ScaleNearestBgra(wide, small).ok());
     EXPECT_EQ(small.GetPixel(1, 0), wide.GetPixel(2, 0));  // floor(1 * 4 / 2), floor(0 * 3)
     EXPECT_EQ(small.Alpha(1, 0), wide.Alpha(2, 0));
@@ -257,7 +251,7 @@ struct Job {
 };
 
 TEST(RotateAboutCentre, SizesAndProgressByAngle) {
-    const RasterImage src = RandomImage(100, 100, 13);
+    const RasterImage src = RandomPicture(100, 100, 13);
     struct Case {
         int angle;
         int size;
@@ -289,14 +283,14 @@ TEST(RotateAboutCentre, SizesAndProgressByAngle) {
 
 TEST(RotateAboutCentre, ZeroCopiesAndNinetyTurnsAnEvenSquareClockwise) {
     for (int side : {6, 7}) {
-        const RasterImage src = RandomImage(side, side, 14);
+        const RasterImage src = RandomPicture(side, side, 14);
         RenderContext ctx;
         RasterImage dst;
         ASSERT_TRUE(RotateAboutCentre(src, dst, 0, ctx).ok());
         EXPECT_TRUE(dst.SamePixels(src)) << side;
     }
     // On an even grid the doubled offsets turn onto each other exactly.
-    const RasterImage src = RandomImage(6, 6, 14);
+    const RasterImage src = RandomPicture(6, 6, 14);
     RenderContext ctx;
     RasterImage dst;
     ASSERT_TRUE(RotateAboutCentre(src, dst, 90, ctx).ok());
@@ -319,13 +313,13 @@ TEST(RotateAboutCentre, PreviewModeNeitherReportsNorLetsEventsRun) {
     Job job;
     job.ctx.SetPreviewMode(true);
     RasterImage dst;
-    ASSERT_TRUE(RotateAboutCentre(RandomImage(60, 120, 15), dst, 30, job.ctx).ok());
+    ASSERT_TRUE(RotateAboutCentre(RandomPicture(60, 120, 15), dst, 30, job.ctx).ok());
     EXPECT_EQ(job.events, 0);
     EXPECT_TRUE(job.view.positions.empty());
 }
 
 TEST(RotateAboutCentre, CancelledRowsKeepTheirPreviousContent) {
-    const RasterImage src = RandomImage(80, 120, 16);
+    const RasterImage src = RandomPicture(80, 120, 16);
     const RasterImage turned = PlainRotateAboutCentre(src, 45, false);
     Job job;
     // Cancelled from the event step of row 100, the first checkpoint from the bottom
@@ -351,7 +345,7 @@ TEST(RotateAboutCentre, MemoryFailureCancelsEndsTheDisplayAndSaysSo) {
     job.reporter.ReportProgress(0, 10, 1, 1);
     job.ctx.SetEventHook([] { throw std::bad_alloc(); });
     RasterImage dst;
-    const Status status = RotateAboutCentre(RandomImage(20, 60, 17), dst, 30, job.ctx);
+    const Status status = RotateAboutCentre(RandomPicture(20, 60, 17), dst, 30, job.ctx);
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(status.message(), kMemoryFailureMessage);
     EXPECT_TRUE(job.ctx.CancelRequested());
@@ -361,7 +355,7 @@ TEST(RotateAboutCentre, MemoryFailureCancelsEndsTheDisplayAndSaysSo) {
 // ---- RotateBgraAboutCentre, ParallelogramRotate, FixedPointRotate ----
 
 TEST(RotateBgraAboutCentre, GrowsToTheBoundingBoxWithTransparentCorners) {
-    const RasterImage src = RandomImage(31, 20, 18, PixelFormat::Bgra32);
+    const RasterImage src = RandomPicture(31, 20, 18, PixelFormat::Bgra32);
     for (int angle : {0, 45, -100}) {
         RasterImage dst;
         ASSERT_TRUE(RotateBgraAboutCentre(src, dst, angle).ok());
@@ -375,7 +369,7 @@ TEST(RotateBgraAboutCentre, GrowsToTheBoundingBoxWithTransparentCorners) {
 }
 
 TEST(ParallelogramRotate, ZeroKeepsTheImageAndNinetyIsAQuarterTurn) {
-    const RasterImage src = RandomImage(6, 4, 19);
+    const RasterImage src = RandomPicture(6, 4, 19);
     RasterImage same = src;
     ASSERT_TRUE(ParallelogramRotate(same, 0.0f, false, kWhite).ok());
     EXPECT_TRUE(same.SamePixels(src));
@@ -402,7 +396,7 @@ TEST(ParallelogramRotate, FillsWhatTheTurnedPictureLeavesUncovered) {
 }
 
 TEST(FixedPointRotate, NinetyDegreesAreExactQuarterTurns) {
-    const RasterImage src = RandomImage(8, 6, 20, PixelFormat::Bgra32);
+    const RasterImage src = RandomPicture(8, 6, 20, PixelFormat::Bgra32);
     RasterImage dst;
     ASSERT_TRUE(FixedPointRotate(src, dst, 0, kWhite).ok());
     EXPECT_TRUE(dst.SamePixels(src));
@@ -440,7 +434,7 @@ TEST(QuarterTurn, TurnsBothWaysAndSwapsTheSize) {
 
 TEST(QuarterTurn, MatchesThePlainTurnOnRandomAndPhotoPictures) {
     std::vector<Picture> pictures = TestPictures();
-    pictures.push_back({"bgra 70x130", RandomImage(70, 130, 21, PixelFormat::Bgra32)});
+    pictures.push_back({"bgra 70x130", RandomPicture(70, 130, 21, PixelFormat::Bgra32)});
     pictures.push_back({"photo 400x300", bench::MakeBenchImage(400, 300)});
     for (const Picture& p : pictures) {
         for (int angle : {90, -90}) {

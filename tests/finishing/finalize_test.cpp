@@ -6,17 +6,12 @@
 #include "core/progress.h"
 #include "core/pseudo_random.h"
 #include "finishing/finalize.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
 
-RasterImage RandomImage(int w, int h, uint32_t seed) {
-    PseudoRandom random(seed);
-    RasterImage img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 3 * w; ++x) img.row(y)[x] = static_cast<uint8_t>(random.RandomInt(256));
-    return img;
-}
+using test::RandomPicture;
 
 // The window side, as a list of the steps it was asked to do.
 class RecordingView : public FinishingView, public ProgressView {
@@ -60,7 +55,7 @@ struct Render {
 
 TEST(Finalize, WithEveryOptionOffTheResultIsTheSourceSizedCentre) {
     Render render(30, 20);
-    const RasterImage drawn = RandomImage(50, 40, 2);
+    const RasterImage drawn = RandomPicture(50, 40, 2);
     RasterImage result = drawn;
     const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
 
@@ -85,7 +80,7 @@ TEST(Finalize, AnInterruptedRenderIsOnlyTidiedUp) {
     render.ctx.Finishing().addFrame = true;
     render.ctx.Finishing().addText = true;
     render.state.cancelRequested = true;
-    const RasterImage partial = RandomImage(50, 40, 3);
+    const RasterImage partial = RandomPicture(50, 40, 3);
     RasterImage result = partial;
     ASSERT_TRUE(render.reporter.Displaying());
     const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
@@ -106,7 +101,7 @@ TEST(Finalize, TextIsWrittenOnTheFramedResult) {
     Render render(30, 20);
     render.ctx.Finishing().addFrame = true;
     render.ctx.Finishing().addText = true;
-    RasterImage result = RandomImage(30, 20, 4);
+    RasterImage result = RandomPicture(30, 20, 4);
     FinalizeOutcome out = Finalize(result, render.in, render.ctx);
     EXPECT_EQ(render.textCalls, std::vector<std::string>{"40x30"});
     EXPECT_EQ(out.naturalWidth, 40);
@@ -116,7 +111,7 @@ TEST(Finalize, TextIsWrittenOnTheFramedResult) {
     Render failing(30, 20);
     failing.ctx.Finishing().addText = true;
     failing.in.text = [](RasterImage&) { return Status::Error("no usable font"); };
-    result = RandomImage(30, 20, 4);
+    result = RandomPicture(30, 20, 4);
     out = Finalize(result, failing.in, failing.ctx);
     EXPECT_EQ(out.text.message(), "no usable font");
     EXPECT_EQ(result.width(), 30);
@@ -132,7 +127,7 @@ TEST(Finalize, WindowRequestsFollowTheBatchAndThumbnailState) {
         Render render(8, 6);
         render.in.batchWindowShown = c.batchShown;
         render.in.parametersWindowMinimised = c.minimised;
-        RasterImage result = RandomImage(8, 6, 5);
+        RasterImage result = RandomPicture(8, 6, 5);
         const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
         EXPECT_EQ(out.reopenParametersWindow, !c.batchShown);
         EXPECT_EQ(out.minimiseParametersWindow, c.minimised);
@@ -143,7 +138,7 @@ TEST(Finalize, AFrameThatCannotBeDrawnLeavesTheSourceSizedResultAndSaysWhy) {
     Render render(30, 20);
     render.ctx.Finishing().addFrame = true;
     render.in.frames.kind = kBrushstrokesFrame;
-    const RasterImage drawn = RandomImage(34, 24, 6);
+    const RasterImage drawn = RandomPicture(34, 24, 6);
     RasterImage result = drawn;
     const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
     EXPECT_EQ(out.frame.message(), kBrushstrokesUnavailableMessage);
@@ -176,8 +171,9 @@ TEST(Finalize, TheTextOverlayStepWritesOnTheFramedPicture) {
     // The text keeps off the frame margin.
     for (int y = 0; y < result.height(); ++y)
         for (int x = 0; x < result.width(); ++x)
-            if (x < 20 || y < 20 || x >= 140 || y >= 80)
+            if (x < 20 || y < 20 || x >= 140 || y >= 80) {
                 ASSERT_EQ(result.GetPixel(x, y), untexted.GetPixel(x, y)) << x << "," << y;
+            }
 }
 
 }  // namespace

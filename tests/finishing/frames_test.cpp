@@ -15,9 +15,12 @@
 #include "finishing/frames_preview.h"
 #include "io/io_test_support.h"
 #include "io/png_codec.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
+
+using test::RandomPicture;
 
 constexpr Colour kFrameBrown = RgbColour(90, 60, 40);
 constexpr Colour kOpeningWhite = RgbColour(250, 250, 250);
@@ -25,17 +28,9 @@ constexpr Colour kFill = RgbColour(10, 20, 200);
 constexpr Colour kLine = RgbColour(240, 0, 0);
 constexpr Colour kStrokeGreen = RgbColour(0, 255, 0);
 
-RasterImage RandomImage(int w, int h, uint32_t seed) {
-    PseudoRandom random(seed);
-    RasterImage img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 3 * w; ++x) img.row(y)[x] = static_cast<uint8_t>(random.RandomInt(256));
-    return img;
-}
-
 // Channels kept to 30..150, so no test colour (fill, line, strokes) occurs in it.
 RasterImage DullImage(int w, int h, uint32_t seed) {
-    RasterImage img = RandomImage(w, h, seed);
+    RasterImage img = RandomPicture(w, h, seed);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < 3 * w; ++x) img.row(y)[x] = 30 + img.row(y)[x] % 121;
     return img;
@@ -117,7 +112,7 @@ TEST(InnerShadow, MatchesThePlainDefinitionWithClampingAndClipping) {
     };
     for (const Case& c : {Case{0, 0, 37, 29}, Case{-4, -7, 20, 33}, Case{12, 3, 60, 18},
                           Case{30, 20, 37, 29}, Case{5, 5, 5, 20}}) {
-        RasterImage fast = RandomImage(37, 29, 11);
+        RasterImage fast = RandomPicture(37, 29, 11);
         RasterImage plain = fast;
         InnerShadow(fast, c.x0, c.y0, c.x1, c.y1);
         ReferenceInnerShadow(plain, c.x0, c.y0, c.x1, c.y1);
@@ -462,7 +457,7 @@ TEST(CustomFrame, LaidOverAsScaledCopyAndAlphaDrawWouldLayIt) {
                 for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(random.RandomInt(256));
                 if (random.RandomInt(4) == 0) p[3] = static_cast<uint8_t>(random.RandomInt(256));
             }
-        const RasterImage picture = RandomImage(c.rw, c.rh, 7);
+        const RasterImage picture = RandomPicture(c.rw, c.rh, 7);
         RasterImage framed = picture;
         ASSERT_TRUE(AddCustomFrame(framed, frame, c.autoFit).ok());
         EXPECT_TRUE(framed.SamePixels(ReferenceCustomFrame(picture, frame, c.autoFit)));
@@ -600,7 +595,7 @@ Result<RasterImage> Preview(const FrameSettings& settings, const RasterImage& so
 TEST(FramePreview, EveryKindPaintsTheBoxWithItsOutline) {
     TestAssets assets;
     assets.plain["frames/frame01.jpg"] = MadeFrame(1500, 1125, {200, 150, 1300, 975});
-    assets.plain[std::string(kCheckerboardAsset)] = RandomImage(200, 200, 3);
+    assets.plain[std::string(kCheckerboardAsset)] = RandomPicture(200, 200, 3);
     assets.alpha[std::string(kCustomFrameAsset)] = MadeCustomFrame(300, 200, {50, 40, 250, 160});
     RenderContext ctx;
     ctx.SetAssets(&assets);

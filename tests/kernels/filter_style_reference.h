@@ -14,8 +14,11 @@
 #include "core/render_context.h"
 #include "core/tone.h"
 #include "kernels/filter_style.h"
+#include "support/test_pictures.h"
 
 namespace bv::reference {
+
+using test::RandomPicture;
 
 inline uint8_t* Px(RasterImage& img, int x, int y) {
     return img.row(y) + 3 * x;
@@ -25,14 +28,6 @@ inline const uint8_t* Px(const RasterImage& img, int x, int y) {
 }
 inline int ClampByte(int v) {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
-inline RasterImage RandomPicture(int w, int h, uint32_t seed) {
-    PseudoRandom random(seed);
-    RasterImage img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 3 * w; ++x) img.row(y)[x] = static_cast<uint8_t>(random.RandomInt(256));
-    return img;
 }
 
 // A picture with flat areas, soft gradients and a few hard edges, where the

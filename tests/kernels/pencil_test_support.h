@@ -9,20 +9,15 @@
 #include "core/raster_image.h"
 #include "io/png_codec.h"
 #include "kernels/pencil_kernels.h"
+#include "support/test_pictures.h"
 
 namespace bv::pencil_test {
+
+using test::RandomPicture;
 
 inline RasterImage Uniform(int w, int h, Colour colour) {
     RasterImage img(w, h);
     img.Fill(colour);
-    return img;
-}
-
-inline RasterImage RandomPicture(int w, int h, uint32_t seed) {
-    PseudoRandom random(seed);
-    RasterImage img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 3 * w; ++x) img.row(y)[x] = static_cast<uint8_t>(random.RandomInt(256));
     return img;
 }
 

@@ -3,21 +3,16 @@
 #include "core/pseudo_random.h"
 #include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
 
+using test::RandomPicture;
+
 RasterImage Grey(int w, int h, int value) {
     RasterImage img(w, h);
     img.Fill(RgbColour(value, value, value));
-    return img;
-}
-
-RasterImage RandomImage(int w, int h, uint32_t seed) {
-    PseudoRandom random(seed);
-    RasterImage img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 3 * w; ++x) img.row(y)[x] = static_cast<uint8_t>(random.RandomInt(256));
     return img;
 }
 
@@ -50,7 +45,7 @@ TEST(FinishingTail, TextureShiftsEveryChannelExceptRowAndColumnZero) {
 }
 
 TEST(FinishingTail, CopiesTheSourceAndWorksInPlace) {
-    const RasterImage from = RandomImage(9, 7, 3);
+    const RasterImage from = RandomPicture(9, 7, 3);
     RenderContext ctx;
     RasterImage to = Grey(30, 2, 5);
     FinishingTail(from, to, ctx);
@@ -88,7 +83,7 @@ TEST(PaperTextureTile, CutsTileIndexFromColumnModFiveRowDivFive) {
 }
 
 TEST(NoFilterRun, GivesTheSourceWhenSoftenAndTextureAreOff) {
-    const RasterImage source = RandomImage(33, 21, 11);
+    const RasterImage source = RandomPicture(33, 21, 11);
     RasterImage result = Grey(5, 5, 0);
     DrawingParameters params;
     params.SelectListRow(kNoEffectListRow);
@@ -103,8 +98,8 @@ TEST(NoFilterRun, GivesTheSourceWhenSoftenAndTextureAreOff) {
 }
 
 TEST(NoFilterRun, AppliesTheParametersFinishingOptions) {
-    const RasterImage source = RandomImage(40, 30, 12);
-    const RasterImage texture = RandomImage(kPaperTextureSize, kPaperTextureSize, 13);
+    const RasterImage source = RandomPicture(40, 30, 12);
+    const RasterImage texture = RandomPicture(kPaperTextureSize, kPaperTextureSize, 13);
     DrawingParameters params;
     params.finishing.softenEdges = true;
     params.finishing.texture = true;

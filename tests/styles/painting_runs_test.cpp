@@ -5,31 +5,17 @@
 #include "kernels/painting.h"
 #include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
-
-AssetStore& Assets() {
-    static AssetStore store(BRUSHVALE_ASSET_DIR);
-    return store;
-}
-
-RasterImage Source(int width, int height) {
-    RasterImage img(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            img.SetPixel(x, y,
-                         RgbColour(x * 200 / width + 20, (y / 9) % 2 ? 200 : 60,
-                                   ((x / 12 + y / 10) % 3) * 70 + 10));
-    return img;
-}
 
 struct PaintingRun {
     RenderContext ctx;
     DrawingParameters params;
     RasterImage result;
     explicit PaintingRun(StyleCode code) {
-        ctx.SetAssets(&Assets());
+        ctx.SetAssets(&test::CommittedAssets());
         params.SelectCode(code);
     }
     Status Go(const RasterImage& source, const RasterImage* relief = nullptr,
@@ -46,18 +32,18 @@ TEST(PaintingRuns, AllThreeCodesAreRegistered) {
 }
 
 TEST(PaintingRuns, Code5IsTheKernelOnASourceCopy) {
-    const RasterImage source = Source(50, 40);
+    const RasterImage source = test::BandedPicture(50, 40);
     PaintingRun run(5);
     ASSERT_TRUE(run.Go(source).ok());
     RenderContext ctx;
-    ctx.SetAssets(&Assets());
+    ctx.SetAssets(&test::CommittedAssets());
     RasterImage out = source;
     ASSERT_TRUE(RenderPainting2(source, out, 135, 80, 25, 135, 135, ctx).ok());
     EXPECT_TRUE(run.result.SamePixels(out));
 }
 
 TEST(PaintingRuns, Code28TakesTheUsersReliefBrush) {
-    const RasterImage source = Source(40, 30);
+    const RasterImage source = test::BandedPicture(40, 30);
     RasterImage faint(10, 10, PixelFormat::Bgra32);
     faint.SetAlphaMark(true);  // alpha 0: paints nothing
     PaintingRun custom(28), standard(28);
@@ -72,7 +58,7 @@ TEST(PaintingRuns, Code28TakesTheUsersReliefBrush) {
 // "Don't erase background": the blobs are laid over the current result; a
 // result smaller than the source leaves the source showing beyond it.
 TEST(PaintingRuns, Code27PaintsOverTheCurrentResultWhenAsked) {
-    const RasterImage source = Source(60, 50);
+    const RasterImage source = test::BandedPicture(60, 50);
     RasterImage previous(60, 50);
     previous.Fill(RgbColour(200, 30, 160));
     const Hls hls = RgbToHls(200, 30, 160);
@@ -102,9 +88,9 @@ TEST(PaintingRuns, Code27PaintsOverTheCurrentResultWhenAsked) {
 TEST(PaintingRuns, EmptySourceIsRefusedAndResultKept) {
     for (StyleCode code : {5, 27, 28}) {
         PaintingRun run(code);
-        run.result = Source(3, 3);
+        run.result = test::BandedPicture(3, 3);
         EXPECT_FALSE(run.Go(RasterImage()).ok());
-        EXPECT_TRUE(run.result.SamePixels(Source(3, 3)));
+        EXPECT_TRUE(run.result.SamePixels(test::BandedPicture(3, 3)));
     }
 }
 
@@ -117,7 +103,7 @@ namespace {
 // No row table limits the height: a picture taller than 15 001 rows paints
 // down to its last row.
 TEST(PaintingRuns, PicturesTallerThan15001RowsArePaintedToTheBottom) {
-    const RasterImage source = Source(3, 15050);
+    const RasterImage source = test::BandedPicture(3, 15050);
     for (StyleCode code : {5, 27, 28}) {
         PaintingRun run(code);
         RasterImage previous(3, 15050);  // black: code 27 paints over it

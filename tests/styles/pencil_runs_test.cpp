@@ -6,14 +6,10 @@
 #include "core/filters.h"
 #include "kernels/pencil_kernels.h"
 #include "styles/run_procedure.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
-
-AssetStore& Assets() {
-    static AssetStore store(BRUSHVALE_ASSET_DIR);
-    return store;
-}
 
 RasterImage Source(int width, int height) {
     RasterImage img(width, height);
@@ -35,7 +31,7 @@ struct PencilRun {
     RenderContext ctx;
     DrawingParameters params;
     RasterImage result;
-    explicit PencilRun(StyleCode code, AssetProvider* assets = &Assets()) {
+    explicit PencilRun(StyleCode code, AssetProvider* assets = &test::CommittedAssets()) {
         ctx.SetAssets(assets);
         params.SelectCode(code);
     }
@@ -149,8 +145,9 @@ TEST(PencilRuns, Code24IsTheKernelOnASourceCopy) {
     ctx.Random().SeedRandom(5);
     RasterImage out;
     const PencilSlots slots = {50, 150, 25, 128, 200};
-    ASSERT_TRUE(
-        RenderPencilSketch5(source, out, slots, *Assets().Picture(kPencilTilesAsset), ctx).ok());
+    ASSERT_TRUE(RenderPencilSketch5(source, out, slots,
+                                    *test::CommittedAssets().Picture(kPencilTilesAsset), ctx)
+                    .ok());
     EXPECT_TRUE(run.result.SamePixels(out));
 }
 

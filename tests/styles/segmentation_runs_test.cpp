@@ -9,6 +9,7 @@
 #include "kernels/segmentation.h"
 #include "styles/finishing_tail.h"
 #include "styles/run_procedure.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
@@ -39,16 +40,6 @@ class PaperAssets : public AssetProvider {
         return p;
     }
 };
-
-RasterImage Source(int width, int height) {
-    RasterImage img(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            img.SetPixel(x, y,
-                         RgbColour(x * 200 / width + 20, (y / 9) % 2 ? 200 : 60,
-                                   ((x / 12 + y / 10) % 3) * 70 + 10));
-    return img;
-}
 
 // Made once: building the two papers is the slow part of a small run.
 PaperAssets& SharedPapers() {
@@ -81,7 +72,7 @@ TEST(SegmentationRuns, AllFourCodesAreRegistered) {
 // The run paints a copy of the source with the style's slots and hands the
 // drawing to the finishing tail.
 TEST(SegmentationRuns, RunEqualsKernelAndTail) {
-    const RasterImage source = Source(64, 48);
+    const RasterImage source = test::BandedPicture(64, 48);
     for (StyleCode code : {8, 9, 17, 29}) {
         SCOPED_TRACE(code);
         RunJob job(code);
@@ -120,7 +111,7 @@ TEST(SegmentationRuns, RunEqualsKernelAndTail) {
 }
 
 TEST(SegmentationRuns, AbstractRepeatsWhateverTheGenerator) {
-    const RasterImage source = Source(90, 60);
+    const RasterImage source = test::BandedPicture(90, 60);
     RunJob first(29, 1), second(29, 123456);
     ASSERT_TRUE(first.Run(source).ok());
     ASSERT_TRUE(second.Run(source).ok());
@@ -133,7 +124,7 @@ TEST(SegmentationRuns, MissingPaperIsReportedAndResultKept) {
         RunJob job(code, 17, &none);
         job.result.Fill(RgbColour(9, 8, 7));
         const RasterImage before = job.result;
-        const Status status = job.Run(Source(20, 20));
+        const Status status = job.Run(test::BandedPicture(20, 20));
         EXPECT_FALSE(status.ok());
         EXPECT_NE(status.message().find("paper"), std::string::npos) << status.message();
         EXPECT_TRUE(job.result.SamePixels(before));
@@ -154,7 +145,7 @@ TEST(SegmentationRuns, TinySourcesRender) {
     for (StyleCode code : {8, 9, 17, 29})
         for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 7}}) {
             RunJob job(code);
-            ASSERT_TRUE(job.Run(Source(w, h)).ok()) << code;
+            ASSERT_TRUE(job.Run(test::BandedPicture(w, h)).ok()) << code;
             EXPECT_EQ(job.result.width(), w);
             EXPECT_EQ(job.result.height(), h);
         }
