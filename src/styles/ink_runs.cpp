@@ -12,13 +12,6 @@ InkSlots SlotsOf(const DrawingParameters& params) {
     return {params.Slot(1), params.Slot(2), params.Slot(3), params.Slot(4), params.Slot(5)};
 }
 
-// A Bgr24 working copy of the source.
-RasterImage WorkingCopy(const RasterImage& source) {
-    RasterImage work = source;
-    work.SetFormat(PixelFormat::Bgr24);
-    return work;
-}
-
 // The source itself when it is Bgr24, else a Bgr24 copy kept in holder.
 const RasterImage& Bgr24Source(const RasterImage& source, RasterImage& holder) {
     if (source.format() == PixelFormat::Bgr24) return source;

@@ -17,17 +17,6 @@ constexpr StyleCode kPainting2Code = 5;
 constexpr StyleCode kPainting9Code = 27;
 constexpr StyleCode kPainting10Code = 28;
 
-RasterImage WorkingCopy(const RasterImage& source) {
-    RasterImage copy = source;
-    if (copy.format() != PixelFormat::Bgr24) copy.SetFormat(PixelFormat::Bgr24);
-    return copy;
-}
-
-Status CheckSource(const RasterImage& source) {
-    if (source.empty()) return Status::Error("There is no source picture to paint.");
-    return Status::Ok();
-}
-
 // The result shows the source while the drawing grows over it.
 void ResultShowsSource(RunInputs& in) {
     in.result = WorkingCopy(in.source);

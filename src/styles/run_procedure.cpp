@@ -51,6 +51,17 @@ const RunRegistry& StandardRuns() {
     return kRegistry;
 }
 
+RasterImage WorkingCopy(const RasterImage& source) {
+    RasterImage copy = source;
+    if (copy.format() != PixelFormat::Bgr24) copy.SetFormat(PixelFormat::Bgr24);
+    return copy;
+}
+
+Status CheckSource(const RasterImage& source) {
+    if (source.empty()) return Status::Error("There is no source picture to paint.");
+    return Status::Ok();
+}
+
 Status RunStyle(const RunRegistry& registry, StyleCode code, RunInputs& inputs) {
     if (!IsStyleCode(code))
         return Status::Error("There is no drawing style with code " + std::to_string(code) + ".");

@@ -73,6 +73,12 @@ void RegisterFilterStyleRuns(RunRegistry& registry);   // codes 6, 12, 13, 19
 void RegisterGeometricRuns(RunRegistry& registry);     // codes 10, 11, 22, 25, 26
 void RegisterSegmentationRuns(RunRegistry& registry);  // codes 8, 9, 17, 29
 
+// Helpers the run procedures share.
+// A Bgr24 copy of the source, for kernels that paint from a copy of their own.
+RasterImage WorkingCopy(const RasterImage& source);
+// Refuses an empty source with the message every painting gives.
+Status CheckSource(const RasterImage& source);
+
 // Every family's runs, built once.
 const RunRegistry& StandardRuns();
 

@@ -22,18 +22,6 @@ SegmentationSlots SlotsOf(const DrawingParameters& params) {
     return {params.Slot(1), params.Slot(2), params.Slot(3), params.Slot(4), params.Slot(5)};
 }
 
-// The working copy of the source every kernel of the family paints from.
-RasterImage WorkingCopy(const RasterImage& source) {
-    RasterImage copy = source;
-    if (copy.format() != PixelFormat::Bgr24) copy.SetFormat(PixelFormat::Bgr24);
-    return copy;
-}
-
-Status CheckSource(const RasterImage& source) {
-    if (source.empty()) return Status::Error("There is no source picture to paint.");
-    return Status::Ok();
-}
-
 // The result shows the source while the drawing grows over it.
 void ResultShowsSource(RunInputs& in) {
     in.result = in.source;
