@@ -110,14 +110,16 @@ RenderJob::~RenderJob() {
     session_.Reporter().SetView(nullptr);
 }
 
+bool RenderJob::RenderOwnsTheWorker() const {
+    const bool renderWaits = pending_ && std::holds_alternative<RenderSnapshot>(pending_->snapshot);
+    return (running_ && runningKind_ == JobKind::Render) || renderWaits;
+}
+
 Result<uint64_t> RenderJob::StartRender(RenderSnapshot snapshot) {
     uint64_t id = 0;
     {
         std::lock_guard lock(mutex_);
-        const bool renderWaits =
-            pending_ && std::holds_alternative<RenderSnapshot>(pending_->snapshot);
-        if ((running_ && runningKind_ == JobKind::Render) || renderWaits)
-            return Status::Error(kDocumentBusyMessage);
+        if (RenderOwnsTheWorker()) return Status::Error(kDocumentBusyMessage);
         if (running_) previewState_.cancelRequested = true;
         RenderState& state = session_.State();
         state.cancelRequested = false;
@@ -135,10 +137,7 @@ Result<uint64_t> RenderJob::StartPreview(PreviewSnapshot snapshot) {
     uint64_t id = 0;
     {
         std::lock_guard lock(mutex_);
-        const bool renderWaits =
-            pending_ && std::holds_alternative<RenderSnapshot>(pending_->snapshot);
-        if ((running_ && runningKind_ == JobKind::Render) || renderWaits)
-            return Status::Error(kDocumentBusyMessage);
+        if (RenderOwnsTheWorker()) return Status::Error(kDocumentBusyMessage);
         if (running_) previewState_.cancelRequested = true;
         id = nextId_++;
         pending_ = std::make_unique<Pending>(Pending{id, std::move(snapshot)});
@@ -233,10 +232,10 @@ void RenderJob::RunRender(uint64_t id, RenderSnapshot& snapshot) {
         ctx.SetEventHook([this] { AtReport(); });
         ctx.SetPartialHook([this, id](const RasterImage& image) { HandPartial(id, image); });
         RasterImage& result = snapshot.result;
-        outcome.status = session_.Render(RenderRequest{snapshot.source, result, snapshot.params,
-                                                       snapshot.frames, snapshot.text,
-                                                       snapshot.batchWindowShown},
-                                         ctx, runs_);
+        outcome.status =
+            session_.Render(RenderRequest{snapshot.source, result, snapshot.params, snapshot.frames,
+                                          snapshot.text, snapshot.batchWindowShown},
+                            ctx, runs_);
         if (outcome.status.ok()) outcome.finalize = session_.LastOutcome();
         outcome.cancelled = state.cancelRequested;
         outcome.picture = std::move(result);

@@ -129,6 +129,8 @@ class RenderJob {
     struct Pending;
 
     void WorkerLoop();
+    // A render runs or waits, so no other job may start (mutex_ held).
+    bool RenderOwnsTheWorker() const;
     void RunRender(uint64_t id, RenderSnapshot& snapshot);
     void RunPreview(uint64_t id, PreviewSnapshot& snapshot);
     // Where the render stops to ask the question the GUI raised.
