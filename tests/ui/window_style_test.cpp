@@ -291,6 +291,13 @@ void WindowStyleTest::EveryIconInBothTints() {
             QVERIFY2(opaque >= area / 12 && opaque <= area * 3 / 4,
                      qPrintable(QString("%1: %2 opaque pixels").arg(what).arg(opaque)));
             tints[lightOnDark] = img;
+            // Nothing is cut off at the box's edge: the outer margin of the large drawing is empty.
+            const QImage large = ToolBarPixmap(icon, lightOnDark, kToolIconDrawSize).toImage();
+            const int margin = 2, side = kToolIconDrawSize;
+            const QImage inner = large.copy(margin, margin, side - 2 * margin, side - 2 * margin);
+            QVERIFY2(OpaquePixels(large.convertToFormat(QImage::Format_ARGB32)) ==
+                         OpaquePixels(inner.convertToFormat(QImage::Format_ARGB32)),
+                     qPrintable(what + ": drawn into the margin"));
             // Disabled commands recede into the bar of the looks that use the tint.
             const QImage disabled =
                 qicon.pixmap(QSize(kToolIconShowSize, kToolIconShowSize), QIcon::Disabled)
