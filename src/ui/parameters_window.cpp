@@ -698,7 +698,8 @@ void ParametersWindow::resizeEvent(QResizeEvent* event) {
 
 void ParametersWindow::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
-    if (minimised_ && !animation_->Running()) Restore();
+    // An enter that reaches the window late, after it was hidden, restores nothing.
+    if (minimised_ && isVisible() && !animation_->Running()) Restore();
 }
 
 QPoint ParametersWindow::MainTopLeft() const {

@@ -188,10 +188,13 @@ void ParametersTest::RenderOrCloseMidAnimationEndsIt() {
     QVERIFY(!w.Animating());
     QVERIFY(w.Minimised());
     QVERIFY(!w.isVisible());
+    HoverOver(w);  // an enter that comes late to the hidden window
+    QVERIFY(!w.Animating());
     QVERIFY(done.wait(kRenderWaitMs));
     // Shown again, it is still the thumbnail.
+    // (A window system may take a moment to settle the size of a window shown again.)
     w.ShowNextToMain();
-    QCOMPARE(w.size(), QSize(kThumbnailSide, kThumbnailSide));
+    QTRY_COMPARE(w.size(), QSize(kThumbnailSide, kThumbnailSide));
     QCOMPARE(w.pos(), ThumbnailDockPosition(p.window.geometry().topLeft()));
 
     w.Restore();
