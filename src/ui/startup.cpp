@@ -5,9 +5,7 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPalette>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTimer>
 
 #include "app/asset_store.h"
@@ -74,28 +72,6 @@ Status StartWithSamples(Document& document, EngineSession& session) {
     if (!source || !result)
         return Status::Error("The sample pictures cannot be read: " + session.Assets().LastError());
     return document.Start(*source, *result);
-}
-
-void ApplyObsidianStyle(QApplication& app) {
-    app.setStyle(QStyleFactory::create("Fusion"));
-    QPalette p;
-    const QColor window(50, 50, 50), base(36, 36, 36), text(222, 222, 222), accent(214, 138, 56);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::ToolTipBase, QColor(62, 62, 62));
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(62, 62, 62));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, QColor(255, 210, 160));
-    p.setColor(QPalette::Highlight, accent);
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    app.setPalette(p);
 }
 
 Status LoadImageatStartup(MainWindow& window, const QString& argument) {

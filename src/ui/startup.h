@@ -1,7 +1,6 @@
 #pragma once
 // Start-up and the end of a run: the document's sample pictures, the settings
-// file read at the first idle moment and applied, the command-line argument,
-// the look of the windows.
+// file read at the first idle moment and applied, the command-line argument.
 
 #include <QApplication>
 #include <QString>
@@ -30,9 +29,6 @@ StartupArgument ClassifyStartupArgument(const QString& argument);
 
 // The sample pictures as source and result, with the history primed.
 Status StartWithSamples(Document& document, EngineSession& session);
-
-// The dark "Obsidian" look for every window.
-void ApplyObsidianStyle(QApplication& app);
 
 // The steps of the first idle moment: the settings (read from settingsPath,
 // fitted to the screen), the window geometry, the argument. Returns what the

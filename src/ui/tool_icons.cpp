@@ -388,24 +388,4 @@ QIcon ToolBarIcon(ToolIcon icon, bool lightOnDark) {
     return result;
 }
 
-QIcon CopyIcon() {
-    return ToolBarIcon(ToolIcon::Copy, true);
-}
-
-QIcon PasteIcon() {
-    return ToolBarIcon(ToolIcon::Paste, true);
-}
-
-QIcon ParametersIcon() {
-    return ToolBarIcon(ToolIcon::Parameters, true);
-}
-
-QIcon DrawIcon() {
-    return ToolBarIcon(ToolIcon::Draw, true);
-}
-
-QIcon StopIcon() {
-    return ToolBarIcon(ToolIcon::Stop, true);
-}
-
 }  // namespace bv::ui

@@ -54,11 +54,4 @@ QPixmap ToolBarPixmap(ToolIcon icon, bool lightOnDark, int side, bool enabled = 
 // The icon with pixmaps drawn at 32 and 64 pixels, enabled and disabled.
 QIcon ToolBarIcon(ToolIcon icon, bool lightOnDark);
 
-// Earlier single-tint icons, kept until the tool bar uses ToolBarIcon.
-QIcon CopyIcon();
-QIcon PasteIcon();
-QIcon ParametersIcon();
-QIcon DrawIcon();
-QIcon StopIcon();
-
 }  // namespace bv::ui

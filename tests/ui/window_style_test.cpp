@@ -335,12 +335,6 @@ void WindowStyleTest::IconsAreDistinctAndOldIconsStillWork() {
     QCOMPARE(big.size(), QSize(64, 64));
     QVERIFY(OpaquePixels(big.toImage().convertToFormat(QImage::Format_ARGB32)) >
             3 * OpaquePixels(IconImage(ToolIcon::Open, true)));
-    for (const QIcon& old : {CopyIcon(), PasteIcon(), ParametersIcon(), DrawIcon(), StopIcon()}) {
-        QVERIFY(!old.isNull());
-        QVERIFY(OpaquePixels(
-                    old.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32)) >
-                0);
-    }
 }
 
 BV_UI_TEST(WindowStyleTest);
