@@ -119,7 +119,12 @@ int StopPercentageFromText(const QString& text) {
 }
 
 bool StyleKeepsShapes(StyleCode code) {
-    return code == 10 || code == 11 || code == 22 || code == 25;
+    constexpr StyleCode kSquares = 10;
+    constexpr StyleCode kCircles = 11;
+    constexpr StyleCode kQuadrilaterals = 22;
+    constexpr StyleCode kShadedTriangles = 25;
+    return code == kSquares || code == kCircles || code == kQuadrilaterals ||
+           code == kShadedTriangles;
 }
 
 ParametersWindow::ParametersWindow(MainWindow& main)

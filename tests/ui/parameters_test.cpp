@@ -58,6 +58,7 @@ class ParametersTest : public QObject {
     void RenderOrCloseMidAnimationEndsIt();
     void MinimiseIconStaysInTheCorner();
     void StopPercentageEntry();
+    void ShapeStylesAgreeWithTheEngine();
     void SvgSaveFollowsTheStyleAndTheRender();
     void SvgSaveWritesTheDocumentOrReportsTheFailure();
     void CloseDuringRenderInterruptsThenCloses();
@@ -235,6 +236,7 @@ void ParametersTest::StopPercentageEntry() {
     QAction* entry = w.StopPercentageAction();
     QCOMPARE(entry->text(), QString("%"));
     QVERIFY(w.actions().contains(entry));  // its key works while the menu is closed
+    QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_Percent));
     QStringList asked;
     QString typed;
     w.Ask().stopPercentage = [&](const QString& title, const QString& hint,
@@ -257,6 +259,26 @@ void ParametersTest::StopPercentageEntry() {
     }
     QCOMPARE(StopPercentageFromText("100"), 100);
     QCOMPARE(StopPercentageFromText("1"), 1);
+}
+
+void ParametersTest::ShapeStylesAgreeWithTheEngine() {
+    // Every style renders a small picture in a fresh session: the window offers
+    // the SVG save exactly for the styles that leave shapes behind.
+    const RasterImage source = Picture(40, 30, RgbColour(120, 160, 90));
+    for (StyleCode code = 0; code <= 30; ++code) {
+        const std::optional<int> row = ListRowForCode(code);
+        if (!row) continue;
+        EngineSession session;
+        session.Parameters().SelectListRow(*row, true);
+        RasterImage result = source;
+        const Status rendered = session.Render(source, result);
+        if (!rendered.ok()) {
+            QVERIFY2(!StyleKeepsShapes(code), rendered.message().c_str());
+            continue;
+        }
+        QVERIFY2(StyleKeepsShapes(code) == !session.Shapes().empty(),
+                 qPrintable(QString("style %1").arg(code)));
+    }
 }
 
 void ParametersTest::SvgSaveFollowsTheStyleAndTheRender() {
