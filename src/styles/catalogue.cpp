@@ -299,6 +299,7 @@ ExtraOptions ExtraOptionsFor(StyleCode code) {
     extras.dontEraseBackground = code == 7 || code == 27 || code == 30;
     extras.doubleSlot = code == 15 ? 2 : (code == 28 ? 1 : 0);
     extras.customBrush = code == 7 || code == 15 || code == 20 || code == 28 || code == 30;
+    extras.keepsShapes = code == 10 || code == 11 || code == 22 || code == 25;
     return extras;
 }
 

@@ -549,6 +549,11 @@ void MainWindow::InterruptRender() {
     controller_.Job().RequestInterrupt();
 }
 
+void MainWindow::CancelRender() {
+    dispatchTimer_.stop();
+    controller_.Job().CancelRender();
+}
+
 void MainWindow::ZoomToFitLoaded() {
     PicturePanel* wider = panels_->SourcePanel()->width() >= panels_->ResultPanel()->width()
                               ? panels_->SourcePanel()

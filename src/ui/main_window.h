@@ -100,6 +100,8 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     void Draw();
     // Esc or the processing bar's first entry.
     void InterruptRender();
+    // Stops the render without a question, also one still waiting for its start.
+    void CancelRender();
     // The display of the pictures after a load: zoom to fit (at most 100 %), centred.
     void ZoomToFitLoaded();
     // Reports a failed command.

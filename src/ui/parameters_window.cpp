@@ -118,21 +118,11 @@ int StopPercentageFromText(const QString& text) {
     return std::clamp(value, kLowestStopPercentage, kHighestStopPercentage);
 }
 
-bool StyleKeepsShapes(StyleCode code) {
-    constexpr StyleCode kSquares = 10;
-    constexpr StyleCode kCircles = 11;
-    constexpr StyleCode kQuadrilaterals = 22;
-    constexpr StyleCode kShadedTriangles = 25;
-    return code == kSquares || code == kCircles || code == kQuadrilaterals ||
-           code == kShadedTriangles;
-}
-
 ParametersWindow::ParametersWindow(MainWindow& main)
     : QWidget(&main, Qt::Tool), ui_(std::make_unique<Ui::ParametersWindow>()), main_(main) {
     ui_->setupUi(this);
     // A thin frame, so that the window stands out also where no window manager draws one.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("#ParametersWindow { border: 1px solid #6a6a6a; background: #323232; }");
     setWindowTitle(Text(text_row::kDrawingParameters));
     ui_->drawButton->setText(Text(text_row::kDraw));
     ui_->drawButton->setObjectName("drawButton");
@@ -141,7 +131,6 @@ ParametersWindow::ParametersWindow(MainWindow& main)
     drawFont.setPointSize(drawFont.pointSize() + 3);
     ui_->drawButton->setFont(drawFont);
     ui_->previewLabel->setAutoFillBackground(true);
-    ui_->previewLabel->setStyleSheet("background: #2a2a2a; border: 1px solid #5b5b5b;");
     ui_->previewLabel->installEventFilter(this);
     BuildStyleList();
     BuildSlotRows();
@@ -155,7 +144,7 @@ ParametersWindow::ParametersWindow(MainWindow& main)
     ui_->svgButton->hide();
     connect(ui_->svgButton, &QToolButton::clicked, this, &ParametersWindow::SaveSvg);
     connect(&main_, &MainWindow::RenderDone, this, [this] {
-        renderKeptShapes_ = StyleKeepsShapes(Params().code());
+        renderKeptShapes_ = ExtraOptionsFor(Params().code()).keepsShapes;
         UpdateSvgButton();
     });
     closeTimer_.setSingleShot(true);
@@ -684,7 +673,7 @@ void ParametersWindow::closeEvent(QCloseEvent* event) {
     if (previewCode_ == kCloseCancelsPreviewCode && job.PreviewRunning()) job.CancelPreview();
     if (!closeNow_ && main_.Busy()) {
         // During a render a close only asks the render to stop; the window closes a little later.
-        job.CancelRender();
+        main_.CancelRender();
         closeTimer_.start(kDelayedCloseMs);
         event->ignore();
         return;
@@ -799,8 +788,9 @@ void ParametersWindow::UpdateSvgButton() {
     const RasterImage& source = main_.Doc().SourceImage();
     // The shapes belong to the last render; they are offered while the style
     // keeps shapes and the source still has the drawing's size.
-    const bool shown = renderKeptShapes_ && StyleKeepsShapes(Params().code()) && !shapes.empty() &&
-                       shapes.width == source.width() && shapes.height == source.height();
+    const bool shown = renderKeptShapes_ && ExtraOptionsFor(Params().code()).keepsShapes &&
+                       !shapes.empty() && shapes.width == source.width() &&
+                       shapes.height == source.height();
     ui_->svgButton->setVisible(shown);
 }
 

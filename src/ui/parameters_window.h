@@ -65,9 +65,6 @@ int FitTopOnScreen(int top, int screenTop, int screenHeight);
 // The stop percentage typed into the "%" question: a whole number is clamped
 // to 1..100, anything else gives 100.
 int StopPercentageFromText(const QString& text);
-// The styles whose renders keep their shapes for the SVG save (squares,
-// circles, quadrilaterals and shaded triangles).
-bool StyleKeepsShapes(StyleCode code);
 
 // The questions of the window; tests put their own answers here.
 struct ParametersDialogs {

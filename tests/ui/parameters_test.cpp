@@ -62,6 +62,7 @@ class ParametersTest : public QObject {
     void SvgSaveFollowsTheStyleAndTheRender();
     void SvgSaveWritesTheDocumentOrReportsTheFailure();
     void CloseDuringRenderInterruptsThenCloses();
+    void CloseBeforeTheRenderStartsCancelsIt();
     void WindowKeys();
     void ShownWindowFitsOnTheScreen();
     void PreviewZoomHint();
@@ -273,10 +274,10 @@ void ParametersTest::ShapeStylesAgreeWithTheEngine() {
         RasterImage result = source;
         const Status rendered = session.Render(source, result);
         if (!rendered.ok()) {
-            QVERIFY2(!StyleKeepsShapes(code), rendered.message().c_str());
+            QVERIFY2(!ExtraOptionsFor(code).keepsShapes, rendered.message().c_str());
             continue;
         }
-        QVERIFY2(StyleKeepsShapes(code) == !session.Shapes().empty(),
+        QVERIFY2(ExtraOptionsFor(code).keepsShapes == !session.Shapes().empty(),
                  qPrintable(QString("style %1").arg(code)));
     }
 }
@@ -368,6 +369,22 @@ void ParametersTest::CloseDuringRenderInterruptsThenCloses() {
     w.show();
     w.close();
     QVERIFY(!w.isVisible());
+}
+
+void ParametersTest::CloseBeforeTheRenderStartsCancelsIt() {
+    Program p;
+    ParametersWindow& w = *p.window.Parameters();
+    w.SelectRow(ListRowForCode(kGatedCode).value());
+    const RasterImage before = p.document.ResultImage();
+    QSignalSpy started(&p.controller, &RenderController::ProgressStarted);
+    p.window.Draw();  // the render waits for its dispatch delay
+    w.show();
+    w.close();
+    QTRY_VERIFY(!w.isVisible());
+    QTest::qWait(kRenderDispatchDelayMs + 200);
+    QVERIFY(!p.window.Busy());
+    QCOMPARE(started.count(), 0);
+    QVERIFY(p.document.ResultImage().SamePixels(before));
 }
 
 void ParametersTest::WindowKeys() {
