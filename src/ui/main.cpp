@@ -25,6 +25,14 @@
 #include "ui/startup.h"
 #include "ui/window_style.h"
 
+// The system libraries under the windows keep a few allocations to the end
+// of the process (D-Bus connection buffers, fontconfig's parsed
+// configuration); they are theirs, and would fail every run under
+// LeakSanitizer. Only sanitizer builds read this.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+
 namespace {
 
 constexpr int kScreenshotDelayMs = 2000;
