@@ -52,34 +52,30 @@ int OpaquePixels(const QImage& img) {
     return count;
 }
 
-// Mean lightness (0-255) of the clearly opaque pixels.
-double MeanLightness(const QImage& img) {
+// The mean of a measure over the clearly opaque pixels.
+template <typename Measure>
+double MeanOverOpaque(const QImage& img, Measure measure) {
     double sum = 0;
     int count = 0;
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
             const QRgb p = img.pixel(x, y);
             if (qAlpha(p) < 200) continue;
-            sum += QColor(p).lightness();
+            sum += measure(QColor(p));
             ++count;
         }
     }
     return count ? sum / count : 0;
 }
 
+// Mean lightness (0-255) of the clearly opaque pixels.
+double MeanLightness(const QImage& img) {
+    return MeanOverOpaque(img, [](const QColor& c) { return c.lightness(); });
+}
+
 // Mean contrast of the clearly opaque pixels against a background colour.
 double MeanContrast(const QImage& img, const QColor& background) {
-    double sum = 0;
-    int count = 0;
-    for (int y = 0; y < img.height(); ++y) {
-        for (int x = 0; x < img.width(); ++x) {
-            const QRgb p = img.pixel(x, y);
-            if (qAlpha(p) < 200) continue;
-            sum += ContrastRatio(QColor(p), background);
-            ++count;
-        }
-    }
-    return count ? sum / count : 0;
+    return MeanOverOpaque(img, [&](const QColor& c) { return ContrastRatio(c, background); });
 }
 
 QImage IconImage(ToolIcon icon, bool lightOnDark) {
