@@ -8,6 +8,7 @@
 
 #include "core/filters.h"
 #include "core/geometry.h"
+#include "core/tone.h"
 #include "document/document.h"
 
 namespace bv {
@@ -286,6 +287,9 @@ void RenderJob::RunPreview(uint64_t id, PreviewSnapshot& snapshot) {
             const RasterImage previous = picture;
             RunInputs inputs{region, picture, params, ctx, &previous};
             session_.SupplyStyleInputs(inputs, false);
+            // The styles blend local contrast with the whole source's mean, as the render does.
+            const MeanColourRgb sourceMean = MeanColour(source);
+            inputs.sourceMean = &sourceMean;
             outcome.status = RunStyle(runs_, params.code(), inputs);
         }
         if (!outcome.status.ok()) picture.Fill(kWhite);

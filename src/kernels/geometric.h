@@ -10,6 +10,7 @@
 #include "core/raster_image.h"
 #include "core/render_context.h"
 #include "core/status.h"
+#include "core/tone.h"
 #include "kernels/vector_shapes.h"
 
 namespace bv {
@@ -72,6 +73,8 @@ std::vector<uint8_t> DetailMap(const RasterImage& in);
 struct PainterOptions {
     // The "MAX" mark of slot 2: three times the attempts per step.
     bool maxIterations = false;
+    // The mean colour local contrast blends with; null: the mean of in.
+    const MeanColourRgb* sourceMean = nullptr;
 };
 
 // in (a copy of the source) gets local contrast 2 * T5 and brightness T5 / 8;

@@ -124,7 +124,8 @@ void Painter::Prepare() {
     if (shapes_) shapes_->Start(w_, h_, kBlack);
     random_.SeedRandom(kPainterSeed);
     detail_ = DetailMap(in_);
-    (void)LocalContrast(in_, s_.t5 * 2, MeanColour(in_), &ctx_);
+    const MeanColourRgb mean = options_.sourceMean ? *options_.sourceMean : MeanColour(in_);
+    (void)LocalContrast(in_, s_.t5 * 2, mean, &ctx_);
     (void)AdjustBrightness(in_, s_.t5 / 8);
 }
 

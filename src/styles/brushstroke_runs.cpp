@@ -24,7 +24,7 @@ Result<BrushstrokeSettings> SettingsOf(const RunInputs& in) {
     if (!s.brushSheet)
         return Status::Error("The brush sheet picture " + std::string(kBrushSheetAsset) +
                              " cannot be read.");
-    s.sourceMean = MeanColour(in.source);
+    s.sourceMean = SourceMeanColour(in);
     return s;
 }
 

@@ -41,7 +41,7 @@ Status ProcessPainting3(RunInputs& in) {
                                      kPainting3Phases, in.ctx);
         !st)
         return st;
-    if (Status st = RenderPainting3(median, painting, settings, MeanColour(in.source),
+    if (Status st = RenderPainting3(median, painting, settings, SourceMeanColour(in),
                                     kPainting3Phases, kPainting3Phases, in.ctx);
         !st)
         return st;
@@ -55,7 +55,7 @@ Status ProcessVivify(RunInputs& in) {
     in.result = in.source;
     RasterImage working = in.source;
     RasterImage out;
-    if (Status st = RenderVivify(working, out, settings, MeanColour(in.source), in.ctx, &in.result);
+    if (Status st = RenderVivify(working, out, settings, SourceMeanColour(in), in.ctx, &in.result);
         !st)
         return st;
     FinishingTail(out, in.result, in.ctx);

@@ -49,6 +49,8 @@ Status RunPainter(RunInputs& in, PainterKernel kernel) {
     RasterImage out = in.source;
     PainterOptions options;
     options.maxIterations = in.params.ShowsMax(2);
+    const MeanColourRgb mean = SourceMeanColour(in);
+    options.sourceMean = &mean;
     if (Status s = kernel(working, out, SlotsOf(in), options, in.ctx, KeptShapes(in)); !s.ok())
         return s;
     FinishingTail(out, in.result, in.ctx);

@@ -46,8 +46,7 @@ Status ProcessPenandInkSketch(RunInputs& in) {
 Status ProcessColourInk(RunInputs& in) {
     RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    if (Status s = RenderColourInk(work, out, SlotsOf(in.params), MeanColour(in.source), in.ctx);
-        !s)
+    if (Status s = RenderColourInk(work, out, SlotsOf(in.params), SourceMeanColour(in), in.ctx); !s)
         return s;
     in.result = std::move(out);
     return Status::Ok();
@@ -56,7 +55,7 @@ Status ProcessColourInk(RunInputs& in) {
 Status ProcessPenAndInkSketch2(RunInputs& in) {
     RasterImage work = WorkingCopy(in.source);
     const InkSlots slots = SlotsOf(in.params);
-    if (Status s = AdaptiveInkThreshold(work, slots, MeanColour(in.source), in.ctx); !s) return s;
+    if (Status s = AdaptiveInkThreshold(work, slots, SourceMeanColour(in), in.ctx); !s) return s;
     if (Status s = InkSpeckleRemoval(work, slots, in.ctx); !s) return s;
     FinishingTail(work, in.result, in.ctx);
     return Status::Ok();

@@ -98,7 +98,7 @@ Status ProcessPencilStrokes(RunInputs& in) {
     PencilStrokesSettings settings;
     settings.slots = SlotsOf(in.params);
     settings.canvasColour = in.params.canvasColour;
-    settings.sourceMeanColour = MeanColour(in.source);
+    settings.sourceMeanColour = SourceMeanColour(in);
     const Status status = RenderPencilStrokes(work, drawing, settings, **pencil, in.ctx);
     if (!status.ok()) return status;
     FinishingTail(drawing, drawing, in.ctx);

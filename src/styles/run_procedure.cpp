@@ -62,6 +62,10 @@ Status CheckSource(const RasterImage& source) {
     return Status::Ok();
 }
 
+MeanColourRgb SourceMeanColour(const RunInputs& in) {
+    return in.sourceMean ? *in.sourceMean : MeanColour(in.source);
+}
+
 Status RunStyle(const RunRegistry& registry, StyleCode code, RunInputs& inputs) {
     if (!IsStyleCode(code))
         return Status::Error("There is no drawing style with code " + std::to_string(code) + ".");

@@ -9,6 +9,7 @@
 #include "core/raster_image.h"
 #include "core/render_context.h"
 #include "core/status.h"
+#include "core/tone.h"
 #include "styles/catalogue.h"
 #include "styles/drawing_parameters.h"
 
@@ -38,6 +39,9 @@ struct RunInputs {
     // The turned pencil lines, built once and kept by the session; null makes
     // the style build its own for the run.
     RotatedStrokeCache* strokeCache = nullptr;
+    // The mean colour of the document's whole source, for a preview that runs
+    // on a region of it; null when `source` is the whole picture.
+    const MeanColourRgb* sourceMean = nullptr;
 };
 
 using RunFunction = Status (*)(RunInputs&);
@@ -78,6 +82,9 @@ void RegisterSegmentationRuns(RunRegistry& registry);  // codes 8, 9, 17, 29
 RasterImage WorkingCopy(const RasterImage& source);
 // Refuses an empty source with the message every painting gives.
 Status CheckSource(const RasterImage& source);
+// The source's mean colour that local contrast blends with: the whole
+// picture's, also when a preview runs on a region.
+MeanColourRgb SourceMeanColour(const RunInputs& in);
 
 // Every family's runs, built once.
 const RunRegistry& StandardRuns();

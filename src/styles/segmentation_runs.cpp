@@ -76,7 +76,7 @@ Status ProcessAbstract(RunInputs& in) {
     settings.colourIntensity = slots.slot3;
     settings.darkenLighten = slots.slot4;
     settings.contrast = slots.slot5;
-    const AbstractSourceInfo source{in.source.width(), MeanColour(work)};
+    const AbstractSourceInfo source{in.source.width(), SourceMeanColour(in)};
     in.ctx.State().busy = true;
     const Status painted = RenderAbstract(work, out, settings, source, in.ctx);
     if (!painted) return painted;

@@ -5,11 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "core/tone.h"
 #include "styles/run_procedure.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
@@ -299,6 +302,44 @@ TEST_F(RenderJobTest, PreviewShowsTheRegionAtTheOrigin) {
     ASSERT_EQ(p.width(), kPreviewSide);
     ASSERT_EQ(p.height(), kPreviewSide);
     EXPECT_EQ(p.GetPixel(250 - 80, 240 - 30), RgbColour(255, 0, 0));
+}
+
+TEST_F(RenderJobTest, PreviewBlendsLocalContrastWithTheWholeSourceMean) {
+    // A dark left half (the previewed region) and a bright right half: the
+    // region's own mean is far from the whole picture's.
+    constexpr StyleCode kVivify = 12;
+    RasterImage source = test::RandomPicture(440, 220, 7);
+    for (int y = 0; y < source.height(); ++y) {
+        uint8_t* p = source.row(y);
+        for (int i = 0; i < 3 * source.width(); ++i)
+            p[i] = static_cast<uint8_t>(i < 3 * 220 ? p[i] / 4 : 192 + p[i] / 4);
+    }
+    RenderJob job(session, rec.Callbacks(), StandardRuns());
+    PreviewSnapshot snap;
+    snap.source = source;
+    snap.result = source;
+    snap.params.SelectCode(kVivify);
+    ASSERT_TRUE(job.StartPreview(snap).ok());
+    job.WaitIdle();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 1; }));
+    ASSERT_TRUE(rec.outcomes[0].status.ok());
+    const RasterImage& preview = rec.outcomes[0].picture;
+
+    auto runOnRegion = [&](const MeanColourRgb* mean) {
+        RasterImage region(220, 220);
+        for (int y = 0; y < 220; ++y) std::memcpy(region.row(y), source.row(y), 3 * 220);
+        RasterImage out = region;
+        const RasterImage previous = out;
+        RenderContext ctx;
+        ctx.SetPreviewMode(true);
+        RunInputs inputs{region, out, snap.params, ctx, &previous};
+        inputs.sourceMean = mean;
+        EXPECT_TRUE(RunStyle(StandardRuns(), kVivify, inputs).ok());
+        return out;
+    };
+    const MeanColourRgb whole = MeanColour(source);
+    EXPECT_TRUE(preview.SamePixels(runOnRegion(&whole)));
+    EXPECT_FALSE(preview.SamePixels(runOnRegion(nullptr)));
 }
 
 TEST(PreviewRegion, SideFollowsTheZoomAndTheOriginStaysInside) {

@@ -207,7 +207,9 @@ TEST(StyleList, EnglishNamesForTheCommandLine) {
     // Every built-in English row is the same text as in the English table.
     const LanguageTable& builtIn = CatalogueEnglishRows();
     for (int row = 0; row < builtIn.size(); ++row)
-        if (!builtIn.Row(row).empty()) EXPECT_EQ(builtIn.Row(row), English().Row(row)) << row;
+        if (!builtIn.Row(row).empty()) {
+            EXPECT_EQ(builtIn.Row(row), English().Row(row)) << row;
+        }
 }
 
 }  // namespace
