@@ -5,6 +5,7 @@
 
 #include "app/asset_store.h"
 #include "bench_images.h"
+#include "kernels/pencil_kernels.h"
 #include "styles/run_procedure.h"
 
 namespace bv {
@@ -15,6 +16,12 @@ AssetStore& Assets() {
     return store;
 }
 
+// The turned strokes, kept between runs as the session keeps them.
+RotatedStrokeCache& StrokeCache() {
+    static RotatedStrokeCache cache;
+    return cache;
+}
+
 Status RunCode(StyleCode code, const RasterImage& source, RasterImage& result) {
     RenderContext ctx;
     ctx.SetAssets(&Assets());
@@ -22,6 +29,7 @@ Status RunCode(StyleCode code, const RasterImage& source, RasterImage& result) {
     DrawingParameters params;
     params.SelectCode(code);
     RunInputs inputs{source, result, params, ctx};
+    inputs.strokeCache = &StrokeCache();
     return RunStyle(StandardRuns(), code, inputs);
 }
 
