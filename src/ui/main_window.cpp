@@ -150,7 +150,8 @@ void MainWindow::BuildMenus() {
     auto* styles = new QActionGroup(this);
     for (int style : {kCharcoalWindowStyle, kSlateWindowStyle, kObsidianWindowStyle}) {
         QAction* action = AddAction(appearance, WindowStyleMenuName(style), {}, [this, style] {
-            if (!Busy()) SetWindowStyle(style);
+            if (Busy()) return CheckCurrentStyle();  // refused: the mark goes back
+            SetWindowStyle(style);
         });
         action->setCheckable(true);
         action->setData(style);
@@ -478,9 +479,13 @@ void MainWindow::SetWindowStyle(int style) {
         ApplyWindowStyle(*app, windowStyle_);
     panels_->SetWindowStyle(windowStyle_);
     RefreshToolIcons();
+    CheckCurrentStyle();
+    if (parametersShown) parameters_->ShowNextToMain();
+}
+
+void MainWindow::CheckCurrentStyle() {
     for (QAction* action : styleActions_)
         action->setChecked(action->data().toInt() == windowStyle_);
-    if (parametersShown) parameters_->ShowNextToMain();
 }
 
 void MainWindow::CycleWindowStyle() {

@@ -136,6 +136,8 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     QToolButton* AddZoomTool(ToolIcon icon, const QString& hint, QToolButton* button);
     // The icons in the tint of the window style.
     void RefreshToolIcons();
+    // The Appearance menu's mark on the current style.
+    void CheckCurrentStyle();
     void ShowAbout();
     void AskOnlineHelp();
     void ConnectRender();

@@ -21,6 +21,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void WindowStyleComesFromTheSettingsCyclesAndIsWrittenBack();
+    void StyleChangesAreRefusedWhileDrawing();
     void FrameAndTextSettingsReachTheRenderAndAreWrittenBack();
     void CropAsksAndCropsOnlyWhenConfirmed();
     void RightClickZoomSteps();
@@ -56,6 +57,21 @@ void MainWindowTest::WindowStyleComesFromTheSettingsCyclesAndIsWrittenBack() {
     const SettingsRead read = ReadSettingsFile(path, {0, 0, 800, 600}, {});
     QVERIFY(read.complete);
     QCOMPARE(read.settings.windowStyle, kObsidianWindowStyle);
+}
+
+void MainWindowTest::StyleChangesAreRefusedWhileDrawing() {
+    Program p;
+    p.window.SetWindowStyle(kObsidianWindowStyle);
+    p.window.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
+    QSignalSpy done(&p.window, &MainWindow::RenderDone);
+    p.window.Draw();
+    QTRY_VERIFY(p.controller.Job().RenderRunning());
+    p.window.findChild<QAction*>("styleSlateAction")->trigger();
+    QTest::keyClick(&p.window, Qt::Key_Insert);
+    QCOMPARE(p.window.WindowStyle(), kObsidianWindowStyle);
+    QVERIFY(p.window.findChild<QAction*>("styleObsidianAction")->isChecked());
+    QVERIFY(!p.window.findChild<QAction*>("styleSlateAction")->isChecked());
+    QVERIFY(done.wait(kRenderWaitMs));
 }
 
 void MainWindowTest::FrameAndTextSettingsReachTheRenderAndAreWrittenBack() {
