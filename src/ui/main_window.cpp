@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QProgressBar>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -34,6 +33,7 @@
 #include "ui/tool_icons.h"
 #include "ui/window_style.h"
 #include "ui/window_texts.h"
+#include "ui/zoom_field.h"
 #include "ui_main_window.h"
 
 namespace bv::ui {
@@ -300,19 +300,14 @@ void MainWindow::BuildToolBar() {
                     tools, [this](int n) { panels_->SetZoom(ZoomInStep(panels_->Zoom(), n)); },
                     [this] { panels_->SetZoom(RightClickZoomIn(panels_->Zoom())); }, running))
         ->setObjectName("zoomInTool");
-    zoomBox_ = new QSpinBox(tools);
-    zoomBox_->setObjectName("zoomBox");
-    zoomBox_->setRange(kMinZoom, kMaxZoom);
-    zoomBox_->setSuffix(" %");
-    zoomBox_->setValue(panels_->Zoom());
-    zoomBox_->setKeyboardTracking(false);
-    zoomBox_->setMinimumWidth(80);
-    tools->addWidget(zoomBox_);
-    connect(zoomBox_, &QSpinBox::valueChanged, panels_, &PicturePanels::SetZoom);
-    connect(panels_, &PicturePanels::ZoomChanged, zoomBox_, [this](int z) {
-        const QSignalBlocker block(zoomBox_);
-        zoomBox_->setValue(z);
-    });
+    zoomField_ = new ZoomField(tools);
+    zoomField_->setObjectName("zoomField");
+    zoomField_->setMinimumWidth(80);
+    zoomField_->setMaximumWidth(90);
+    zoomField_->ShowZoom(panels_->Zoom());
+    tools->addWidget(zoomField_);
+    connect(zoomField_, &ZoomField::ZoomTyped, panels_, &PicturePanels::SetZoom);
+    connect(panels_, &PicturePanels::ZoomChanged, zoomField_, &ZoomField::ShowZoom);
     RefreshToolIcons();
 }
 

@@ -23,7 +23,6 @@ class MainWindow;
 }
 class QAction;
 class QMenu;
-class QSpinBox;
 class QToolButton;
 
 namespace bv::ui {
@@ -33,6 +32,7 @@ class ProgressPanel;
 class RenderController;
 class ParametersWindow;
 class FileCommands;
+class ZoomField;
 
 // What the window asks the user; tests put their own answers here.
 struct Dialogs {
@@ -156,7 +156,7 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     PicturePanels* panels_ = nullptr;
     ProgressPanel* progress_ = nullptr;
     ParametersWindow* parameters_ = nullptr;
-    QSpinBox* zoomBox_ = nullptr;
+    ZoomField* zoomField_ = nullptr;
     QList<QMenu*> mainMenus_;
     QList<QAction*> processingActions_;
     QAction* undoAction_ = nullptr;

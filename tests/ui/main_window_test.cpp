@@ -11,6 +11,7 @@
 #include "ui/picture_panels.h"
 #include "ui/startup.h"
 #include "ui/window_style.h"
+#include "ui/zoom_field.h"
 #include "ui_fixture.h"
 
 using namespace bv;
@@ -25,6 +26,7 @@ class MainWindowTest : public QObject {
     void FrameAndTextSettingsReachTheRenderAndAreWrittenBack();
     void CropAsksAndCropsOnlyWhenConfirmed();
     void RightClickZoomSteps();
+    void ZoomFieldTakesOnlyZoomsFrom5To1000();
     void StartupAppliesTheSettingsAndTheMinimumSize();
 };
 
@@ -142,6 +144,36 @@ void MainWindowTest::RightClickZoomSteps() {
         QCOMPARE(RightClickZoomOut(c.zoom), c.out);
         QCOMPARE(RightClickZoomIn(c.zoom), c.in);
     }
+}
+
+void MainWindowTest::ZoomFieldTakesOnlyZoomsFrom5To1000() {
+    const struct {
+        const char* typed;
+        int zoom;  // 0: ignored
+    } cases[] = {{"4", 0},   {"1001", 0}, {"5", 5},      {"1000", 1000}, {"", 0},
+                 {"12a", 0}, {"-50", 0},  {"0100", 100}, {"99999", 0},   {"250 %", 0}};
+    for (const auto& c : cases) {
+        const std::optional<int> zoom = TypedZoom(c.typed);
+        QCOMPARE(zoom.value_or(0), c.zoom);
+    }
+
+    Program p;
+    auto* field = p.window.findChild<ZoomField*>("zoomField");
+    QVERIFY(field);
+    p.window.Panels()->SetZoom(50);
+    QCOMPARE(field->text(), QString("50 %"));
+    for (const auto& c : cases) {
+        const int before = p.window.Panels()->Zoom();
+        field->setText(c.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(p.window.Panels()->Zoom(), c.zoom ? c.zoom : before);
+        QCOMPARE(field->text(), QString("%1 %").arg(p.window.Panels()->Zoom()));
+    }
+    // Esc closes the field without a change.
+    field->setText("300");
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCOMPARE(p.window.Panels()->Zoom(), 100);
+    QCOMPARE(field->text(), QString("100 %"));
 }
 
 void MainWindowTest::StartupAppliesTheSettingsAndTheMinimumSize() {
