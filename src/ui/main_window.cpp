@@ -113,9 +113,9 @@ void MainWindow::BuildMenus() {
     AddAction(file, Text(text_row::kOpen), QKeySequence("Ctrl+O"), [this] {
         files_->Open();
     })->setObjectName("openAction");
-    AddAction(file, Text(text_row::kSaveAs), QKeySequence("Ctrl+S"), [this] {
-        files_->Save();
-    })->setObjectName("saveAction");
+    saveAction_ =
+        AddAction(file, Text(text_row::kSaveAs), QKeySequence::Save, [this] { files_->Save(); });
+    saveAction_->setObjectName("saveAction");
     file->addSeparator();
     AddAction(file, Text(text_row::kQuit), QKeySequence("Ctrl+Q"), [this] { close(); });
 
@@ -166,9 +166,10 @@ void MainWindow::BuildMenus() {
     // The processing bar that replaces the menus while a render runs.
     QAction* interrupt = bar->addAction(Text(text_row::kInterrupt));
     connect(interrupt, &QAction::triggered, this, &MainWindow::InterruptRender);
-    QAction* saveNow = bar->addAction("Save the current image (Ctrl+S)");
-    connect(saveNow, &QAction::triggered, this, [this] { files_->SaveInProgress(); });
-    processingActions_ = {interrupt, saveNow};
+    saveNowAction_ = bar->addAction("Save the current image (Ctrl+S)");
+    saveNowAction_->setObjectName("saveNowAction");
+    connect(saveNowAction_, &QAction::triggered, this, [this] { files_->SaveInProgress(); });
+    processingActions_ = {interrupt, saveNowAction_};
     SetProcessingBar(false);
 }
 
@@ -403,6 +404,9 @@ void MainWindow::ConnectRender() {
 void MainWindow::SetProcessingBar(bool processing) {
     for (QMenu* menu : mainMenus_) menu->menuAction()->setVisible(!processing);
     for (QAction* action : processingActions_) action->setVisible(processing);
+    // Ctrl+S saves the drawing, or during a render the picture drawn so far.
+    saveAction_->setShortcut(processing ? QKeySequence() : QKeySequence(QKeySequence::Save));
+    saveNowAction_->setShortcut(processing ? QKeySequence(QKeySequence::Save) : QKeySequence());
 }
 
 bool MainWindow::Busy() const {

@@ -159,6 +159,8 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     ZoomField* zoomField_ = nullptr;
     QList<QMenu*> mainMenus_;
     QList<QAction*> processingActions_;
+    QAction* saveAction_ = nullptr;
+    QAction* saveNowAction_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QTimer dispatchTimer_;

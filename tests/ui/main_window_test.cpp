@@ -23,6 +23,7 @@ class MainWindowTest : public QObject {
   private Q_SLOTS:
     void WindowStyleComesFromTheSettingsCyclesAndIsWrittenBack();
     void StyleChangesAreRefusedWhileDrawing();
+    void CtrlSDuringARenderSavesTheDrawingSoFar();
     void FrameAndTextSettingsReachTheRenderAndAreWrittenBack();
     void CropAsksAndCropsOnlyWhenConfirmed();
     void RightClickZoomSteps();
@@ -74,6 +75,31 @@ void MainWindowTest::StyleChangesAreRefusedWhileDrawing() {
     QVERIFY(p.window.findChild<QAction*>("styleObsidianAction")->isChecked());
     QVERIFY(!p.window.findChild<QAction*>("styleSlateAction")->isChecked());
     QVERIFY(done.wait(kRenderWaitMs));
+}
+
+void MainWindowTest::CtrlSDuringARenderSavesTheDrawingSoFar() {
+    QTemporaryDir dir;
+    Program p;
+    p.saveFolder = dir.path();
+    QAction* save = p.Action("saveAction");
+    QAction* saveNow = p.Action("saveNowAction");
+    QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
+    QVERIFY(saveNow->shortcut().isEmpty());
+
+    p.window.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
+    QSignalSpy partials(&p.controller, &RenderController::RenderPartial);
+    QSignalSpy done(&p.window, &MainWindow::RenderDone);
+    p.window.Draw();
+    QTRY_VERIFY_WITH_TIMEOUT(partials.count() > 0, kRenderWaitMs);
+    // During the render Ctrl+S belongs to the processing bar's save.
+    QVERIFY(save->shortcut().isEmpty());
+    QCOMPARE(saveNow->shortcut(), QKeySequence(QKeySequence::Save));
+    saveNow->trigger();
+    QCOMPARE(p.proposals.size(), 1);
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() == 1);
+    QVERIFY(done.wait(kRenderWaitMs));
+    QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
+    QVERIFY(saveNow->shortcut().isEmpty());
 }
 
 void MainWindowTest::FrameAndTextSettingsReachTheRenderAndAreWrittenBack() {
