@@ -159,9 +159,12 @@ void RenderJob::CancelRender() {
     if (running_ && runningKind_ == JobKind::Render) session_.State().cancelRequested = true;
 }
 
-void RenderJob::RequestInterrupt() {
+void RenderJob::RequestInterrupt(bool escape) {
     std::lock_guard lock(mutex_);
-    if (running_ && runningKind_ == JobKind::Render && !questionOpen_) interruptPending_ = true;
+    if (running_ && runningKind_ == JobKind::Render && !questionOpen_) {
+        interruptPending_ = true;
+        escapePending_ = escape;
+    }
 }
 
 void RenderJob::AnswerInterrupt(bool ok) {
@@ -304,12 +307,19 @@ void RenderJob::RunPreview(uint64_t id, PreviewSnapshot& snapshot) {
 }
 
 void RenderJob::AtReport() {
+    bool escape = false;
     {
         std::lock_guard lock(mutex_);
         if (!interruptPending_ || runningKind_ != JobKind::Render) return;
         interruptPending_ = false;
+        escape = escapePending_;
     }
-    if (!session_.State().cancelRequested) session_.Reporter().Interrupt();
+    if (session_.State().cancelRequested) return;
+    if (escape) {
+        session_.Reporter().EscapeInterrupt();
+    } else {
+        session_.Reporter().Interrupt();
+    }
 }
 
 bool RenderJob::AskInterruptFromWorker() {

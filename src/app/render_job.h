@@ -114,7 +114,8 @@ class RenderJob {
     // Sets CancelRequested of the render (the kernel stops at its next poll).
     void CancelRender();
     // The interrupt command: the question is asked at the render's next report.
-    void RequestInterrupt();
+    // escape: the Esc key's form of the question (see ProgressReporter::EscapeInterrupt).
+    void RequestInterrupt(bool escape = false);
     // The answer to the question asked through interruptQuestion.
     void AnswerInterrupt(bool ok);
     bool QuestionOpen() const;
@@ -154,6 +155,7 @@ class RenderJob {
     uint64_t nextId_ = 1;
     RenderState previewState_;
     bool interruptPending_ = false;
+    bool escapePending_ = false;
     bool questionOpen_ = false;
     std::optional<bool> answer_;
     int64_t lastPartialMs_ = 0;

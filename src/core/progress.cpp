@@ -25,7 +25,9 @@ std::string ProgressReporter::StopLabel() const {
     return stopLabel_;
 }
 
-int ProgressReporter::StopPercentage() const { return ParseLabelNumber(StopLabel()); }
+int ProgressReporter::StopPercentage() const {
+    return ParseLabelNumber(StopLabel());
+}
 
 bool ProgressReporter::Displaying() const {
     std::lock_guard lock(mutex_);
@@ -98,20 +100,27 @@ void ProgressReporter::StopCheck() {
     }
 }
 
-void ProgressReporter::Interrupt() {
-    bool ok = true;
-    if (!batchOrScriptShown_) {
-        {
-            std::lock_guard lock(mutex_);
-            questionOpen_ = true;
-        }
-        ok = view_ ? view_->ConfirmInterrupt() : true;
-        {
-            std::lock_guard lock(mutex_);
-            questionOpen_ = false;
-        }
-        questionClosed_.notify_all();
+bool ProgressReporter::AskInterrupt() {
+    if (batchOrScriptShown_) return true;
+    {
+        std::lock_guard lock(mutex_);
+        questionOpen_ = true;
     }
+    const bool ok = view_ ? view_->ConfirmInterrupt() : true;
+    {
+        std::lock_guard lock(mutex_);
+        questionOpen_ = false;
+    }
+    questionClosed_.notify_all();
+    return ok;
+}
+
+void ProgressReporter::EscapeInterrupt() {
+    if (AskInterrupt()) state_.cancelRequested = true;
+}
+
+void ProgressReporter::Interrupt() {
+    const bool ok = AskInterrupt();
     if (ok) {
         state_.cancelRequested = true;
         ReportProgress(101, 100, 1, 1);

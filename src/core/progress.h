@@ -13,7 +13,7 @@ namespace bv {
 
 // What the display shows; every call may come from the worker thread.
 class ProgressView {
-public:
+  public:
     virtual ~ProgressView() = default;
     // The display starts: hide file information, show the bar at 0, the processing bar.
     virtual void ProgressStarted() {}
@@ -29,7 +29,7 @@ public:
 };
 
 class ProgressReporter {
-public:
+  public:
     static constexpr const char* kInitialPercentLabel = "100%";
     static constexpr int kDefaultStopPercentage = 100;
 
@@ -41,8 +41,11 @@ public:
     // The progress report of every long operation.
     void ReportProgress(int current, int total, int phase, int phaseCount);
 
-    // The interrupt command (menu entry, Esc, or the stop percentage reached).
+    // The interrupt command (menu entry, or the stop percentage reached): OK
+    // stops the run and ends the display, Cancel puts the stop label back to 100.
     void Interrupt();
+    // The Esc key: the same question; OK only stops the run, Cancel changes nothing.
+    void EscapeInterrupt();
 
     // The stop label's text; a text that is not a number counts as 0.
     void SetStopLabel(const std::string& text);
@@ -57,8 +60,10 @@ public:
     int BarPosition() const;
     std::string PercentLabel() const;
 
-private:
+  private:
     void StopCheck();
+    // Asks "Do you really wish to stop the process?" unless a batch or script runs.
+    bool AskInterrupt();
     void WaitWhileQuestionOpen();
 
     RenderState& state_;

@@ -43,7 +43,7 @@ Status FileCommands::LoadFile(const QString& path) {
     window_.Controller().Job().CancelPreview();
     Status s = window_.Doc().LoadImageFile(path.toStdString());
     if (s.ok()) {
-        window_.ZoomToFitLoaded();
+        window_.ShowAtFullSize();
         if (window_.Parameters()) window_.Parameters()->ResetPreviewPosition();
     }
     return s;
@@ -55,7 +55,7 @@ void FileCommands::Drop(const QStringList& paths) {
     for (const QString& p : paths) files.push_back(p.toStdString());
     window_.Controller().Job().CancelPreview();
     if (Status s = window_.Doc().DropFiles(files); !s.ok()) return window_.Report(s);
-    window_.ZoomToFitLoaded();
+    window_.ShowAtFullSize();
     if (window_.Parameters()) {
         window_.Parameters()->ResetPreviewPosition();
         window_.Parameters()->RefreshPreview(500);
@@ -68,7 +68,7 @@ void FileCommands::Paste() {
     if (picture.empty()) return;
     window_.Controller().Job().CancelPreview();
     if (Status s = window_.Doc().PastePicture(picture); !s.ok()) return window_.Report(s);
-    window_.ZoomToFitLoaded();
+    window_.ShowAtFullSize();
     if (window_.Parameters()) window_.Parameters()->ResetPreviewPosition();
     window_.ShowParameters();
 }

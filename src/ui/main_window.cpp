@@ -343,6 +343,7 @@ void MainWindow::CheckForUpdate(bool silent) {
 }
 
 void MainWindow::ConnectPanels() {
+    panels_->SetBusyCheck([this] { return Busy(); });
     connect(panels_, &PicturePanels::CropAsked, this, [this](const CropRectangle& rect) {
         if (!dialogs_.confirm("Brushvale", Text(text_row::kCropQuestion))) return;
         Report(document_.CropSource(rect));
@@ -530,7 +531,15 @@ void MainWindow::OnRenderFinished(const JobOutcome& outcome) {
     }
     drawnSoFar_ = RasterImage();
     if (!outcome.status.ok()) {
-        ImagesChanged(false, true);
+        // What was drawn before the failure stays, recorded like an interrupted drawing.
+        const RasterImage& before = document_.ResultImage();
+        if (!outcome.picture.empty() && !outcome.picture.SamePixels(before))
+            (void)document_.RecordRender(outcome.picture, parameters_->StyleName());
+        else
+            ImagesChanged(false, true);
+        panels_->SetZoom(zoomBeforeRender_);
+        panels_->CentreBoth();
+        RefreshLabels();
         Report(outcome.status);
         Q_EMIT RenderDone(true);
         return;
@@ -556,6 +565,11 @@ void MainWindow::InterruptRender() {
 void MainWindow::CancelRender() {
     dispatchTimer_.stop();
     controller_.Job().CancelRender();
+}
+
+void MainWindow::ShowAtFullSize() {
+    panels_->SetZoom(100);
+    panels_->CentreBoth();
 }
 
 void MainWindow::ZoomToFitLoaded() {
@@ -634,11 +648,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        // Esc asks its own form of the question: Cancel leaves the stop percentage alone.
+        if (controller_.Job().RenderRunning()) controller_.Job().RequestInterrupt(true);
+        return;
+    }
+    // The other keys act only while no render runs.
+    if (Busy()) return;
     const int w = panels_->width();
+    const bool keypad = event->modifiers().testFlag(Qt::KeypadModifier);
     switch (event->key()) {
-        case Qt::Key_Escape:
-            InterruptRender();
-            return;
         case Qt::Key_End:
             SetLongFileNames(!longFileNames_);
             return;
@@ -658,8 +677,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Plus:
         case Qt::Key_Minus:
+            if (!keypad) break;
             // Held down, the key repeats: a continuous zoom whose step grows.
-            if (Busy()) return;
             keyZoomTick_ = event->isAutoRepeat() ? keyZoomTick_ + 1 : 1;
             panels_->SetContinuousZoom(true);
             panels_->SetZoom(event->key() == Qt::Key_Plus
@@ -667,8 +686,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
                                  : ZoomOutStep(panels_->Zoom(), keyZoomTick_));
             return;
         default:
-            QMainWindow::keyPressEvent(event);
+            break;
     }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {

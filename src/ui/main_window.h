@@ -102,8 +102,10 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     void InterruptRender();
     // Stops the render without a question, also one still waiting for its start.
     void CancelRender();
-    // The display of the pictures after a load: zoom to fit (at most 100 %), centred.
+    // The display of the pictures after the Open command: zoom to fit (at most 100 %), centred.
     void ZoomToFitLoaded();
+    // The display after the other loads (drop, paste, argument): 100 %, centred.
+    void ShowAtFullSize();
     // Reports a failed command.
     void Report(const Status& status);
     // The partial picture of the running render (empty when none came yet).

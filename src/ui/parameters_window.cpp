@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -39,7 +40,6 @@ namespace {
 
 constexpr int kZoomSliderSum = 125;  // preview zoom = 125 - slider position
 constexpr int kZoomShiftArea = 20000;
-constexpr int kTickEvery = 5;
 constexpr int kStrengthRows = 3;
 constexpr int kDockOffsetX = 11;
 constexpr int kDockOffsetY = 106;
@@ -111,6 +111,18 @@ int FitTopOnScreen(int top, int screenTop, int screenHeight) {
     return std::max(screenTop, screenBottom - kShownWindowHeight);
 }
 
+bool UsesCanvasColour(StyleCode code) {
+    return code == 7 || code == 15 || code == 16 || code == 30;
+}
+
+int SliderTickInterval(StyleCode code, int slot) {
+    constexpr StyleCode kPainting3 = 6;
+    constexpr StyleCode kHalftone = 26;
+    if (slot == 2 && code == kPainting3) return 1;
+    if (slot == 2 && code == kHalftone) return 7;
+    return 5;
+}
+
 int StopPercentageFromText(const QString& text) {
     bool number = false;
     const int value = text.trimmed().toInt(&number);
@@ -164,6 +176,11 @@ void ParametersWindow::DefaultDialogs() {
         const QString text =
             QInputDialog::getText(this, title, hint, QLineEdit::Normal, current, &ok);
         return ok ? text : current;
+    };
+    dialogs_.canvasColour = [this](const QColor& current) -> std::optional<QColor> {
+        const QColor chosen = QColorDialog::getColor(current, this);
+        if (!chosen.isValid()) return std::nullopt;
+        return chosen;
     };
     dialogs_.svgFile = [this](const QString& folder) {
         QFileDialog dialog(this, "Save SVG", folder, "SVG files (*.svg)");
@@ -232,6 +249,8 @@ void ParametersWindow::BuildSlotRows() {
     for (int k = 0; k < kSlotCount; ++k) {
         SlotRow& r = rows_[static_cast<size_t>(k)];
         r.label = new QLabel(this);
+        r.label->setObjectName(QString("slot%1Label").arg(k + 1));
+        r.label->installEventFilter(this);  // a double-click resets the slot
         r.label->setMinimumWidth(170);
         r.slider = new QSlider(Qt::Horizontal, this);
         r.slider->setObjectName(QString("slot%1Slider").arg(k + 1));
@@ -394,7 +413,7 @@ void ParametersWindow::UpdateSlotRows() {
         const bool visible = SlotVisible(p.code(), slot);
         const SlotRange range = p.Range(slot);
         r.slider->setRange(range.min, range.max);
-        r.slider->setTickInterval(range.max - range.min <= 10 ? 1 : kTickEvery * 5);
+        r.slider->setTickInterval(SliderTickInterval(p.code(), slot));
         r.slider->setValue(p.Slot(slot));
         r.label->setText(QString::fromStdString(SlotLabel(p.code(), slot, Texts())));
         const std::optional<int> max = MaxButtonValue(p.code(), slot);
@@ -410,6 +429,21 @@ void ParametersWindow::UpdateSlotRows() {
     syncing_ = wasSyncing;
 }
 
+void ParametersWindow::ResetSlot(int slot) {
+    Params().ResetSlot(slot);
+    UpdateSlotRows();
+    main_.Controller().Job().CancelPreview();
+    RefreshPreviewAdd(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
+}
+
+void ParametersWindow::AskCanvasColour() {
+    const Colour current = Params().canvasColour;
+    const std::optional<QColor> chosen = dialogs_.canvasColour(
+        QColor(ColourRed(current), ColourGreen(current), ColourBlue(current)));
+    if (!chosen) return;
+    Params().canvasColour = RgbColour(chosen->red(), chosen->green(), chosen->blue());
+}
+
 void ParametersWindow::SlotMoved(int slot, int value) {
     if (syncing_) return;
     Params().SetSlot(slot, value);
@@ -419,9 +453,12 @@ void ParametersWindow::SlotMoved(int slot, int value) {
 }
 
 void ParametersWindow::ShowNextToMain() {
-    if (!isVisible()) {
+    // Placed beside the main window the first time; afterwards it keeps the
+    // place the user gave it.
+    if (!placed_) {
         const QRect main = main_.geometry();
         move(main.left() + kDockOffsetX, main.top() + kDockOffsetY);
+        placed_ = true;
     }
     show();
     raise();
@@ -459,10 +496,11 @@ void ParametersWindow::SourceChanged() {
 }
 
 void ParametersWindow::ResetPreviewPosition() {
+    // The zoom first: its change shifts the origin, which is then set afresh.
+    SetPreviewZoom(100);
     const RasterImage& source = main_.Doc().SourceImage();
     origin_ = QPoint(PreviewCentreOffset(source.width(), kPreviewLimit),
                      PreviewCentreOffset(source.height(), kPreviewLimit));
-    SetPreviewZoom(100);
     SourceChanged();
 }
 
@@ -486,7 +524,8 @@ void ParametersWindow::SetPreviewZoom(int zoom) {
 void ParametersWindow::PanPreview(QPoint delta) {
     const RasterImage& source = main_.Doc().SourceImage();
     const int side = PreviewRegionSide(zoom_);
-    origin_ -= delta * 100 / zoom_;
+    // Whole source pixels, truncated as the integer formula does.
+    origin_ -= QPoint(delta.x() * 100 / zoom_, delta.y() * 100 / zoom_);
     origin_ = QPoint(ClampPreviewOrigin(origin_.x(), source.width(), side),
                      ClampPreviewOrigin(origin_.y(), source.height(), side));
     ShowRegionNow();
@@ -553,6 +592,13 @@ bool ParametersWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
         return WindowKey(watched, static_cast<QKeyEvent*>(event)) ||
                QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int k = 0; k < kSlotCount; ++k)
+            if (watched == rows_[static_cast<size_t>(k)].label) {
+                ResetSlot(k + 1);
+                return true;
+            }
+    }
     if (watched != ui_->previewLabel) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -573,6 +619,9 @@ bool ParametersWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::MouseButtonRelease:
             panning_ = false;
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+                UsesCanvasColour(Params().code()))
+                AskCanvasColour();
             RefreshPreviewAdd(kPreviewOnReleaseAddMs, kPreviewOnReleaseCapMs);
             return true;
         default:

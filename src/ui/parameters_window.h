@@ -4,6 +4,7 @@
 // source and the Draw command. It edits the session's DrawingParameters; the
 // rules of selection, couplings and reset live there, not here.
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "styles/catalogue.h"
 
@@ -62,6 +64,11 @@ QPoint MinimiseIconPosition(QSize client);
 // The window's top when shown: moved up so that kShownWindowHeight pixels fit
 // on the screen, but not above the screen's top.
 int FitTopOnScreen(int top, int screenTop, int screenHeight);
+// The styles whose canvas colour a right click on the preview chooses.
+bool UsesCanvasColour(StyleCode code);
+// The tick marks of a slot's slider: every 5 units; every unit for slot 2 of
+// code 6 (1 to 10), every 7 for slot 2 of code 26 (an angle).
+int SliderTickInterval(StyleCode code, int slot);
 // The stop percentage typed into the "%" question: a whole number is clamped
 // to 1..100, anything else gives 100.
 int StopPercentageFromText(const QString& text);
@@ -73,6 +80,8 @@ struct ParametersDialogs {
         stopPercentage;
     // The SVG save dialog starting in folder; empty when cancelled.
     std::function<QString(const QString& folder)> svgFile;
+    // The colour dialog for the canvas colour; nothing when cancelled.
+    std::function<std::optional<QColor>(const QColor& current)> canvasColour;
 };
 
 class ParametersWindow : public QWidget {
@@ -154,6 +163,10 @@ class ParametersWindow : public QWidget {
     void UpdateRow34();
     bool ResultHasSourceSize() const;
     void SlotMoved(int slot, int value);
+    // A double-click on a slot's label: that slot of the style back to its default.
+    void ResetSlot(int slot);
+    // The right button released over the preview of a style with a canvas colour.
+    void AskCanvasColour();
     void ShowRegionNow();
     void ShowPreviewImage(const QImage& picture);
     void OnPreviewFinished(const JobOutcome& outcome);
@@ -184,6 +197,7 @@ class ParametersWindow : public QWidget {
     bool panning_ = false;
     QPoint lastMouse_;
     bool syncing_ = false;
+    bool placed_ = false;  // shown once beside the main window
 
     ParametersDialogs dialogs_;
     QAction* stopPercentageAction_ = nullptr;

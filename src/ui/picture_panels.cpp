@@ -437,8 +437,10 @@ void PicturePanels::ConnectPanel(PicturePanel* panel) {
     connect(panel, &PicturePanel::Dragged, this, &PicturePanels::PanBoth);
     connect(panel, &PicturePanel::DragReleased, this, &PicturePanels::StartGlide);
     connect(panel, &PicturePanel::WheelStep, this, [this](int step) {
-        // A zoom during a crop drag would move the anchor off its pixel.
-        if (!cropDragging_) SetZoom(zoom_ + step);
+        // A zoom during a crop drag would move the anchor off its pixel; the
+        // wheel zooms only when no render runs.
+        if (cropDragging_ || (busy_ && busy_())) return;
+        SetZoom(zoom_ + step);
     });
     connect(panel, &PicturePanel::DoubleClicked, this, [this, panel] {
         glide_.stop();

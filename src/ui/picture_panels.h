@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "document/document.h"
 #include "ui/window_style.h"
@@ -189,6 +190,8 @@ class PicturePanels : public QWidget {
     // The arrow keys' split change, with its sweep of lines across the shrinking panel.
     void SweepSplitTo(int offset);
     bool Sweeping() const { return sweep_.isActive(); }
+    // Tells whether a render runs: the wheel does not zoom meanwhile.
+    void SetBusyCheck(std::function<bool()> busy) { busy_ = std::move(busy); }
     // Crop mode: the next left drag on the source picture draws the rubber
     // band; its release emits CropAsked with the rectangle in source pixels.
     void StartCropMode();
@@ -224,6 +227,7 @@ class PicturePanels : public QWidget {
     int zoom_ = 100;
     QPoint velocity_;
     QTimer glide_;
+    std::function<bool()> busy_;
 
     bool cropMode_ = false;
     bool cropDragging_ = false;

@@ -88,7 +88,7 @@ Status LoadImageatStartup(MainWindow& window, const QString& argument) {
             Result<std::vector<uint8_t>> body = Download(argument);
             if (!body.ok()) return body.status();
             Status s = window.Doc().LoadDownloadedPicture(*body);
-            if (s.ok()) window.ZoomToFitLoaded();
+            if (s.ok()) window.ShowAtFullSize();
             return s;
         }
         default:

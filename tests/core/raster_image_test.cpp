@@ -102,6 +102,27 @@ TEST(ProgressReporter, StopPercentageAsksAndHonoursTheAnswer) {
     EXPECT_FALSE(reporter.Displaying()) << "OK ends the display";
 }
 
+TEST(ProgressReporter, EscapeAsksButCancelChangesNothingAndOkOnlyStops) {
+    RenderState state;
+    state.busy = true;
+    RecordingView view;
+    ProgressReporter reporter(state, &view);
+    reporter.SetStopLabel("60");
+    reporter.ReportProgress(0, 100, 1, 1);
+    view.answer = false;
+    reporter.EscapeInterrupt();
+    EXPECT_EQ(view.asked, 1);
+    EXPECT_FALSE(state.cancelRequested);
+    EXPECT_EQ(reporter.StopLabel(), "60") << "unlike the interrupt command, Cancel keeps it";
+    EXPECT_EQ(view.declined, 0);
+
+    view.answer = true;
+    reporter.EscapeInterrupt();
+    EXPECT_TRUE(state.cancelRequested);
+    EXPECT_TRUE(reporter.Displaying()) << "the run ends the display itself";
+    EXPECT_EQ(view.ended, 0);
+}
+
 TEST(ProgressReporter, StopAtHundredNeverInterruptsAndBatchDoesNotAsk) {
     RenderState state;
     state.busy = true;

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
+#include "core/status.h"
 #include "document/finishing_settings.h"
 #include "document/settings_file.h"
 #include "ui/picture_panels.h"
@@ -24,6 +26,9 @@ class MainWindowTest : public QObject {
     void WindowStyleComesFromTheSettingsCyclesAndIsWrittenBack();
     void StyleChangesAreRefusedWhileDrawing();
     void CtrlSDuringARenderSavesTheDrawingSoFar();
+    void KeysAndWheelWaitForTheRender();
+    void FailedRenderKeepsWhatWasDrawn();
+    void LoadsWithoutTheDialogShowTheFullSize();
     void FrameAndTextSettingsReachTheRenderAndAreWrittenBack();
     void CropAsksAndCropsOnlyWhenConfirmed();
     void RightClickZoomSteps();
@@ -100,6 +105,79 @@ void MainWindowTest::CtrlSDuringARenderSavesTheDrawingSoFar() {
     QVERIFY(done.wait(kRenderWaitMs));
     QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
     QVERIFY(saveNow->shortcut().isEmpty());
+}
+
+void MainWindowTest::KeysAndWheelWaitForTheRender() {
+    Program p;
+    // Idle: only the keypad's + and - zoom.
+    p.window.Panels()->SetZoom(100);
+    QTest::keyClick(&p.window, Qt::Key_Plus);
+    QCOMPARE(p.window.Panels()->Zoom(), 100);
+    QTest::keyClick(&p.window, Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(p.window.Panels()->Zoom(), ZoomInStep(100, 1));
+    p.window.Panels()->SetZoom(100);
+
+    p.window.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
+    QSignalSpy done(&p.window, &MainWindow::RenderDone);
+    p.window.Draw();
+    QTRY_VERIFY(p.controller.Job().RenderRunning());
+    const bool longNames = p.window.LongFileNames();
+    QTest::keyClick(&p.window, Qt::Key_End);
+    QTest::keyClick(&p.window, Qt::Key_Plus, Qt::KeypadModifier);
+    QWheelEvent wheel(QPointF(20, 20),
+                      p.window.Panels()->ResultPanel()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(p.window.Panels()->ResultPanel(), &wheel);
+    QCOMPARE(p.window.LongFileNames(), longNames);
+    QCOMPARE(p.window.Panels()->Zoom(), 100);
+    QVERIFY(done.wait(kRenderWaitMs));
+}
+
+// Paints a third of the rows, then fails as a run out of memory would.
+Status FailingRun(RunInputs& in) {
+    in.result = in.source;
+    for (int y = 0; y < in.result.height() / 3; ++y)
+        std::fill(in.result.row(y), in.result.row(y) + 3 * in.result.width(), uint8_t{0});
+    return Status::Error(kMemoryFailureMessage);
+}
+
+void MainWindowTest::FailedRenderKeepsWhatWasDrawn() {
+    static const RunRegistry runs = [] {
+        RunRegistry r = StandardRuns();
+        r.Register(kGatedCode, &FailingRun);
+        return r;
+    }();
+    Program p(runs);
+    p.window.Panels()->SetZoom(40);
+    QVERIFY(p.DrawAndWait(kGatedCode));
+    QCOMPARE(p.informed.size(), 1);
+    QCOMPARE(p.informed.first(), QString(kMemoryFailureMessage));
+    const RasterImage& result = p.document.ResultImage();
+    QCOMPARE(result.GetPixel(0, 0), kBlack);
+    QCOMPARE(result.GetPixel(0, result.height() - 1),
+             p.document.SourceImage().GetPixel(0, result.height() - 1));
+    QCOMPARE(p.window.Panels()->Zoom(), 40);
+    // Recorded: undo brings back the result from before the render.
+    QVERIFY(p.Action("undoAction")->isEnabled());
+    p.window.Undo();
+    QVERIFY(p.document.ResultImage().GetPixel(2, 0) != kBlack);
+}
+
+void MainWindowTest::LoadsWithoutTheDialogShowTheFullSize() {
+    QTemporaryDir dir;
+    Program p;
+    const QString big = WritePicture(dir, "big.png", Picture(1500, 1200, RgbColour(9, 9, 9)));
+    p.window.Panels()->SetZoom(30);
+    p.window.Files().Drop({big});
+    QCOMPARE(p.document.SourceImage().width(), 1500);
+    QCOMPARE(p.window.Panels()->Zoom(), 100);
+    p.window.Panels()->SetZoom(30);
+    QVERIFY(p.window.Files().LoadFile(big).ok());
+    QCOMPARE(p.window.Panels()->Zoom(), 100);
+    // The Open command fits the picture instead (at most 100 %).
+    p.openAnswer = big;
+    p.window.Files().Open();
+    QVERIFY(p.window.Panels()->Zoom() < 100);
 }
 
 void MainWindowTest::FrameAndTextSettingsReachTheRenderAndAreWrittenBack() {

@@ -66,6 +66,10 @@ class ParametersTest : public QObject {
     void WindowKeys();
     void ShownWindowFitsOnTheScreen();
     void PreviewZoomHint();
+    void PreviewPositionAfterALoadAndPanSteps();
+    void WindowKeepsItsPlaceBetweenShows();
+    void SlotLabelDoubleClickAndCanvasColour();
+    void SliderTicks();
 };
 
 void ParametersTest::AnimationStepsRunAlongTheLine() {
@@ -461,6 +465,75 @@ void ParametersTest::PreviewZoomHint() {
         QCOMPARE(zoom->toolTip(), QString::number(z) + "%");
         QCOMPARE(zoom->value(), 125 - z);
     }
+}
+
+void ParametersTest::PreviewPositionAfterALoadAndPanSteps() {
+    QTemporaryDir dir;
+    Program p;
+    ParametersWindow& w = *p.window.Parameters();
+    // A load resets the preview to 100 % with the region about the centre,
+    // whatever zoom the preview had.
+    w.SetPreviewZoom(25);
+    p.openAnswer = WritePicture(dir, "big.png", Picture(1000, 800, RgbColour(50, 60, 70)));
+    p.window.Files().Open();
+    QCOMPARE(w.PreviewZoom(), 100);
+    QCOMPARE(w.PreviewOrigin(), QPoint(1000 / 2 - 100, 800 / 2 - 100));
+    // A pan moves the origin by whole source pixels, truncated: at 40 % one
+    // screen pixel is 2.5 source pixels, so 2.
+    w.SetPreviewZoom(40);
+    const QPoint before = w.PreviewOrigin();
+    w.PanPreview(QPoint(-1, -1));
+    QCOMPARE(w.PreviewOrigin(), before + QPoint(2, 2));
+}
+
+void ParametersTest::WindowKeepsItsPlaceBetweenShows() {
+    Program p;
+    ParametersWindow& w = *p.window.Parameters();
+    w.ShowNextToMain();
+    w.move(420, 60);
+    const QPoint place = w.pos();
+    w.hide();
+    w.ShowNextToMain();
+    QCOMPARE(w.pos(), place);
+}
+
+void ParametersTest::SlotLabelDoubleClickAndCanvasColour() {
+    Program p;
+    ParametersWindow& w = ShownParameters(p, {300, 150, 760, 600});
+    w.SelectRow(ListRowForCode(15).value());
+    const int defaultValue = w.Params().Slot(3);
+    w.Params().SetSlot(3, defaultValue + 7);
+    w.SyncFromParameters();
+    auto* label = w.findChild<QLabel*>("slot3Label");
+    QVERIFY(label);
+    QTest::mouseDClick(label, Qt::LeftButton);
+    QTest::mouseRelease(label, Qt::LeftButton);  // a double-click ends with the button up
+    QCOMPARE(w.Params().Slot(3), defaultValue);
+    QCOMPARE(w.findChild<QSlider*>("slot3Slider")->value(), defaultValue);
+
+    // A right click on the preview chooses the canvas colour of codes 7, 15, 16 and 30 only.
+    int asked = 0;
+    w.Ask().canvasColour = [&](const QColor&) -> std::optional<QColor> {
+        ++asked;
+        return QColor(10, 20, 30);
+    };
+    auto* preview = w.findChild<QLabel*>("previewLabel");
+    QTest::mousePress(preview, Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(preview, Qt::RightButton, {}, QPoint(50, 50));
+    QCOMPARE(asked, 1);
+    QCOMPARE(w.Params().canvasColour, RgbColour(10, 20, 30));
+    w.SelectRow(ListRowForCode(0).value());
+    QTest::mousePress(preview, Qt::RightButton, {}, QPoint(50, 50));
+    QTest::mouseRelease(preview, Qt::RightButton, {}, QPoint(50, 50));
+    QCOMPARE(asked, 1);
+}
+
+void ParametersTest::SliderTicks() {
+    QCOMPARE(SliderTickInterval(0, 1), 5);
+    QCOMPARE(SliderTickInterval(6, 2), 1);
+    QCOMPARE(SliderTickInterval(6, 1), 5);
+    QCOMPARE(SliderTickInterval(26, 2), 7);
+    QCOMPARE(SliderTickInterval(26, 3), 5);
 }
 
 BV_UI_TEST(ParametersTest);
