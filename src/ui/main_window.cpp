@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -56,6 +57,10 @@ MainWindow::MainWindow(Document& document, RenderController& controller, QWidget
     ConnectPanels();
     parameters_ = new ParametersWindow(*this);
     ConnectRender();
+    // The stop marker shows itself when the mouse comes near the status panel.
+    markerTimer_.setInterval(kStopMarkerCheckMs);
+    connect(&markerTimer_, &QTimer::timeout, this, &MainWindow::UpdateStopMarker);
+    markerTimer_.start();
     dispatchTimer_.setInterval(kRenderDispatchDelayMs);
     connect(&dispatchTimer_, &QTimer::timeout, this, &MainWindow::RenderDispatcher);
     document_.SetObserver(this);
@@ -413,6 +418,12 @@ void MainWindow::SetProcessingBar(bool processing) {
 bool MainWindow::Busy() const {
     return controller_.RenderInFlight() || controller_.Session().State().busy ||
            dispatchTimer_.isActive() || panels_->CropModeActive();
+}
+
+void MainWindow::UpdateStopMarker() {
+    const int mouseY = mapFromGlobal(QCursor::pos()).y();
+    progress_->Track()->SetMarkerShown(
+        StopMarkerVisible(mouseY, statusBar()->geometry().top(), progress_->Displaying()));
 }
 
 void MainWindow::SetLongFileNames(bool on) {

@@ -49,6 +49,9 @@ struct Dialogs {
 int RightClickZoomOut(int zoom);
 int RightClickZoomIn(int zoom);
 
+// How often the stop marker checks where the mouse is.
+inline constexpr int kStopMarkerCheckMs = 200;
+
 // The delay between Draw and the render's start, so that a running preview stops first.
 inline constexpr int kRenderDispatchDelayMs = 400;
 
@@ -138,6 +141,8 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     QToolButton* AddZoomTool(ToolIcon icon, const QString& hint, QToolButton* button);
     // The icons in the tint of the window style.
     void RefreshToolIcons();
+    // Shows or hides the stop marker by the mouse's place (see StopMarkerVisible).
+    void UpdateStopMarker();
     // The Appearance menu's mark on the current style.
     void CheckCurrentStyle();
     void ShowAbout();
@@ -166,6 +171,7 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QTimer dispatchTimer_;
+    QTimer markerTimer_;
     Dialogs dialogs_;
     bool longFileNames_ = false;
     int windowStyle_ = kObsidianWindowStyle;

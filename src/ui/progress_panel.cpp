@@ -50,7 +50,12 @@ void StopTrack::SetPercentage(int percentage) {
     PlaceMarker(StopMarkerLeft(width(), percentage));
 }
 
+bool StopMarkerVisible(int mouseY, int statusPanelTop, bool rendering) {
+    return !rendering && mouseY > statusPanelTop - 100;
+}
+
 void StopTrack::SetMarkerShown(bool shown) {
+    if (shown == markerShown_ && label_->isVisible() == shown) return;
     markerShown_ = shown;
     label_->setVisible(shown);
     update();

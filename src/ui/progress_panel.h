@@ -12,6 +12,9 @@ namespace bv::ui {
 
 // Where the stop marker sits on a track of the given width for a percentage.
 int StopMarkerLeft(int trackWidth, int percentage);
+// The stop marker and its label are shown only while no render runs and the
+// mouse is lower in the main window than 100 pixels above the status panel.
+bool StopMarkerVisible(int mouseY, int statusPanelTop, bool rendering);
 // The percentage a marker at that left edge stands for.
 int StopPercentageAt(int markerLeft, int trackWidth);
 

@@ -11,6 +11,7 @@
 #include "document/finishing_settings.h"
 #include "document/settings_file.h"
 #include "ui/picture_panels.h"
+#include "ui/progress_panel.h"
 #include "ui/startup.h"
 #include "ui/window_style.h"
 #include "ui/zoom_field.h"
@@ -32,6 +33,7 @@ class MainWindowTest : public QObject {
     void FrameAndTextSettingsReachTheRenderAndAreWrittenBack();
     void CropAsksAndCropsOnlyWhenConfirmed();
     void RightClickZoomSteps();
+    void StopMarkerShowsNearTheStatusPanel();
     void ZoomFieldTakesOnlyZoomsFrom5To1000();
     void StartupAppliesTheSettingsAndTheMinimumSize();
 };
@@ -248,6 +250,19 @@ void MainWindowTest::RightClickZoomSteps() {
         QCOMPARE(RightClickZoomOut(c.zoom), c.out);
         QCOMPARE(RightClickZoomIn(c.zoom), c.in);
     }
+}
+
+void MainWindowTest::StopMarkerShowsNearTheStatusPanel() {
+    const struct {
+        int mouseY;
+        bool rendering;
+        bool shown;
+    } cases[] = {{501, false, true},
+                 {500, false, false},
+                 {650, false, true},
+                 {-20, false, false},
+                 {650, true, false}};
+    for (const auto& c : cases) QCOMPARE(StopMarkerVisible(c.mouseY, 600, c.rendering), c.shown);
 }
 
 void MainWindowTest::ZoomFieldTakesOnlyZoomsFrom5To1000() {
