@@ -382,8 +382,9 @@ TEST(RgbToHls, ReciprocalDivisionIsExactOverItsWholeRange) {
     for (int d = 1; d <= tone_internal::kSmallDivMaxDivisor; ++d)
         for (int k = 1; k * d - 1 <= tone_internal::kSmallDivMaxNumerator; ++k) {
             ASSERT_EQ(DivSmall(k * d - 1, d), k - 1) << k * d - 1 << " / " << d;
-            if (k * d <= tone_internal::kSmallDivMaxNumerator)
+            if (k * d <= tone_internal::kSmallDivMaxNumerator) {
                 ASSERT_EQ(DivSmall(k * d, d), k) << k * d << " / " << d;
+            }
         }
 }
 
