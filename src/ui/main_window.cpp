@@ -541,25 +541,21 @@ void MainWindow::OnRenderFinished(const JobOutcome& outcome) {
         SetProcessingBar(false);
     }
     drawnSoFar_ = RasterImage();
-    if (!outcome.status.ok()) {
-        // What was drawn before the failure stays, recorded like an interrupted drawing.
-        const RasterImage& before = document_.ResultImage();
-        if (!outcome.picture.empty() && !outcome.picture.SamePixels(before))
-            (void)document_.RecordRender(outcome.picture, parameters_->StyleName());
-        else
-            ImagesChanged(false, true);
-        panels_->SetZoom(zoomBeforeRender_);
-        panels_->CentreBoth();
-        RefreshLabels();
+    // Whatever was drawn is kept and recorded: a finished drawing, an interrupted
+    // one, or the part drawn before a failure.
+    const bool failed = !outcome.status.ok();
+    if (failed && (outcome.picture.empty() || outcome.picture.SamePixels(document_.ResultImage())))
+        ImagesChanged(false, true);
+    else
+        Report(document_.RecordRender(outcome.picture, parameters_->StyleName()));
+    panels_->SetZoom(zoomBeforeRender_);
+    panels_->CentreBoth();
+    RefreshLabels();
+    if (failed) {
         Report(outcome.status);
         Q_EMIT RenderDone(true);
         return;
     }
-    // An interrupted render's partial drawing is kept and recorded like a finished one.
-    Report(document_.RecordRender(outcome.picture, parameters_->StyleName()));
-    panels_->SetZoom(zoomBeforeRender_);
-    panels_->CentreBoth();
-    RefreshLabels();
     // The parameters window comes back after a finished render and after an interruption.
     if ((outcome.cancelled || outcome.finalize.reopenParametersWindow) && isVisible())
         parameters_->ShowNextToMain();
