@@ -300,6 +300,7 @@ ExtraOptions ExtraOptionsFor(StyleCode code) {
     extras.doubleSlot = code == 15 ? 2 : (code == 28 ? 1 : 0);
     extras.customBrush = code == 7 || code == 15 || code == 20 || code == 28 || code == 30;
     extras.keepsShapes = code == 10 || code == 11 || code == 22 || code == 25;
+    extras.canvasColour = code == 7 || code == 15 || code == 16 || code == 30;
     return extras;
 }
 

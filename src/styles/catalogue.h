@@ -99,6 +99,7 @@ struct ExtraOptions {
     int doubleSlot = 0;                // the slot with an "X 2" box: 2 for code 15, 1 for code 28
     bool customBrush = false;          // codes 7, 15, 20, 28, 30
     bool keepsShapes = false;          // codes 10, 11, 22, 25: their shapes can be saved as SVG
+    bool canvasColour = false;         // codes 7, 15, 16, 30: painted on a chosen canvas colour
 };
 ExtraOptions ExtraOptionsFor(StyleCode code);
 

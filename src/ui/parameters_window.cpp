@@ -111,10 +111,6 @@ int FitTopOnScreen(int top, int screenTop, int screenHeight) {
     return std::max(screenTop, screenBottom - kShownWindowHeight);
 }
 
-bool UsesCanvasColour(StyleCode code) {
-    return code == 7 || code == 15 || code == 16 || code == 30;
-}
-
 int SliderTickInterval(StyleCode code, int slot) {
     constexpr StyleCode kPainting3 = 6;
     constexpr StyleCode kHalftone = 26;
@@ -620,7 +616,7 @@ bool ParametersWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             panning_ = false;
             if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
-                UsesCanvasColour(Params().code()))
+                ExtraOptionsFor(Params().code()).canvasColour)
                 AskCanvasColour();
             RefreshPreviewAdd(kPreviewOnReleaseAddMs, kPreviewOnReleaseCapMs);
             return true;

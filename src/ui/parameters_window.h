@@ -64,8 +64,6 @@ QPoint MinimiseIconPosition(QSize client);
 // The window's top when shown: moved up so that kShownWindowHeight pixels fit
 // on the screen, but not above the screen's top.
 int FitTopOnScreen(int top, int screenTop, int screenHeight);
-// The styles whose canvas colour a right click on the preview chooses.
-bool UsesCanvasColour(StyleCode code);
 // The tick marks of a slot's slider: every 5 units; every unit for slot 2 of
 // code 6 (1 to 10), every 7 for slot 2 of code 26 (an angle).
 int SliderTickInterval(StyleCode code, int slot);
