@@ -12,8 +12,10 @@
 // the output folder (BRUSHVALE_GOLDEN_OUT, or brushvale_golden in the temporary
 // folder) and the test fails. A style without an expected picture fails too:
 // the picture it drew is written there for a person to look at and, when it
-// shows the style right, to copy to tests/data/golden/style_NN.png. Codes that
-// have no run yet must be refused as not available.
+// shows the style right, to copy to tests/data/golden/style_NN.png (an
+// intended change of a style is taken the same way: remove its expected
+// picture, run, look). Codes that have no run yet must be refused as not
+// available.
 
 #include <gtest/gtest.h>
 
