@@ -125,11 +125,11 @@ TEST(DrawingParameters, MaxButtonsAndBrushSizeOrder) {
 
     p.SetSlot(1, 150);
     p.SetSlot(2, 90);
-    p.LowerSlot1ToSlot2();
+    p.ApplyRenderCoupling();
     EXPECT_EQ(p.Slot(1), 90);
     EXPECT_EQ(p.StyleParameterMemory()[15][0], 90);
     p.SetSlot(1, 20);
-    p.LowerSlot1ToSlot2();
+    p.ApplyRenderCoupling();
     EXPECT_EQ(p.Slot(1), 20);
 }
 
