@@ -131,7 +131,7 @@ struct StyleDeclaration {
     StyleCode code = kNoEffectCode;
     std::array<SlotDeclaration, kSlotCount> slots{};  // slot k at index k - 1
     RunFunction run = nullptr;                        // null: the style is not available yet
-    std::string_view procedure;                       // the run's name
+    std::string_view procedure = {};                  // the run's name
     ExtraOptions extras{};
     SlotCoupling coupling{};
     // Blends the source with the current result, which must then have the
