@@ -276,7 +276,7 @@ void RenderJob::RunPreview(uint64_t id, PreviewSnapshot& snapshot) {
         RasterImage picture =
             resultMatches ? CopyBlock(snapshot.result, left, top, width, height) : region;
         DrawingParameters& params = snapshot.params;
-        if (params.code() == 13 && snapshot.result.width() != source.width())
+        if (NeedsSourceSizedResult(params.code()) && snapshot.result.width() != source.width())
             params.SelectCode(kNoEffectCode, false);
 
         RenderContext ctx(previewState_, session_.Random(), nullptr);

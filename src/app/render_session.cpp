@@ -59,8 +59,7 @@ Status EngineSession::Render(const RenderRequest& request, RenderContext& ctx,
     DrawingParameters& params = request.params;
     // The styles with a minimum and a maximum brush size draw with the
     // minimum lowered to the maximum, and the sliders show it.
-    if (params.code() == 7 || params.code() == 15 || params.code() == 16)
-        params.LowerSlot1ToSlot2();
+    params.ApplyRenderCoupling();
 
     ctx.Finishing() = params.finishing;
     RasterImage paperTile;

@@ -49,10 +49,10 @@ class EngineSession {
     CustomFramePicture& CustomFrame() { return customFrame_; }
     TextSettings& Text() { return text_; }
 
-    // The user's brush pictures. The custom brush (codes 4, 15 and 20) is made
-    // from any picture; the relief brush (code 28) is a PNG whose alpha is the
-    // relief. A file that cannot be used gives the reason and keeps the brush
-    // in use; the resets go back to the built-in brushes.
+    // The user's brush pictures. The custom brush (BrushKind::PictureBrush)
+    // is made from any picture; the relief brush (BrushKind::ReliefBrush) is
+    // a PNG whose alpha is the relief. A file that cannot be used gives the reason and keeps the
+    // brush in use; the resets go back to the built-in brushes.
     Status LoadCustomBrush(const std::string& path);
     void ResetCustomBrush() { customBrush_.reset(); }
     Status LoadReliefBrush(const std::string& path);

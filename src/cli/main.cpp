@@ -16,6 +16,7 @@
 #include "cli/frame_args.h"
 #include "cli/params_command.h"
 #include "cli/render_args.h"
+#include "cli/style_texts.h"
 #include "cli/terminal_progress.h"
 #include "cli/text_args.h"
 #include "io/atomic_file.h"
@@ -33,9 +34,6 @@ namespace {
 
 using namespace bv;
 
-// The style whose brush is a relief brush.
-constexpr StyleCode kReliefBrushCode = 28;
-
 int Fail(const std::string& message) {
     std::fprintf(stderr, "brushvale-cli: %s\n", message.c_str());
     return 1;
@@ -48,15 +46,41 @@ struct RenderArgs {
     cli::FrameArgs frame;
     cli::TextArgs text;
     std::string currentResult;  // the current result a style may paint over
-    std::string brush;          // the custom brush (codes 4, 15, 20) or relief brush (28)
+    std::string brush;          // the style's picture brush or relief brush
     std::string svg;            // where the shapes of a geometric style go
     std::optional<uint32_t> seed;
 };
 
-int RunStyles() {
-    for (int code = 0; code < kStyleCount; ++code)
-        std::printf("%d\t%s\n", code, EnglishStyleName(code).c_str());
+// The style list, or the declaration of one style.
+int RunStyles(const std::string& style) {
+    if (style.empty()) {
+        std::fputs(cli::StyleListing().c_str(), stdout);
+        return 0;
+    }
+    Result<StyleCode> code = cli::ResolveStyle(style);
+    if (!code.ok()) return Fail(code.message());
+    std::fputs(cli::StyleDescription(*code).c_str(), stdout);
     return 0;
+}
+
+bool ReadsPictureBrush(const StyleDeclaration& s) {
+    return s.extras.brush == BrushKind::PictureBrush;
+}
+bool ReadsReliefBrush(const StyleDeclaration& s) {
+    return s.extras.brush == BrushKind::ReliefBrush;
+}
+bool PaintsOnCanvasColour(const StyleDeclaration& s) {
+    return s.extras.canvasColour;
+}
+bool KeepsShapes(const StyleDeclaration& s) {
+    return s.extras.keepsShapes;
+}
+bool OffersDontErase(const StyleDeclaration& s) {
+    return s.extras.dontEraseBackground;
+}
+template <int kSlot>
+bool DoublesSlot(const StyleDeclaration& s) {
+    return s.extras.doubleSlot == kSlot;
 }
 
 int RunRender(const RenderArgs& args) {
@@ -65,8 +89,7 @@ int RunRender(const RenderArgs& args) {
     session.Reporter().SetView(&progress);
 
     DrawingParameters& params = session.Parameters();
-    if (Status s = cli::ApplyRenderOptions(args.options, params); !s.ok())
-        return Fail(s.message());
+    if (Status s = cli::ApplyRenderOptions(args.options, params); !s.ok()) return Fail(s.message());
     if (Status s = cli::ApplyFrameArgs(args.frame, session.Frames(), params.finishing.addFrame);
         !s.ok())
         return Fail(s.message());
@@ -75,8 +98,9 @@ int RunRender(const RenderArgs& args) {
     if (Status s = cli::ApplyTextArgs(args.text, session.Text(), params.finishing.addText); !s.ok())
         return Fail(s.message());
     if (!args.brush.empty()) {
-        const Status loaded = params.code() == kReliefBrushCode ? session.LoadReliefBrush(args.brush)
-                                                                : session.LoadCustomBrush(args.brush);
+        const Status loaded = ExtraOptionsFor(params.code()).brush == BrushKind::ReliefBrush
+                                  ? session.LoadReliefBrush(args.brush)
+                                  : session.LoadCustomBrush(args.brush);
         if (!loaded.ok()) return Fail(loaded.message());
     }
     if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
@@ -102,8 +126,8 @@ int RunRender(const RenderArgs& args) {
     progress.ProgressEnded();
     if (!rendered.ok()) return Fail(rendered.message());
     if (!args.svg.empty() && session.Shapes().empty())
-        return Fail("This style keeps no shapes to save as SVG (the square, circle, polygon and "
-                    "triangle styles do).");
+        return Fail("This style keeps no shapes to save as SVG (" + cli::CodesWhere(KeepsShapes) +
+                    " do).");
     if (Status s = SaveResultPicture(result, args.output, source->dpi); !s.ok())
         return Fail(s.message());
     if (!args.svg.empty()) {
@@ -139,7 +163,11 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Show help for every command");
 
-    app.add_subcommand("styles", "List the styles: code, TAB, name");
+    std::string describedStyle;
+    CLI::App* stylesCmd = app.add_subcommand(
+        "styles", "List the styles: code, TAB, name; with STYLE, that style's slots and options");
+    stylesCmd->add_option("STYLE", describedStyle,
+                          "Style code (" + cli::StyleCodeSpan() + ") or English name to describe");
 
     RenderArgs render;
     CLI::App* renderCmd = app.add_subcommand("render", "Render one style with IN as the source");
@@ -150,28 +178,37 @@ int main(int argc, char** argv) {
     renderCmd->add_option("--params", render.options.params,
                           "Parameter file (.bvp) whose style and slots are taken first");
     renderCmd->add_option("--style", render.options.style,
-                          "Style code (0..30) or English name (default 14)");
-    renderCmd->add_option("--slots", render.options.slots, "The five slot values S1,S2,S3,S4,S5");
+                          "Style code (" + cli::StyleCodeSpan() + ") or English name (default " +
+                              std::to_string(cli::kDefaultRenderStyle) + ")");
+    renderCmd->add_option("--slots", render.options.slots,
+                          "The five slot values S1,S2,S3,S4,S5 (their ranges: styles STYLE)");
     renderCmd->add_flag("--soften", render.options.soften, "Soften edges");
     renderCmd->add_option("--texture", render.options.texture, "Paper texture index 0..9");
     renderCmd->add_option("--texture-strength", render.options.textureStrength,
                           "light, normal or strong");
     renderCmd->add_option("--seed", render.seed, "State of the random generator before the run");
     renderCmd->add_option("--canvas-colour", render.options.canvasColour,
-                          "Canvas colour RRGGBB of the styles that paint on a canvas");
+                          "Canvas colour RRGGBB of the styles that paint on a canvas (" +
+                              cli::CodesWhere(PaintsOnCanvasColour) + ")");
     renderCmd->add_option("--result", render.currentResult,
                           "The current result (same size as IN) for styles that read it");
-    renderCmd->add_option("--brush", render.brush,
-                          "Brush picture: the custom brush of codes 4, 15 and 20, or a "
-                          "transparent .png relief brush for code 28");
-    renderCmd->add_option("--svg", render.svg,
-                          "Also save the shapes of a geometric style (10, 11, 22, 25) as SVG");
+    renderCmd->add_option(
+        "--brush", render.brush,
+        "Brush picture: the custom brush of " + cli::CodesWhere(ReadsPictureBrush) +
+            ", or a transparent .png relief brush for " + cli::CodesWhere(ReadsReliefBrush));
+    renderCmd->add_option(
+        "--svg", render.svg,
+        "Also save the shapes of a geometric style (" + cli::CodesWhere(KeepsShapes) + ") as SVG");
     renderCmd->add_flag("--dont-erase-background", render.options.dontEraseBackground,
-                        "Paint over the current result instead of a clean canvas");
+                        "Paint over the current result instead of a clean canvas (" +
+                            cli::CodesWhere(OffersDontErase) + ")");
     renderCmd->add_flag("--max", render.options.slotMax,
-                        "Press the style's MAX button (codes 15, 22, 25): three times the work");
-    renderCmd->add_flag("--x2-slot1", render.options.doubleSlot1, "The X 2 box beside slot 1");
-    renderCmd->add_flag("--x2-slot2", render.options.doubleSlot2, "The X 2 box beside slot 2");
+                        "Press the style's MAX button (" + cli::CodesWhere(cli::HasMaxButton) +
+                            "): three times the work");
+    renderCmd->add_flag("--x2-slot1", render.options.doubleSlot1,
+                        "The X 2 box beside slot 1 (" + cli::CodesWhere(DoublesSlot<1>) + ")");
+    renderCmd->add_flag("--x2-slot2", render.options.doubleSlot2,
+                        "The X 2 box beside slot 2 (" + cli::CodesWhere(DoublesSlot<2>) + ")");
     cli::AddFrameOptions(renderCmd, render.frame);
     cli::AddTextOptions(renderCmd, render.text);
 
@@ -198,7 +235,7 @@ int main(int argc, char** argv) {
     }
 
     if (app.got_subcommand("params")) return 0;  // its commands ran while parsing
-    if (app.got_subcommand("styles")) return RunStyles();
+    if (app.got_subcommand(stylesCmd)) return RunStyles(describedStyle);
     if (app.got_subcommand(renderCmd)) return RunRender(render);
     return RunEdit(editIn, editOut, editCmd->remaining());
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/render_args.h"
+#include "cli/style_texts.h"
 #include "document/parameter_file.h"
 #include "styles/catalogue.h"
 
@@ -73,7 +74,8 @@ void AddParamsCommands(CLI::App& app) {
         "save", "Write the default parameters, or those of --style and --slots, to FILE");
     saveCmd->add_option("FILE", save->file, "Parameter file; \".bvp\" is added unless it ends so")
         ->required();
-    saveCmd->add_option("--style", save->style, "Style code (0..30) or English name to select");
+    saveCmd->add_option("--style", save->style,
+                        "Style code (" + StyleCodeSpan() + ") or English name to select");
     saveCmd->add_option("--slots", save->slots, "The five slot values S1,S2,S3,S4,S5");
     saveCmd->callback([save] { RunSave(*save); });
 

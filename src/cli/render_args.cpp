@@ -2,6 +2,7 @@
 
 #include "cli/frame_args.h"
 #include "cli/parse_number.h"
+#include "cli/style_texts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,8 +41,8 @@ Status ApplySlots(const std::string& text, DrawingParameters& params) {
                                  std::to_string(params.code()) + " must be " +
                                  std::to_string(range.min) + " to " + std::to_string(range.max));
     }
-    // Slot 5 first, so that the coupling of codes 10 and 11 (slot 4 at most
-    // slot 5) judges slot 4 against the new slot 5.
+    // Slot 5 first, so that a coupling that holds while setting (a slot kept
+    // at most a later one) judges the lower slot against the new upper one.
     for (int k = kSlotCount; k >= 1; --k) params.SetSlot(k, values[k - 1]);
     return Status::Ok();
 }
@@ -52,7 +53,8 @@ Result<StyleCode> ResolveStyle(const std::string& text) {
     int code = 0;
     if (ParseWholeNumber(text, code)) {
         if (!IsStyleCode(code))
-            return Status::Error("unknown style " + text + " (codes are 0 to 30)");
+            return Status::Error("unknown style " + text + " (codes are 0 to " +
+                                 std::to_string(kStyleCount - 1) + ")");
         return code;
     }
     const std::string wanted = Normalised(text);
@@ -65,8 +67,8 @@ Status ApplyRenderOptions(const RenderOptions& options, DrawingParameters& param
     if (!options.params.empty())
         if (Status s = LoadParameterFileInto(options.params, params); !s.ok()) return s;
     if (!options.style.empty() || options.params.empty()) {
-        Result<StyleCode> code =
-            ResolveStyle(options.style.empty() ? kDefaultRenderStyle : options.style);
+        Result<StyleCode> code = options.style.empty() ? Result<StyleCode>(kDefaultRenderStyle)
+                                                       : ResolveStyle(options.style);
         if (!code.ok()) return code.status();
         params.SelectCode(*code);
     }
@@ -98,10 +100,11 @@ Status ApplyRenderOptions(const RenderOptions& options, DrawingParameters& param
     }
     if (options.slotMax) {
         bool pressed = false;
-        for (int slot = 1; slot <= kSlotCount && !pressed; ++slot) pressed = params.SetSlotToMax(slot);
+        for (int slot = 1; slot <= kSlotCount && !pressed; ++slot)
+            pressed = params.SetSlotToMax(slot);
         if (!pressed)
             return Status::Error("--max: style " + std::to_string(params.code()) +
-                                 " has no MAX button (codes 15, 22 and 25 have one)");
+                                 " has no MAX button (" + CodesWhere(HasMaxButton) + " have one)");
     }
     params.dontEraseBackground = options.dontEraseBackground;
     params.doubleSlot1 = options.doubleSlot1;

@@ -10,16 +10,16 @@
 namespace bv::cli {
 
 // Without --style and --params the style is "Frame, texture and text only".
-inline constexpr const char* kDefaultRenderStyle = "14";
+inline constexpr StyleCode kDefaultRenderStyle = kNoEffectCode;
 
 struct RenderOptions {
     std::string params;  // a parameter file whose style and slots are taken first
-    std::string style;   // a code 0..30 or an English list name; overrides the file's
+    std::string style;   // a style code or an English list name; overrides the file's
     std::string slots;   // "S1,S2,S3,S4,S5", empty for the catalogue defaults
     bool soften = false;
-    std::optional<int> texture;   // 0..9
-    std::string textureStrength;  // light, normal or strong; empty for light
-    std::string canvasColour;     // RRGGBB, empty for the parameters' colour
+    std::optional<int> texture;        // 0..9
+    std::string textureStrength;       // light, normal or strong; empty for light
+    std::string canvasColour;          // RRGGBB, empty for the parameters' colour
     bool dontEraseBackground = false;  // paint over the current result
     bool doubleSlot1 = false;          // the "X 2" box beside slot 1
     bool doubleSlot2 = false;          // the "X 2" box beside slot 2

@@ -12,10 +12,6 @@ namespace bv {
 
 namespace {
 
-constexpr StyleCode kPainting1Code = 4;
-constexpr StyleCode kRandomStrokesCode = 15;
-constexpr StyleCode kExpressiveCode = 20;
-
 Result<BrushstrokeSettings> SettingsOf(const RunInputs& in) {
     BrushstrokeSettings s;
     s.slots = in.params.slots();
@@ -34,6 +30,8 @@ void ShowSourceAsResult(RunInputs& in) {
     in.ctx.ShowPartial(in.result);
     in.ctx.LetEventsRun();
 }
+
+}  // namespace
 
 Status ProcessPainting(RunInputs& in) {
     Result<BrushstrokeSettings> s = SettingsOf(in);
@@ -80,14 +78,6 @@ Status ProcessExpressivePainting(RunInputs& in) {
     if (Status st = RenderExpressivePainting(work, in.result, *s, in.ctx); !st) return st;
     FinishingTail(in.result, in.result, in.ctx);
     return Status::Ok();
-}
-
-}  // namespace
-
-void RegisterBrushstrokeRuns(RunRegistry& registry) {
-    registry.Register(kPainting1Code, &ProcessPainting);
-    registry.Register(kRandomStrokesCode, &ProcessRandomStrokes);
-    registry.Register(kExpressiveCode, &ProcessExpressivePainting);
 }
 
 }  // namespace bv

@@ -1,6 +1,10 @@
 #include "styles/catalogue.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "styles/english_table.h"
+#include "styles/style_runs.h"
 
 namespace bv {
 
@@ -8,79 +12,171 @@ namespace {
 
 using namespace label_row;
 
-constexpr SlotDeclaration kHidden{};
-constexpr SlotDeclaration Hidden(int remembered) {
-    return {kHiddenSlot, remembered};
+// A visible slot on a 0..255 slider.
+constexpr SlotDeclaration Byte(int labelRow, int defaultValue) {
+    return {labelRow, defaultValue, kByteRange};
+}
+// A visible slot on a 0..100 slider.
+constexpr SlotDeclaration Percent(int labelRow, int defaultValue) {
+    return {labelRow, defaultValue, kPercentRange};
+}
+constexpr SlotDeclaration Ranged(int labelRow, int defaultValue, SlotRange range, int tick) {
+    return {labelRow, defaultValue, range, tick};
+}
+// A slot the style does not show; its remembered value is still kept (and
+// clamped to the range) like a visible slot's.
+constexpr SlotDeclaration Hidden(int remembered = 0, SlotRange range = kByteRange) {
+    return {kHiddenSlot, remembered, range};
 }
 
+// The styles with a minimum and a maximum brush size draw with the minimum
+// lowered to the maximum, and the sliders show it.
+constexpr SlotCoupling kMinimumSizeBeforeRender{CouplingTime::BeforeRender, 1, 2};
+// The minimum shape size follows the maximum while either moves.
+constexpr SlotCoupling kMinimumSizeWhileSetting{CouplingTime::WhileSetting, 4, 5};
+
+// The run of a style and its name, spelled once.
+#define BV_STYLE_RUN(function) .run = &function, .procedure = #function
+// A style that is not available yet.
+#define BV_NO_RUN_YET .run = nullptr, .procedure = {}
+
+// Slot 3 is a 0..100 slider for every style.
 // clang-format off
 constexpr std::array<StyleDeclaration, kStyleCount> kStyles{{
-    {0, {{{kEdgeThreshold, 20}, {kEdgeIntensity, 100}, {kColorIntensity, 80}, {kDarkenLighten, 160}, {kLevelOfContrast, 25}}},
-     "RenderPencilSketch", "ProcessPencilSketch"},
-    {1, {{{kEdgeThreshold, 7}, {kEdgeIntensity, 127}, {kStrokeLength, 30}, {kDarkenLighten, 127}, kHidden}},
-     "RenderSobelSketch", "ProcessSobelFilter"},
-    {2, {{{kEdgeThreshold, 10}, {kEdgeIntensity, 200}, {kStrokeLength, 20}, {kDarkenLighten, 50}, {kColorIntensity, 50}}},
-     "RenderColourSobelSketch", "ProcessColourSobel"},
-    // Slot 3 is hidden but its remembered value is read by the kernel.
-    {3, {{{kEdgeThreshold, 50}, {kEdgeIntensity, 50}, Hidden(90), {kDarkenLighten, 110}, kHidden}},
-     "RenderPenAndInk", "ProcessPenandInkSketch"},
-    {4, {{{kColorBlending, 90}, {kEdgeIntensity, 110}, {kStrengthOfEffect, 25}, {kDarkenLighten, 140}, {kBrushstrokesIntensity, 50}}},
-     "RenderPainting1", "ProcessPainting"},
-    {5, {{{kStrokeLength, 135}, {kNumberOfBrushstrokes, 80}, {kLevelOfAbstraction, 25}, {kColorIntensity, 135}, {kBrushstrokesIntensity, 135}}},
-     "RenderPainting2", "ProcessPainting2"},
-    {6, {{{kColorBlending, 35}, {kSizeOfPaintbrush, 5}, {kStrengthOfEffect, 30}, {kDarkenLighten, 140}, kHidden}},
-     "RenderPainting3", "ProcessPainting3"},
-    {7, {{{kMinimumBrushSize, 20}, {kMaximumBrushSize, 80}, {kNumberOfBrushstrokes, 25}, {kBlendingIntensity, 0}, {kBrushstrokePrecision, 30}}},
-     "RenderPainting4", "ProcessPainting4"},
-    {8, {{{kStrengthOfEffect, 200}, {kImageSimplification, 10}, {kColorIntensity, 60}, {kDarkenLighten, 160}, {kBrushstrokesIntensity, 70}}},
-     "RenderRegionGrowing", "ProcessRegionGrowing"},
-    {9, {{{kStrengthOfEffect, 200}, {kImageSimplification, 10}, {kColorIntensity, 60}, {kDarkenLighten, 140}, {kBrushstrokesIntensity, 50}}},
-     "RenderRegionGrowing", "ProcessRegionGrowing"},
-    {10, {{{kLevelOfAbstraction, 65}, {kNumberOfSquares, 100}, {kColorIntensity, 55}, {kMinimumSquareSize, 15}, {kMaximumSquareSize, 180}}},
-     "RenderColouredSquares", "ProcessColouredSquares"},
-    {11, {{{kLevelOfAbstraction, 65}, {kNumberOfCircles, 100}, {kColorIntensity, 55}, {kMinimumRadius, 15}, {kMaximumRadius, 180}}},
-     "RenderColouredCircles", "ProcessColouredCircles"},
-    {12, {{{kEdgeThreshold, 35}, {kEdgeIntensity, 100}, {kColorIntensity, 55}, {kDarkenLighten, 128}, {kLevelOfContrast, 20}}},
-     "RenderVivify", "ProcessVivify"},
-    {13, {{{kBlendingIntensity, 127}, {kMultiplication, 0}, {kDarkenLighten, 50}, kHidden, kHidden}},
-     "RenderAlphaBlend", "ProcessAlphaBlend"},
+    {.code = 0,
+     .slots = {Byte(kEdgeThreshold, 20), Byte(kEdgeIntensity, 100), Percent(kColorIntensity, 80), Byte(kDarkenLighten, 160), Byte(kLevelOfContrast, 25)},
+     BV_STYLE_RUN(ProcessPencilSketch)},
+    {.code = 1,
+     .slots = {Byte(kEdgeThreshold, 7), Byte(kEdgeIntensity, 127), Percent(kStrokeLength, 30), Byte(kDarkenLighten, 127), Hidden()},
+     BV_STYLE_RUN(ProcessSobelFilter)},
+    {.code = 2,
+     .slots = {Byte(kEdgeThreshold, 10), Byte(kEdgeIntensity, 200), Percent(kStrokeLength, 20), Byte(kDarkenLighten, 50), Byte(kColorIntensity, 50)},
+     BV_STYLE_RUN(ProcessColourSobel)},
+    // Slot 3 is hidden but its remembered value is read by the run.
+    {.code = 3,
+     .slots = {Byte(kEdgeThreshold, 50), Byte(kEdgeIntensity, 50), Hidden(90, kPercentRange), Byte(kDarkenLighten, 110), Hidden()},
+     BV_STYLE_RUN(ProcessPenandInkSketch)},
+    // Paints with the picture brush loaded for codes 15 and 20; it offers no buttons of its own.
+    {.code = 4,
+     .slots = {Byte(kColorBlending, 90), Byte(kEdgeIntensity, 110), Percent(kStrengthOfEffect, 25), Byte(kDarkenLighten, 140), Byte(kBrushstrokesIntensity, 50)},
+     BV_STYLE_RUN(ProcessPainting),
+     .extras = {.brush = BrushKind::PictureBrush}},
+    {.code = 5,
+     .slots = {Byte(kStrokeLength, 135), Byte(kNumberOfBrushstrokes, 80), Percent(kLevelOfAbstraction, 25), Byte(kColorIntensity, 135), Byte(kBrushstrokesIntensity, 135)},
+     BV_STYLE_RUN(ProcessPainting2)},
+    {.code = 6,
+     .slots = {Byte(kColorBlending, 35), Ranged(kSizeOfPaintbrush, 5, {1, 10}, 1), Percent(kStrengthOfEffect, 30), Byte(kDarkenLighten, 140), Hidden()},
+     BV_STYLE_RUN(ProcessPainting3)},
+    {.code = 7,
+     .slots = {Byte(kMinimumBrushSize, 20), Byte(kMaximumBrushSize, 80), Percent(kNumberOfBrushstrokes, 25), Byte(kBlendingIntensity, 0), Byte(kBrushstrokePrecision, 30)},
+     BV_NO_RUN_YET,
+     .extras = {.canvasColour = true, .brush = BrushKind::BrushSet, .customBrush = true, .dontEraseBackground = true},
+     .coupling = kMinimumSizeBeforeRender},
+    {.code = 8,
+     .slots = {Byte(kStrengthOfEffect, 200), Byte(kImageSimplification, 10), Percent(kColorIntensity, 60), Byte(kDarkenLighten, 160), Byte(kBrushstrokesIntensity, 70)},
+     BV_STYLE_RUN(ProcessWatercolour)},
+    {.code = 9,
+     .slots = {Byte(kStrengthOfEffect, 200), Byte(kImageSimplification, 10), Percent(kColorIntensity, 60), Byte(kDarkenLighten, 140), Byte(kBrushstrokesIntensity, 50)},
+     BV_STYLE_RUN(ProcessImpasto)},
+    {.code = 10,
+     .slots = {Byte(kLevelOfAbstraction, 65), Byte(kNumberOfSquares, 100), Percent(kColorIntensity, 55), Byte(kMinimumSquareSize, 15), Byte(kMaximumSquareSize, 180)},
+     BV_STYLE_RUN(ProcessColouredSquares),
+     .extras = {.keepsShapes = true},
+     .coupling = kMinimumSizeWhileSetting},
+    {.code = 11,
+     .slots = {Byte(kLevelOfAbstraction, 65), Byte(kNumberOfCircles, 100), Percent(kColorIntensity, 55), Byte(kMinimumRadius, 15), Byte(kMaximumRadius, 180)},
+     BV_STYLE_RUN(ProcessColouredCircles),
+     .extras = {.keepsShapes = true},
+     .coupling = kMinimumSizeWhileSetting},
+    {.code = 12,
+     .slots = {Byte(kEdgeThreshold, 35), Byte(kEdgeIntensity, 100), Percent(kColorIntensity, 55), Byte(kDarkenLighten, 128), Byte(kLevelOfContrast, 20)},
+     BV_STYLE_RUN(ProcessVivify)},
+    {.code = 13,
+     .slots = {Byte(kBlendingIntensity, 127), Byte(kMultiplication, 0), Percent(kDarkenLighten, 50), Hidden(), Hidden()},
+     BV_STYLE_RUN(ProcessAlphaBlend),
+     .needsSourceSizedResult = true},
     // No kernel and no visible slot; the remembered values are never read.
-    {14, {{Hidden(200), Hidden(10), Hidden(60), Hidden(160), Hidden(70)}},
-     "", "ProcessNoFilter"},
-    {15, {{{kMinimumBrushSize, 10}, {kMaximumBrushSize, 200}, {kNumberOfBrushstrokes, 50}, {kEdgeIntensity, 30}, {kBrushstrokePrecision, 190}}},
-     "RenderRandomStrokes", "ProcessRandomStrokes"},
-    {16, {{{kMinimumStrokeSize, 0}, {kMaximumStrokeSize, 200}, {kNumberOfIterations, 20}, {kEdgeIntensity, 100}, {kFilterPrecision, 200}}},
-     "RenderPencilStrokes", "ProcessPencilStrokes"},
-    {17, {{{kStrengthOfEffect, 225}, {kImageSimplification, 70}, {kDarkenLighten, 55}, {kEdgeIntensity, 220}, {kColorIntensity, 127}}},
-     "RenderCartoonify", "ProcessCartoonify"},
-    {18, {{{kColorBlending, 30}, {kEdgeIntensity, 30}, {kStrengthOfEffect, 10}, {kDarkenLighten, 127}, kHidden}},
-     "RenderColourInk", "ProcessColourInk"},
-    {19, {{{kStrengthOfEffect, 255}, {kBlurStrength, 127}, {kOldPaperDefects, 50}, {kSepiaColoring, 220}, {kDarkenLighten, 140}}},
-     "RenderSepia", "ProcessSepia"},
-    {20, {{{kMaximumBrushSize, 50}, {kNumberOfBrushstrokes, 25}, {kBrushstrokePrecision, 70}, {kLevelOfContrast, 85}, {kLevelOfDetails, 215}}},
-     "RenderExpressivePainting", "ProcessExpressivePainting"},
-    {21, {{{kLevelOfDetails, 40}, {kDarkenLighten, 160}, {kImageSimplification, 40}, kHidden, kHidden}},
-     "AdaptiveInkThreshold, InkSpeckleRemoval", "ProcessPenAndInkSketch2"},
-    {22, {{{kLevelOfAbstraction, 100}, {kNumberOfIterations, 80}, {kLevelOfContrast, 30}, {kMinimumRadius, 25}, {kMaximumRadius, 130}}},
-     "RenderRandomPolygons", "ProcessRandomPolygons"},
-    {23, {{{kEdgeThreshold, 20}, {kNumberOfIterations, 100}, {kStrokeLength, 25}, {kLevelOfAbstraction, 10}, {kColorIntensity, 140}}},
-     "RenderNewPencilSketch", "ProcessNewPencilSketch"},
-    {24, {{{kEdgeThreshold, 50}, {kEdgeIntensity, 150}, {kBlendingIntensity, 25}, {kDarkenLighten, 128}, {kColorIntensity, 200}}},
-     "RenderPencilSketch5", "ProcessPencilSketch5"},
-    {25, {{{kLevelOfAbstraction, 130}, {kNumberOfIterations, 100}, {kLevelOfContrast, 10}, {kMinimumRadius, 15}, {kMaximumRadius, 180}}},
-     "RenderShadedTriangles", "ProcessShadedTriangles"},
-    {26, {{{kLevelOfAbstraction, 12}, {kAngle, 45}, {kColorIntensity, 100}, kHidden, kHidden}},
-     "RenderHalfToneLines", "ProcessHalfToneLines"},
-    {27, {{{kNumberOfIterations, 7}, {kSizeOfPaintbrush, 170}, {kPrecisionOfPaintbrush, 90}, {kEdgeIntensity, 127}, {kDarkenLighten, 10}}},
-     "RenderPainting9", "ProcessPainting9"},
-    {28, {{{kMinimumBrushSize, 50}, {kNumberOfIterations, 50}, {kLevelOfAbstraction, 50}, {kStrengthOfEffect, 130}, {kSaturation, 130}}},
-     "RenderPainting10", "ProcessPainting10"},
-    {29, {{{kMaximumRadius, 150}, {kNumberOfIterations, 15}, {kColorIntensity, 55}, {kDarkenLighten, 127}, {kLevelOfContrast, 127}}},
-     "RenderAbstract", "ProcessAbstract"},
-    {30, {{{kMinimumBrushSize, 10}, {kMaximumBrushSize, 100}, {kNumberOfBrushstrokes, 20}, {kBlendingIntensity, 0}, {kLevelOfAbstraction, 127}}},
-     "RenderPainting11", "ProcessPainting11"},
+    {.code = kNoEffectCode,
+     .slots = {Hidden(200), Hidden(10), Hidden(60, kPercentRange), Hidden(160), Hidden(70)},
+     BV_STYLE_RUN(ProcessNoFilter)},
+    {.code = 15,
+     .slots = {Byte(kMinimumBrushSize, 10), Byte(kMaximumBrushSize, 200), Percent(kNumberOfBrushstrokes, 50).WithMaxButton(100), Byte(kEdgeIntensity, 30), Byte(kBrushstrokePrecision, 190)},
+     BV_STYLE_RUN(ProcessRandomStrokes),
+     .extras = {.canvasColour = true, .brush = BrushKind::PictureBrush, .customBrush = true, .doubleSlot = 2},
+     .coupling = kMinimumSizeBeforeRender},
+    {.code = 16,
+     .slots = {Byte(kMinimumStrokeSize, 0), Byte(kMaximumStrokeSize, 200), Percent(kNumberOfIterations, 20), Byte(kEdgeIntensity, 100), Byte(kFilterPrecision, 200)},
+     BV_STYLE_RUN(ProcessPencilStrokes),
+     .extras = {.canvasColour = true},
+     .coupling = kMinimumSizeBeforeRender},
+    {.code = 17,
+     .slots = {Byte(kStrengthOfEffect, 225), Byte(kImageSimplification, 70), Percent(kDarkenLighten, 55), Byte(kEdgeIntensity, 220), Byte(kColorIntensity, 127)},
+     BV_STYLE_RUN(ProcessCartoonify)},
+    {.code = 18,
+     .slots = {Byte(kColorBlending, 30), Byte(kEdgeIntensity, 30), Percent(kStrengthOfEffect, 10), Byte(kDarkenLighten, 127), Hidden()},
+     BV_STYLE_RUN(ProcessColourInk)},
+    {.code = 19,
+     .slots = {Byte(kStrengthOfEffect, 255), Byte(kBlurStrength, 127), Percent(kOldPaperDefects, 50), Byte(kSepiaColoring, 220), Byte(kDarkenLighten, 140)},
+     BV_STYLE_RUN(ProcessSepia)},
+    {.code = 20,
+     .slots = {Byte(kMaximumBrushSize, 50), Byte(kNumberOfBrushstrokes, 25), Percent(kBrushstrokePrecision, 70), Byte(kLevelOfContrast, 85), Byte(kLevelOfDetails, 215)},
+     BV_STYLE_RUN(ProcessExpressivePainting),
+     .extras = {.brush = BrushKind::PictureBrush, .customBrush = true}},
+    {.code = 21,
+     .slots = {Byte(kLevelOfDetails, 40), Byte(kDarkenLighten, 160), Percent(kImageSimplification, 40), Hidden(), Hidden()},
+     BV_STYLE_RUN(ProcessPenAndInkSketch2)},
+    {.code = 22,
+     .slots = {Byte(kLevelOfAbstraction, 100), Byte(kNumberOfIterations, 80).WithMaxButton(255), Percent(kLevelOfContrast, 30), Byte(kMinimumRadius, 25), Byte(kMaximumRadius, 130)},
+     BV_STYLE_RUN(ProcessRandomPolygons),
+     .extras = {.keepsShapes = true},
+     .closingWindowCancelsPreview = true},
+    {.code = 23,
+     .slots = {Byte(kEdgeThreshold, 20), Byte(kNumberOfIterations, 100), Percent(kStrokeLength, 25), Byte(kLevelOfAbstraction, 10), Byte(kColorIntensity, 140)},
+     BV_STYLE_RUN(ProcessNewPencilSketch)},
+    {.code = 24,
+     .slots = {Byte(kEdgeThreshold, 50), Byte(kEdgeIntensity, 150), Percent(kBlendingIntensity, 25), Byte(kDarkenLighten, 128), Byte(kColorIntensity, 200)},
+     BV_STYLE_RUN(ProcessPencilSketch5)},
+    {.code = 25,
+     .slots = {Byte(kLevelOfAbstraction, 130), Byte(kNumberOfIterations, 100).WithMaxButton(255), Percent(kLevelOfContrast, 10), Byte(kMinimumRadius, 15), Byte(kMaximumRadius, 180)},
+     BV_STYLE_RUN(ProcessShadedTriangles),
+     .extras = {.keepsShapes = true}},
+    {.code = 26,
+     .slots = {Byte(kLevelOfAbstraction, 12), Ranged(kAngle, 45, {0, 360}, 7), Percent(kColorIntensity, 100), Hidden(), Hidden()},
+     BV_STYLE_RUN(ProcessHalfToneLines)},
+    {.code = 27,
+     .slots = {Byte(kNumberOfIterations, 7), Byte(kSizeOfPaintbrush, 170), Percent(kPrecisionOfPaintbrush, 90), Byte(kEdgeIntensity, 127), Byte(kDarkenLighten, 10)},
+     BV_STYLE_RUN(ProcessPainting9),
+     .extras = {.dontEraseBackground = true}},
+    {.code = 28,
+     .slots = {Byte(kMinimumBrushSize, 50), Byte(kNumberOfIterations, 50), Percent(kLevelOfAbstraction, 50), Byte(kStrengthOfEffect, 130), Byte(kSaturation, 130)},
+     BV_STYLE_RUN(ProcessPainting10),
+     .extras = {.brush = BrushKind::ReliefBrush, .customBrush = true, .doubleSlot = 1}},
+    {.code = 29,
+     .slots = {Byte(kMaximumRadius, 150), Byte(kNumberOfIterations, 15), Percent(kColorIntensity, 55), Byte(kDarkenLighten, 127), Byte(kLevelOfContrast, 127)},
+     BV_STYLE_RUN(ProcessAbstract)},
+    {.code = 30,
+     .slots = {Byte(kMinimumBrushSize, 10), Byte(kMaximumBrushSize, 100), Percent(kNumberOfBrushstrokes, 20), Byte(kBlendingIntensity, 0), Byte(kLevelOfAbstraction, 127)},
+     BV_NO_RUN_YET,
+     .extras = {.canvasColour = true, .brush = BrushKind::BrushSheet, .customBrush = true, .dontEraseBackground = true}},
 }};
 // clang-format on
+
+#undef BV_STYLE_RUN
+#undef BV_NO_RUN_YET
+
+// Row k of the table declares code k.
+constexpr bool CodesAreTheirIndex() {
+    for (size_t k = 0; k < kStyles.size(); ++k)
+        if (kStyles[k].code != static_cast<StyleCode>(k)) return false;
+    return true;
+}
+static_assert(CodesAreTheirIndex());
+
+const SlotDeclaration& SlotOf(StyleCode code, int slot) {
+    static constexpr SlotDeclaration kNoSlot = Hidden();
+    if (slot < 1 || slot > kSlotCount) return kNoSlot;
+    return StyleInfo(code).slots[static_cast<size_t>(slot - 1)];
+}
 
 // How a list row's text is made from its language row.
 enum class TextRule {
@@ -158,6 +254,19 @@ constexpr std::array<ListRow, kStyleListRowCount> kList{{
 }};
 // clang-format on
 
+// Every code has exactly one list row.
+constexpr bool EveryCodeListedOnce() {
+    for (StyleCode code = 0; code < kStyleCount; ++code) {
+        int rows = 0;
+        for (const ListRow& row : kList) rows += row.code == code;
+        if (rows != 1) return false;
+    }
+    return true;
+}
+static_assert(EveryCodeListedOnce());
+static_assert(kStyles[static_cast<size_t>(kList[kMergeListRow].code)].needsSourceSizedResult);
+static_assert(kList[kNoEffectListRow].code == kNoEffectCode);
+
 bool InList(int row) {
     return row >= 0 && row < kStyleListRowCount;
 }
@@ -175,79 +284,21 @@ void ReplaceAll(std::string& text, std::string_view pattern, std::string_view by
         text.replace(at, pattern.size(), by);
 }
 
-// The English texts of the rows above and of the slot labels.
-constexpr std::pair<int, std::string_view> kEnglishRows[] = {
-    {43, "Edge threshold"},
-    {44, "Edge intensity"},
-    {45, "Color intensity"},
-    {46, "Darken/Lighten"},
-    {47, "Level of contrast"},
-    {48, "Stroke length"},
-    {49, "Color blending "},
-    {50, "Strength of effect"},
-    {51, "Precision of paintbrush"},
-    {52, "Size of paintbrush"},
-    {54, "Image simplification"},
-    {55, "Brushstrokes intensity"},
-    {56, "Level of abstraction"},
-    {57, "Number of squares"},
-    {58, "Minimum square size"},
-    {59, "Maximum square size"},
-    {60, "Number of circles"},
-    {61, "Minimum radius"},
-    {62, "Maximum radius"},
-    {63, "Blending intensity"},
-    {64, "Minimum brush size"},
-    {65, "Maximum brush size"},
-    {66, "Number of brushstrokes"},
-    {67, "Brushstroke precision"},
-    {68, "Minimum stroke size"},
-    {69, "Maximum stroke size"},
-    {70, "Number of iterations"},
-    {71, "Filter precision"},
-    {72, "Blur strength"},
-    {73, "Old paper defects"},
-    {74, "Sepia coloring"},
-    {81, "Pencil sketch effects"},
-    {82, "Pencil sketch 1"},
-    {83, "Pencil sketch 2 (b&w)"},
-    {84, "Pencil sketch 3 (color)"},
-    {85, "Oil pastel sketch (color)"},
-    {86, "Pen & Ink sketch effects"},
-    {87, "Pen & Ink sketch 1"},
-    {88, "Painting effects"},
-    {89, "Painting 1 (watercolor)"},
-    {90, "Painting 2 (brushstrokes)"},
-    {91, "Painting 3 (median + bilateral filter)"},
-    {92, "Painting 4 (brushstrokes)"},
-    {93, "Painting 5 (watercolor)"},
-    {94, "Painting 6 (oil painting)"},
-    {95, "Painting 7 (brushstrokes)"},
-    {96, "Stylized effects"},
-    {97, "Pixelation"},
-    {98, "Colored dots"},
-    {99, "Cartoon 1"},
-    {100, "Cartoon 2"},
-    {101, "Miscellaneous effects"},
-    {102, "Vivify photo"},
-    {103, "Vintage photo"},
-    {104, "Merge source and result images"},
-    {105, "No effect"},
-    {106, "Frame, texture and text only"},
-    {161, "Saturation"},
-    {199, "Painting 8 (expressive brushstrokes)"},
-    {200, "Level of details"},
-    {206, "Emergence"},
-    {228, "Multiplication"},
-    {230, "Linear halftoning"},
-    {231, "Angle"},
-    {237, "Abstract"},
-};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-LanguageTable MakeCatalogueEnglishRows() {
-    LanguageTable table;
-    for (const auto& [row, text] : kEnglishRows) table.SetRow(row, std::string(text));
-    return table;
+// A language table from the text of its file: one row a line; only the line
+// ends (LF or CR LF) are removed, so rows that end with blanks keep them.
+LanguageTable TableFromText(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    std::vector<std::string> rows;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        rows.emplace_back(line);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return LanguageTable(std::move(rows));
 }
 
 }  // namespace
@@ -260,48 +311,49 @@ const StyleDeclaration& StyleInfo(StyleCode code) {
     return kStyles[static_cast<size_t>(IsStyleCode(code) ? code : kNoEffectCode)];
 }
 
+RunFunction RunOf(StyleCode code) {
+    return IsStyleCode(code) ? StyleInfo(code).run : nullptr;
+}
+
 SlotRange SlotRangeFor(StyleCode code, int slot) {
-    switch (slot) {
-        case 2:
-            if (code == 6) return {1, 10};
-            if (code == 26) return {0, 360};
-            return {0, 255};
-        case 3:
-            return {0, 100};
-        default:
-            return {0, 255};
-    }
+    return SlotOf(code, slot).range;
 }
 
 int SlotDefault(StyleCode code, int slot) {
-    if (slot < 1 || slot > kSlotCount) return 0;
-    return StyleInfo(code).slots[static_cast<size_t>(slot - 1)].defaultValue;
+    return SlotOf(code, slot).defaultValue;
 }
 
 bool SlotVisible(StyleCode code, int slot) {
-    if (!IsStyleCode(code) || slot < 1 || slot > kSlotCount) return false;
-    return StyleInfo(code).slots[static_cast<size_t>(slot - 1)].visible();
+    return IsStyleCode(code) && SlotOf(code, slot).visible();
+}
+
+int SlotTick(StyleCode code, int slot) {
+    return SlotOf(code, slot).tick;
 }
 
 std::string SlotLabel(StyleCode code, int slot, const LanguageTable& table) {
     if (!SlotVisible(code, slot)) return {};
-    return table.Row(StyleInfo(code).slots[static_cast<size_t>(slot - 1)].labelRow);
+    return table.Row(SlotOf(code, slot).labelRow);
 }
 
 std::optional<int> MaxButtonValue(StyleCode code, int slot) {
-    if ((code == 22 || code == 25) && slot == 2) return 255;
-    if (code == 15 && slot == 3) return 100;
-    return std::nullopt;
+    return SlotOf(code, slot).maxButton;
+}
+
+SlotCoupling CouplingOf(StyleCode code) {
+    return StyleInfo(code).coupling;
 }
 
 ExtraOptions ExtraOptionsFor(StyleCode code) {
-    ExtraOptions extras;
-    extras.dontEraseBackground = code == 7 || code == 27 || code == 30;
-    extras.doubleSlot = code == 15 ? 2 : (code == 28 ? 1 : 0);
-    extras.customBrush = code == 7 || code == 15 || code == 20 || code == 28 || code == 30;
-    extras.keepsShapes = code == 10 || code == 11 || code == 22 || code == 25;
-    extras.canvasColour = code == 7 || code == 15 || code == 16 || code == 30;
-    return extras;
+    return StyleInfo(code).extras;
+}
+
+bool NeedsSourceSizedResult(StyleCode code) {
+    return StyleInfo(code).needsSourceSizedResult;
+}
+
+bool ClosingWindowCancelsPreview(StyleCode code) {
+    return StyleInfo(code).closingWindowCancelsPreview;
 }
 
 bool IsHeadingRow(int row) {
@@ -353,17 +405,21 @@ std::string StyleListText(int row, const LanguageTable& table) {
     return text;
 }
 
+std::string StyleName(StyleCode code, const LanguageTable& table) {
+    const std::optional<int> row = ListRowForCode(code);
+    if (!row) return {};
+    std::string name = StyleListText(*row, table);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
 const LanguageTable& CatalogueEnglishRows() {
-    static const LanguageTable kTable = MakeCatalogueEnglishRows();
+    static const LanguageTable kTable = TableFromText(EnglishTableText());
     return kTable;
 }
 
 std::string EnglishStyleName(StyleCode code) {
-    const std::optional<int> row = ListRowForCode(code);
-    if (!row) return {};
-    std::string name = StyleListText(*row, CatalogueEnglishRows());
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name;
+    return StyleName(code, CatalogueEnglishRows());
 }
 
 }  // namespace bv

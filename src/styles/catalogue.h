@@ -1,14 +1,16 @@
 #pragma once
-// The style catalogue: the one declaration of every drawing style, its five
-// parameter slots (label, range, default) and the style list. The command
-// line flags, the parameter sliders, parameter files and validation all read
-// this table instead of spelling the styles out again.
+// The style catalogue: the one declaration of every drawing style (its five
+// parameter slots with label, range, default, tick marks and "MAX" button,
+// the coupling between slots, its extra options and its run) and the style
+// list. The command line, the parameter sliders, parameter files, validation
+// and the render all read this table instead of spelling the styles out again.
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/status.h"
 #include "styles/language_rows.h"
 
 namespace bv {
@@ -60,53 +62,115 @@ inline constexpr int kMultiplication = 228;
 inline constexpr int kAngle = 231;
 }  // namespace label_row
 
-struct SlotDeclaration {
-    int labelRow = kHiddenSlot;  // language row of the label, or kHiddenSlot
-    int defaultValue = 0;
-    bool visible() const { return labelRow != kHiddenSlot; }
-};
-
-struct StyleDeclaration {
-    StyleCode code;
-    std::array<SlotDeclaration, kSlotCount> slots;  // slot k at index k - 1
-    std::string_view kernel;                        // the kernel it calls ("" for none)
-    std::string_view procedure;                     // its run procedure's name
-};
-
 struct SlotRange {
     int min;
     int max;
     bool operator==(const SlotRange&) const = default;
+    constexpr bool Contains(int value) const { return value >= min && value <= max; }
+};
+
+inline constexpr SlotRange kByteRange{0, 255};
+inline constexpr SlotRange kPercentRange{0, 100};
+// The slider's tick marks, every 5 units unless a slot says otherwise.
+inline constexpr int kStandardTick = 5;
+
+struct SlotDeclaration {
+    int labelRow = kHiddenSlot;  // language row of the label, or kHiddenSlot
+    int defaultValue = 0;        // also the remembered value of a hidden slot
+    SlotRange range = kByteRange;
+    int tick = kStandardTick;
+    // The value the slot's "MAX" button (or a click on its value) sets; the
+    // value then reads "MAX". None for a slot without the button.
+    std::optional<int> maxButton = std::nullopt;
+
+    constexpr bool visible() const { return labelRow != kHiddenSlot; }
+    constexpr SlotDeclaration WithMaxButton(int value) const {
+        SlotDeclaration slot = *this;
+        slot.maxButton = value;
+        return slot;
+    }
+};
+
+// Two slots of a style held in order: slot `lower` is kept at most slot `upper`.
+enum class CouplingTime {
+    None,
+    WhileSetting,  // whenever either slot is set, and when the style is selected
+    BeforeRender,  // when a render starts (the sliders then show the lowered value)
+};
+struct SlotCoupling {
+    CouplingTime when = CouplingTime::None;
+    int lower = 0;
+    int upper = 0;
+};
+
+// The user's brush a style's run reads.
+enum class BrushKind {
+    None,
+    PictureBrush,  // a brush made from any picture (a white square with the picture in its middle)
+    ReliefBrush,   // a transparent PNG whose alpha is the relief
+    BrushSet,      // the standard brushes or the user's set from the custom-brush window
+    BrushSheet,    // brushes cut from brush sheets, or from the user's own sheet
+};
+
+// The extra controls a style shows beside its sliders, and what they feed.
+struct ExtraOptions {
+    bool canvasColour = false;  // painted on a chosen canvas colour (right click on the preview)
+    bool keepsShapes = false;   // its shapes can be saved as SVG
+    BrushKind brush = BrushKind::None;  // the user's brush its run reads
+    bool customBrush = false;           // "Load custom brush" and "Reset brush" are offered
+    int doubleSlot = 0;                 // the slot with an "X 2" box beside it, 0 for none
+    bool dontEraseBackground = false;   // "Don't erase background" is offered
+};
+
+struct RunInputs;
+using RunFunction = Status (*)(RunInputs&);
+
+// One style: everything the windows, the command line, parameter files and
+// the render need to know of it.
+struct StyleDeclaration {
+    StyleCode code = kNoEffectCode;
+    std::array<SlotDeclaration, kSlotCount> slots{};  // slot k at index k - 1
+    RunFunction run = nullptr;                        // null: the style is not available yet
+    std::string_view procedure = {};                  // the run's name
+    ExtraOptions extras{};
+    SlotCoupling coupling{};
+    // Blends the source with the current result, which must then have the
+    // source's size; otherwise code 14 is selected in its place.
+    bool needsSourceSizedResult = false;
+    // Closing the parameters window cancels a running preview of the style.
+    bool closingWindowCancelsPreview = false;
 };
 
 bool IsStyleCode(int code);
 // The declaration of a code; codes outside 0..30 read as code 14.
 const StyleDeclaration& StyleInfo(StyleCode code);
-// The slider range of slot 1..5 for a code.
+// The run of a code; null for a code without a run yet or outside 0..30.
+RunFunction RunOf(StyleCode code);
+
+// Slot 1..5 of a code. A slot number outside 1..5 reads as a hidden slot
+// with the byte range and the standard tick.
 SlotRange SlotRangeFor(StyleCode code, int slot);
 int SlotDefault(StyleCode code, int slot);
 bool SlotVisible(StyleCode code, int slot);
+// The interval of the slider's tick marks.
+int SlotTick(StyleCode code, int slot);
 // The label text of a slot in the given language; empty for a hidden slot.
 std::string SlotLabel(StyleCode code, int slot, const LanguageTable& table);
-
-// A slot whose value label can be clicked (or its "MAX" button) to jump to a
-// maximum: slot 2 of codes 22 and 25 (255), slot 3 of code 15 (100).
+// The value the slot's "MAX" button sets; none where there is no button.
 std::optional<int> MaxButtonValue(StyleCode code, int slot);
+// The coupling between two of a code's slots (CouplingTime::None for none).
+SlotCoupling CouplingOf(StyleCode code);
 
-// The extra controls a style shows beside its sliders.
-struct ExtraOptions {
-    bool dontEraseBackground = false;  // codes 7, 27, 30
-    int doubleSlot = 0;                // the slot with an "X 2" box: 2 for code 15, 1 for code 28
-    bool customBrush = false;          // codes 7, 15, 20, 28, 30
-    bool keepsShapes = false;          // codes 10, 11, 22, 25: their shapes can be saved as SVG
-    bool canvasColour = false;         // codes 7, 15, 16, 30: painted on a chosen canvas colour
-};
 ExtraOptions ExtraOptionsFor(StyleCode code);
+bool NeedsSourceSizedResult(StyleCode code);
+bool ClosingWindowCancelsPreview(StyleCode code);
 
 // The style list: 37 rows, six of them group headings.
 inline constexpr int kStyleListRowCount = 37;
-inline constexpr int kMergeListRow = 34;      // needs a result of the source's size
-inline constexpr int kNoEffectListRow = 36;   // chosen instead of row 34 when it does not
+// The row of the style that needs a source-sized result, and the row chosen
+// in its place when the result has another size.
+inline constexpr int kMergeListRow = 34;
+inline constexpr int kNoEffectListRow = 36;
 inline constexpr int kFirstStyleListRow = 1;  // selected at start-up (code 0)
 // Drawn before every style row (headings are drawn in bold without it).
 inline constexpr std::string_view kStyleRowPrefix = "     >  ";
@@ -125,9 +189,13 @@ std::optional<int> ThumbnailIndex(int row);
 // empty outside the list.
 std::string StyleListText(int row, const LanguageTable& table);
 
-// The built-in English texts of the rows the catalogue uses (labels and list
-// entries), for the command line, which shows style names without loading a
-// language table. They must agree with assets/lang/English.txt.
+// A style's list name in the given language without the padding blanks;
+// empty for a code outside 0..30.
+std::string StyleName(StyleCode code, const LanguageTable& table);
+
+// The English table (assets/lang/English.txt) as it was when the program
+// was built, for the command line, which shows style names and slot labels
+// without loading a language table, and for windows whose table is missing.
 const LanguageTable& CatalogueEnglishRows();
 // A style's English list name without the padding blanks; empty for a bad code.
 std::string EnglishStyleName(StyleCode code);

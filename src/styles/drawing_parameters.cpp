@@ -35,7 +35,7 @@ void DrawingParameters::Store(int slot, int value) {
 }
 
 void DrawingParameters::SelectListRow(int row, bool resultHasSourceSize) {
-    if (row == kMergeListRow && !resultHasSourceSize) row = kNoEffectListRow;
+    if (!resultHasSourceSize && NeedsSourceSizedResult(CodeForListRow(row))) row = kNoEffectListRow;
     listRow_ = row;
     code_ = CodeForListRow(row);
     maxSlot_ = 0;
@@ -43,7 +43,7 @@ void DrawingParameters::SelectListRow(int row, bool resultHasSourceSize) {
         const SlotRange range = Range(slot);
         Store(slot, ClampInt(memory_[Index(code_)][Index(slot - 1)], range.min, range.max));
     }
-    LowerSlot4ToSlot5();
+    ApplyCoupling(CouplingTime::WhileSetting);
 }
 
 bool DrawingParameters::SelectCode(StyleCode code, bool resultHasSourceSize) {
@@ -58,7 +58,8 @@ void DrawingParameters::SetSlot(int slot, int value) {
     const SlotRange range = Range(slot);
     Store(slot, ClampInt(value, range.min, range.max));
     if (slot == maxSlot_) maxSlot_ = 0;
-    if (slot == 4 || slot == 5) LowerSlot4ToSlot5();
+    const SlotCoupling coupling = CouplingOf(code_);
+    if (slot == coupling.lower || slot == coupling.upper) ApplyCoupling(CouplingTime::WhileSetting);
 }
 
 bool DrawingParameters::SetSlotToMax(int slot) {
@@ -69,13 +70,14 @@ bool DrawingParameters::SetSlotToMax(int slot) {
     return true;
 }
 
-void DrawingParameters::LowerSlot4ToSlot5() {
-    if (code_ != 10 && code_ != 11) return;
-    if (slots_[3] > slots_[4]) Store(4, slots_[4]);
+void DrawingParameters::ApplyCoupling(CouplingTime when) {
+    const SlotCoupling coupling = CouplingOf(code_);
+    if (coupling.when != when || when == CouplingTime::None) return;
+    if (Slot(coupling.lower) > Slot(coupling.upper)) Store(coupling.lower, Slot(coupling.upper));
 }
 
-void DrawingParameters::LowerSlot1ToSlot2() {
-    if (slots_[0] > slots_[1]) Store(1, slots_[1]);
+void DrawingParameters::ApplyRenderCoupling() {
+    ApplyCoupling(CouplingTime::BeforeRender);
 }
 
 void DrawingParameters::ResetParameters(bool resultHasSourceSize) {

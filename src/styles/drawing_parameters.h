@@ -35,17 +35,18 @@ class DrawingParameters {
     void SetRemembered(StyleCode code, int slot, int value);
 
     // Style selection by list row. Headings and rows outside the list select
-    // code 14; row 34 needs a result of the source's size, otherwise row 36
-    // is selected instead. The sliders take the style's remembered values,
-    // clamped to their ranges (and remembered clamped).
+    // code 14; a style that needs a result of the source's size (row 34) is
+    // replaced by row 36 when the result has another size. The sliders take
+    // the style's remembered values, clamped to their ranges (and remembered
+    // clamped), and the style's coupling is applied.
     void SelectListRow(int row, bool resultHasSourceSize = true);
     // Selection through the code's own list row; false (nothing changes) for a
     // code outside 0..30.
     bool SelectCode(StyleCode code, bool resultHasSourceSize = true);
 
     // A slider moved: the value (clamped to the slider's range) becomes the
-    // slot's value and its remembered value; codes 10 and 11 then keep slot 4
-    // at most slot 5.
+    // slot's value and its remembered value; a coupling of the style that
+    // holds while setting then lowers its lower slot to its upper one.
     void SetSlot(int slot, int value);
     // The "MAX" button of a slot that has one; false where there is none.
     // The slot's value then reads "MAX" until the slot or the style changes.
@@ -53,8 +54,9 @@ class DrawingParameters {
     // Whether the value of slot 1..5 reads "MAX" (the styles that have the
     // button then triple their work).
     bool ShowsMax(int slot) const { return slot >= 1 && slot == maxSlot_; }
-    // Slot 1 lowered to slot 2 when larger (codes 7, 15 and 16 need minimum <= maximum).
-    void LowerSlot1ToSlot2();
+    // When a render starts: the style's coupling that holds before a render
+    // lowers its lower slot to its upper one (minimum size <= maximum size).
+    void ApplyRenderCoupling();
 
     // Every style's five slots back to their defaults, then the current row
     // selected again. The options are left as they are.
@@ -64,14 +66,16 @@ class DrawingParameters {
 
     // Soften edges, texture (index, strength), frame and text.
     FinishingOptions finishing;
-    bool dontEraseBackground = false;  // codes 7, 27 and 30
-    bool doubleSlot2 = false;          // the "X 2" box beside slot 2 of code 15
-    bool doubleSlot1 = false;          // the "X 2" box beside slot 1 of code 28
-    // The canvas colour the user chose for codes 7, 15, 16 and 30 (white by default).
-    Colour canvasColour = kWhite;
+    // The extra options (ExtraOptions says which style offers which).
+    bool dontEraseBackground = false;  // "Don't erase background"
+    bool doubleSlot2 = false;          // the "X 2" box beside slot 2
+    bool doubleSlot1 = false;          // the "X 2" box beside slot 1
+    Colour canvasColour = kWhite;      // the canvas colour the user chose
 
   private:
-    void LowerSlot4ToSlot5();
+    // Lowers the coupling's lower slot to its upper one when the style's
+    // coupling holds at that time.
+    void ApplyCoupling(CouplingTime when);
     void Store(int slot, int value);
 
     StyleCode code_ = 0;

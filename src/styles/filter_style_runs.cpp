@@ -9,11 +9,6 @@ namespace bv {
 
 namespace {
 
-constexpr StyleCode kPainting3Code = 6;
-constexpr StyleCode kVivifyCode = 12;
-constexpr StyleCode kAlphaBlendCode = 13;
-constexpr StyleCode kSepiaCode = 19;
-
 // The median filter is phase 1 of 2, the merge passes phase 2.
 constexpr int kPainting3Phases = 2;
 
@@ -29,6 +24,8 @@ AlphaBlendSettings AlphaBlendFrom(const DrawingParameters& p) {
 SepiaSettings SepiaFrom(const DrawingParameters& p) {
     return {p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4), p.Slot(5)};
 }
+
+}  // namespace
 
 // The kernel applies the soften and texture steps itself; the painting,
 // finished or interrupted, becomes the result.
@@ -86,15 +83,6 @@ Status ProcessSepia(RunInputs& in) {
     if (Status st = RenderSepia(working, out, *paper, settings, in.ctx); !st) return st;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
-}
-
-}  // namespace
-
-void RegisterFilterStyleRuns(RunRegistry& registry) {
-    registry.Register(kPainting3Code, &ProcessPainting3);
-    registry.Register(kVivifyCode, &ProcessVivify);
-    registry.Register(kAlphaBlendCode, &ProcessAlphaBlend);
-    registry.Register(kSepiaCode, &ProcessSepia);
 }
 
 }  // namespace bv

@@ -33,12 +33,16 @@ Status RunShapes(RunInputs& in, ShapeKernel kernel) {
     return Status::Ok();
 }
 
+}  // namespace
+
 Status ProcessColouredSquares(RunInputs& in) {
     return RunShapes(in, &RenderColouredSquares);
 }
 Status ProcessColouredCircles(RunInputs& in) {
     return RunShapes(in, &RenderColouredCircles);
 }
+
+namespace {
 
 using PainterKernel = Status (*)(RasterImage&, RasterImage&, const GeometricSlots&,
                                  const PainterOptions&, RenderContext&, VectorShapes*);
@@ -56,6 +60,8 @@ Status RunPainter(RunInputs& in, PainterKernel kernel) {
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
 }
+
+}  // namespace
 
 Status ProcessRandomPolygons(RunInputs& in) {
     return RunPainter(in, &RenderRandomPolygons);
@@ -79,16 +85,6 @@ Status ProcessHalfToneLines(RunInputs& in) {
     }
     FinishingTail(in.result, in.result, in.ctx);
     return Status::Ok();
-}
-
-}  // namespace
-
-void RegisterGeometricRuns(RunRegistry& registry) {
-    registry.Register(10, &ProcessColouredSquares);
-    registry.Register(11, &ProcessColouredCircles);
-    registry.Register(22, &ProcessRandomPolygons);
-    registry.Register(25, &ProcessShadedTriangles);
-    registry.Register(26, &ProcessHalfToneLines);
 }
 
 }  // namespace bv

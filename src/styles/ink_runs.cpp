@@ -19,6 +19,8 @@ const RasterImage& Bgr24Source(const RasterImage& source, RasterImage& holder) {
     return holder;
 }
 
+}  // namespace
+
 Status ProcessSobelFilter(RunInputs& in) {
     RasterImage holder;
     return RenderSobelSketch(Bgr24Source(in.source, holder), in.result, SlotsOf(in.params), in.ctx);
@@ -59,16 +61,6 @@ Status ProcessPenAndInkSketch2(RunInputs& in) {
     if (Status s = InkSpeckleRemoval(work, slots, in.ctx); !s) return s;
     FinishingTail(work, in.result, in.ctx);
     return Status::Ok();
-}
-
-}  // namespace
-
-void RegisterInkRuns(RunRegistry& registry) {
-    registry.Register(1, &ProcessSobelFilter);
-    registry.Register(2, &ProcessColourSobel);
-    registry.Register(3, &ProcessPenandInkSketch);
-    registry.Register(18, &ProcessColourInk);
-    registry.Register(21, &ProcessPenAndInkSketch2);
 }
 
 }  // namespace bv

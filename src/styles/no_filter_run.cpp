@@ -6,17 +6,9 @@
 
 namespace bv {
 
-namespace {
-
 Status ProcessNoFilter(RunInputs& in) {
     FinishingTail(in.source, in.result, in.ctx);
     return Status::Ok();
-}
-
-}  // namespace
-
-void RegisterNoFilterRuns(RunRegistry& registry) {
-    registry.Register(kNoEffectCode, &ProcessNoFilter);
 }
 
 }  // namespace bv

@@ -13,15 +13,13 @@ namespace bv {
 
 namespace {
 
-constexpr StyleCode kPainting2Code = 5;
-constexpr StyleCode kPainting9Code = 27;
-constexpr StyleCode kPainting10Code = 28;
-
 // The result shows the source while the drawing grows over it.
 void ResultShowsSource(RunInputs& in) {
     in.result = WorkingCopy(in.source);
     in.ctx.ShowPartial(in.result);
 }
+
+}  // namespace
 
 Status ProcessPainting2(RunInputs& in) {
     if (Status checked = CheckSource(in.source); !checked) return checked;
@@ -37,6 +35,8 @@ Status ProcessPainting2(RunInputs& in) {
     return Status::Ok();
 }
 
+namespace {
+
 // The canvas of code 27: the current result drawn at (0, 0) over the source,
 // so that the source shows where the result does not reach.
 RasterImage Painting9Canvas(const RunInputs& in) {
@@ -48,6 +48,8 @@ RasterImage Painting9Canvas(const RunInputs& in) {
     }
     return canvas;
 }
+
+}  // namespace
 
 Status ProcessPainting9(RunInputs& in) {
     if (Status checked = CheckSource(in.source); !checked) return checked;
@@ -79,14 +81,6 @@ Status ProcessPainting10(RunInputs& in) {
         return painted;
     FinishingTail(in.result, in.result, in.ctx);
     return Status::Ok();
-}
-
-}  // namespace
-
-void RegisterPaintingRuns(RunRegistry& registry) {
-    registry.Register(kPainting2Code, &ProcessPainting2);
-    registry.Register(kPainting9Code, &ProcessPainting9);
-    registry.Register(kPainting10Code, &ProcessPainting10);
 }
 
 }  // namespace bv

@@ -73,6 +73,8 @@ Status SketchTurned(RunInputs& in, const RasterImage& texture) {
     return Status::Ok();
 }
 
+}  // namespace
+
 Status ProcessPencilSketch(RunInputs& in) {
     const Result<const RasterImage*> texture = NeedAsset(in.ctx, kPencilTextureAsset);
     if (!texture.ok()) return texture.status();
@@ -135,15 +137,6 @@ Status ProcessPencilSketch5(RunInputs& in) {
     if (!status.ok()) return status;
     in.result = std::move(out);
     return Status::Ok();
-}
-
-}  // namespace
-
-void RegisterPencilRuns(RunRegistry& registry) {
-    registry.Register(0, &ProcessPencilSketch);
-    registry.Register(16, &ProcessPencilStrokes);
-    registry.Register(23, &ProcessNewPencilSketch);
-    registry.Register(24, &ProcessPencilSketch5);
 }
 
 }  // namespace bv

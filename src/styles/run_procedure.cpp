@@ -19,21 +19,13 @@ class BusyScope {
     RenderState& state_;
 };
 
-RunRegistry MakeStandardRuns() {
+}  // namespace
+
+RunRegistry RunRegistry::FromCatalogue() {
     RunRegistry registry;
-    // The central list: one line per style family.
-    RegisterNoFilterRuns(registry);
-    RegisterPencilRuns(registry);
-    RegisterInkRuns(registry);
-    RegisterBrushstrokeRuns(registry);
-    RegisterPaintingRuns(registry);
-    RegisterFilterStyleRuns(registry);
-    RegisterGeometricRuns(registry);
-    RegisterSegmentationRuns(registry);
+    for (StyleCode code = 0; code < kStyleCount; ++code) registry.Register(code, RunOf(code));
     return registry;
 }
-
-}  // namespace
 
 void RunRegistry::Register(StyleCode code, RunFunction run) {
     if (!IsStyleCode(code) || run == nullptr) return;
@@ -47,7 +39,7 @@ const RunEntry* RunRegistry::Find(StyleCode code) const {
 }
 
 const RunRegistry& StandardRuns() {
-    static const RunRegistry kRegistry = MakeStandardRuns();
+    static const RunRegistry kRegistry = RunRegistry::FromCatalogue();
     return kRegistry;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Run procedures: what a style does around its kernel to turn the source into
-// the result. Each is a row of a table (code, procedure name, function); the
-// registry maps codes to rows. A code with no row is not available yet.
+// the result. The catalogue's row of a style points at its run (declared in
+// styles/style_runs.h); a code whose row has no run is not available yet.
+// A RunRegistry is a set of runs by code: the standard one is the
+// catalogue's, and tests build their own with runs of their making.
 
 #include <array>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "core/tone.h"
 #include "styles/catalogue.h"
 #include "styles/drawing_parameters.h"
+#include "styles/style_runs.h"
 
 namespace bv {
 
@@ -27,11 +30,12 @@ struct RunInputs {
     // A copy of the result as it was before the run, for styles that read the
     // previous drawing after they have started to overwrite the result.
     const RasterImage* previousResult = nullptr;
-    // The custom brush the user loaded for codes 4, 15 and 20 (a white square
-    // with the picture in its middle); null when the built-in brushes serve.
+    // The picture brush the user loaded, for the styles whose brush is
+    // BrushKind::PictureBrush (a white square with the picture in its
+    // middle); null when the built-in brushes serve.
     const RasterImage* customBrush = nullptr;
-    // The relief brush of code 28 the user loaded (Bgra32 with alpha); null
-    // for the built-in one.
+    // The relief brush the user loaded, for the style whose brush is
+    // BrushKind::ReliefBrush (Bgra32 with alpha); null for the built-in one.
     const RasterImage* reliefBrush = nullptr;
     // Where the geometric styles leave the shapes of their last render for
     // the SVG save; null when nobody keeps them.
@@ -44,8 +48,6 @@ struct RunInputs {
     const MeanColourRgb* sourceMean = nullptr;
 };
 
-using RunFunction = Status (*)(RunInputs&);
-
 struct RunEntry {
     StyleCode code = -1;
     std::string_view procedure;  // the catalogue's procedure name
@@ -56,8 +58,13 @@ inline constexpr const char* kStyleNotAvailableMessage = "style not available ye
 
 class RunRegistry {
   public:
-    // Registers the run of a code under the catalogue's procedure name;
-    // ignored for a code outside 0..30.
+    // No run at all.
+    RunRegistry() = default;
+    // The run of every catalogue row that has one.
+    static RunRegistry FromCatalogue();
+
+    // Registers (or replaces) the run of a code under the catalogue's
+    // procedure name; ignored for a code outside 0..30 or a null run.
     void Register(StyleCode code, RunFunction run);
     // The entry of a code, or nullptr when the code has no run yet.
     const RunEntry* Find(StyleCode code) const;
@@ -66,16 +73,6 @@ class RunRegistry {
   private:
     std::array<RunEntry, kStyleCount> entries_{};
 };
-
-// One registration function per style family, each in its family's file.
-void RegisterNoFilterRuns(RunRegistry& registry);
-void RegisterPencilRuns(RunRegistry& registry);        // codes 0, 16, 23, 24
-void RegisterInkRuns(RunRegistry& registry);           // codes 1, 2, 3, 18, 21
-void RegisterBrushstrokeRuns(RunRegistry& registry);   // codes 4, 15, 20
-void RegisterPaintingRuns(RunRegistry& registry);      // codes 5, 27, 28
-void RegisterFilterStyleRuns(RunRegistry& registry);   // codes 6, 12, 13, 19
-void RegisterGeometricRuns(RunRegistry& registry);     // codes 10, 11, 22, 25, 26
-void RegisterSegmentationRuns(RunRegistry& registry);  // codes 8, 9, 17, 29
 
 // Helpers the run procedures share.
 // A Bgr24 copy of the source, for kernels that paint from a copy of their own.
@@ -86,7 +83,7 @@ Status CheckSource(const RasterImage& source);
 // picture's, also when a preview runs on a region.
 MeanColourRgb SourceMeanColour(const RunInputs& in);
 
-// Every family's runs, built once.
+// The catalogue's runs, gathered once.
 const RunRegistry& StandardRuns();
 
 // Runs a code's procedure with Busy set for its duration. The finishing

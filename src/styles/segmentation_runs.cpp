@@ -13,11 +13,6 @@ namespace bv {
 
 namespace {
 
-constexpr StyleCode kWatercolourCode = 8;
-constexpr StyleCode kImpastoCode = 9;
-constexpr StyleCode kCartoonCode = 17;
-constexpr StyleCode kAbstractCode = 29;
-
 SegmentationSlots SlotsOf(const DrawingParameters& params) {
     return {params.Slot(1), params.Slot(2), params.Slot(3), params.Slot(4), params.Slot(5)};
 }
@@ -44,6 +39,8 @@ Status ProcessRegionGrowing(RunInputs& in, RegionGrowingMode mode) {
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
 }
+
+}  // namespace
 
 Status ProcessWatercolour(RunInputs& in) {
     return ProcessRegionGrowing(in, RegionGrowingMode::Watercolor);
@@ -82,15 +79,6 @@ Status ProcessAbstract(RunInputs& in) {
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
-}
-
-}  // namespace
-
-void RegisterSegmentationRuns(RunRegistry& registry) {
-    registry.Register(kWatercolourCode, &ProcessWatercolour);
-    registry.Register(kImpastoCode, &ProcessImpasto);
-    registry.Register(kCartoonCode, &ProcessCartoonify);
-    registry.Register(kAbstractCode, &ProcessAbstract);
 }
 
 }  // namespace bv

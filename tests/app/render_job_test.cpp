@@ -53,7 +53,7 @@ Status GatedRowRun(RunInputs& in) {
 const RunRegistry& TestRuns() {
     static const RunRegistry runs = [] {
         RunRegistry r;
-        RegisterNoFilterRuns(r);
+        r.Register(kNoEffectCode, RunOf(kNoEffectCode));
         r.Register(kGatedCode, &GatedRowRun);
         return r;
     }();

@@ -84,6 +84,22 @@ TEST_F(CliTest, StylesListsEveryCodeWithItsEnglishName) {
     EXPECT_NE(run.out.find("27\tPainting 9 (watercolor)\n"), std::string::npos);
 }
 
+TEST_F(CliTest, StylesDescribesOneStyleByCodeOrName) {
+    CliRun byCode = Run("styles 10");
+    ASSERT_EQ(byCode.exitCode, 0) << byCode.err;
+    EXPECT_EQ(byCode.out.find("code\t10\nname\tPixelation\n"), 0u) << byCode.out;
+    EXPECT_NE(byCode.out.find("slot 4\tMinimum square size\t0..255\tdefault 15\n"),
+              std::string::npos)
+        << byCode.out;
+    CliRun byName = Run("styles pixelation");
+    ASSERT_EQ(byName.exitCode, 0) << byName.err;
+    EXPECT_EQ(byName.out, byCode.out);
+    CliRun unknown = Run("styles 99");
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_EQ(CountLines(unknown.err), 1) << unknown.err;
+    EXPECT_TRUE(unknown.out.empty());
+}
+
 TEST_F(CliTest, StyleFourteenWithoutOptionsReturnsTheSourcePixelForPixel) {
     const std::string in = WriteFixture("in.png");
     for (const std::string style : {"14", "'Frame, texture and text only'"}) {
@@ -129,13 +145,14 @@ TEST_F(CliTest, FailuresExitNonZeroWithOneLineAndWriteNothing) {
         {"render '" + in + "' -o '" + Path("o.png") + "' --style 'No such style'", "No such style"},
         {"render '" + in + "' -o '" + Path("o.png") + "' --slots 1,2,3", "slots"},
         {"render '" + in + "' -o '" + Path("o.png") + "' --texture 10", "texture"},
-        {"render '" + in + "' -o '" + Path("o.png") + "' --canvas-colour 12345G", "--canvas-colour"},
+        {"render '" + in + "' -o '" + Path("o.png") + "' --canvas-colour 12345G",
+         "--canvas-colour"},
         {"render '" + in + "' -o '" + Path("o.png") + "' --frame 9", "9"},
         {"render '" + in + "' -o '" + Path("o.png") + "' --font-size 12", "--text"},
         {"render '" + in + "' -o '" + Path("o.png") + "' --result '" + Path("missing.png") + "'",
          "missing.png"},
-        {"render '" + in + "' -o '" + Path("o.png") + "' --result '" + WriteFixture("small.png", 5, 5) +
-             "'",
+        {"render '" + in + "' -o '" + Path("o.png") + "' --result '" +
+             WriteFixture("small.png", 5, 5) + "'",
          "size of the source"},
         {"edit '" + in + "' -o '" + Path("o.png") + "' --sharpen 3", "--sharpen"},
         {"edit '" + in + "' -o '" + Path("o.png") + "' --rotate up", "left or right"},
@@ -233,15 +250,16 @@ TEST_F(CliTest, RenderDrawsFrameAndTextAfterTheStyle) {
 // shapes refuses --svg and writes neither file.
 TEST_F(CliTest, RenderSavesTheShapesOfAGeometricStyleAsSvg) {
     const std::string in = WriteFixture("in.png", 60, 40);
-    CliRun squares = Run("render '" + in + "' -o '" + Path("o.png") + "' --style 10 --seed 7 --svg '" +
-                         Path("o.svg") + "'");
+    CliRun squares = Run("render '" + in + "' -o '" + Path("o.png") +
+                         "' --style 10 --seed 7 --svg '" + Path("o.svg") + "'");
     ASSERT_EQ(squares.exitCode, 0) << squares.err;
     const std::string svg = ReadAll(Path("o.svg"));
     EXPECT_NE(svg.find("<svg"), std::string::npos) << svg.substr(0, 80);
     EXPECT_NE(svg.find("<rect"), std::string::npos);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
 
-    CliRun plain = Run("render '" + in + "' -o '" + Path("p.png") + "' --svg '" + Path("p.svg") + "'");
+    CliRun plain =
+        Run("render '" + in + "' -o '" + Path("p.png") + "' --svg '" + Path("p.svg") + "'");
     EXPECT_NE(plain.exitCode, 0);
     EXPECT_NE(plain.err.find("SVG"), std::string::npos) << plain.err;
     EXPECT_FALSE(fs::exists(Path("p.png")) || fs::exists(Path("p.svg")));

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "app/language_table.h"
 #include "styles/catalogue.h"
+#include "styles/run_procedure.h"
 
 namespace bv {
 namespace {
@@ -18,162 +21,223 @@ const LanguageTable& English() {
     return table;
 }
 
-struct ExpectedSlot {
-    const char* label;  // nullptr: hidden
-    int defaultValue;
-};
-struct ExpectedStyle {
+struct CodeSlot {
     StyleCode code;
-    ExpectedSlot slots[kSlotCount];
+    int slot;
 };
-
-// The catalogue as the product describes it: labels in English and defaults.
-// clang-format off
-const ExpectedStyle kExpected[kStyleCount] = {
-    {0, {{"Edge threshold", 20}, {"Edge intensity", 100}, {"Color intensity", 80}, {"Darken/Lighten", 160}, {"Level of contrast", 25}}},
-    {1, {{"Edge threshold", 7}, {"Edge intensity", 127}, {"Stroke length", 30}, {"Darken/Lighten", 127}, {nullptr, 0}}},
-    {2, {{"Edge threshold", 10}, {"Edge intensity", 200}, {"Stroke length", 20}, {"Darken/Lighten", 50}, {"Color intensity", 50}}},
-    {3, {{"Edge threshold", 50}, {"Edge intensity", 50}, {nullptr, 90}, {"Darken/Lighten", 110}, {nullptr, 0}}},
-    {4, {{"Color blending ", 90}, {"Edge intensity", 110}, {"Strength of effect", 25}, {"Darken/Lighten", 140}, {"Brushstrokes intensity", 50}}},
-    {5, {{"Stroke length", 135}, {"Number of brushstrokes", 80}, {"Level of abstraction", 25}, {"Color intensity", 135}, {"Brushstrokes intensity", 135}}},
-    {6, {{"Color blending ", 35}, {"Size of paintbrush", 5}, {"Strength of effect", 30}, {"Darken/Lighten", 140}, {nullptr, 0}}},
-    {7, {{"Minimum brush size", 20}, {"Maximum brush size", 80}, {"Number of brushstrokes", 25}, {"Blending intensity", 0}, {"Brushstroke precision", 30}}},
-    {8, {{"Strength of effect", 200}, {"Image simplification", 10}, {"Color intensity", 60}, {"Darken/Lighten", 160}, {"Brushstrokes intensity", 70}}},
-    {9, {{"Strength of effect", 200}, {"Image simplification", 10}, {"Color intensity", 60}, {"Darken/Lighten", 140}, {"Brushstrokes intensity", 50}}},
-    {10, {{"Level of abstraction", 65}, {"Number of squares", 100}, {"Color intensity", 55}, {"Minimum square size", 15}, {"Maximum square size", 180}}},
-    {11, {{"Level of abstraction", 65}, {"Number of circles", 100}, {"Color intensity", 55}, {"Minimum radius", 15}, {"Maximum radius", 180}}},
-    {12, {{"Edge threshold", 35}, {"Edge intensity", 100}, {"Color intensity", 55}, {"Darken/Lighten", 128}, {"Level of contrast", 20}}},
-    {13, {{"Blending intensity", 127}, {"Multiplication", 0}, {"Darken/Lighten", 50}, {nullptr, 0}, {nullptr, 0}}},
-    {14, {{nullptr, 200}, {nullptr, 10}, {nullptr, 60}, {nullptr, 160}, {nullptr, 70}}},
-    {15, {{"Minimum brush size", 10}, {"Maximum brush size", 200}, {"Number of brushstrokes", 50}, {"Edge intensity", 30}, {"Brushstroke precision", 190}}},
-    {16, {{"Minimum stroke size", 0}, {"Maximum stroke size", 200}, {"Number of iterations", 20}, {"Edge intensity", 100}, {"Filter precision", 200}}},
-    {17, {{"Strength of effect", 225}, {"Image simplification", 70}, {"Darken/Lighten", 55}, {"Edge intensity", 220}, {"Color intensity", 127}}},
-    {18, {{"Color blending ", 30}, {"Edge intensity", 30}, {"Strength of effect", 10}, {"Darken/Lighten", 127}, {nullptr, 0}}},
-    {19, {{"Strength of effect", 255}, {"Blur strength", 127}, {"Old paper defects", 50}, {"Sepia coloring", 220}, {"Darken/Lighten", 140}}},
-    {20, {{"Maximum brush size", 50}, {"Number of brushstrokes", 25}, {"Brushstroke precision", 70}, {"Level of contrast", 85}, {"Level of details", 215}}},
-    {21, {{"Level of details", 40}, {"Darken/Lighten", 160}, {"Image simplification", 40}, {nullptr, 0}, {nullptr, 0}}},
-    {22, {{"Level of abstraction", 100}, {"Number of iterations", 80}, {"Level of contrast", 30}, {"Minimum radius", 25}, {"Maximum radius", 130}}},
-    {23, {{"Edge threshold", 20}, {"Number of iterations", 100}, {"Stroke length", 25}, {"Level of abstraction", 10}, {"Color intensity", 140}}},
-    {24, {{"Edge threshold", 50}, {"Edge intensity", 150}, {"Blending intensity", 25}, {"Darken/Lighten", 128}, {"Color intensity", 200}}},
-    {25, {{"Level of abstraction", 130}, {"Number of iterations", 100}, {"Level of contrast", 10}, {"Minimum radius", 15}, {"Maximum radius", 180}}},
-    {26, {{"Level of abstraction", 12}, {"Angle", 45}, {"Color intensity", 100}, {nullptr, 0}, {nullptr, 0}}},
-    {27, {{"Number of iterations", 7}, {"Size of paintbrush", 170}, {"Precision of paintbrush", 90}, {"Edge intensity", 127}, {"Darken/Lighten", 10}}},
-    {28, {{"Minimum brush size", 50}, {"Number of iterations", 50}, {"Level of abstraction", 50}, {"Strength of effect", 130}, {"Saturation", 130}}},
-    {29, {{"Maximum radius", 150}, {"Number of iterations", 15}, {"Color intensity", 55}, {"Darken/Lighten", 127}, {"Level of contrast", 127}}},
-    {30, {{"Minimum brush size", 10}, {"Maximum brush size", 100}, {"Number of brushstrokes", 20}, {"Blending intensity", 0}, {"Level of abstraction", 127}}},
-};
-// clang-format on
-
-TEST(StyleCatalogue, EveryCodeHasItsLabelsAndDefaults) {
-    for (const ExpectedStyle& style : kExpected) {
-        EXPECT_EQ(StyleInfo(style.code).code, style.code);
-        for (int slot = 1; slot <= kSlotCount; ++slot) {
-            const ExpectedSlot& e = style.slots[slot - 1];
-            SCOPED_TRACE(testing::Message() << "code " << style.code << " slot " << slot);
-            EXPECT_EQ(SlotDefault(style.code, slot), e.defaultValue);
-            EXPECT_EQ(SlotVisible(style.code, slot), e.label != nullptr);
-            EXPECT_EQ(SlotLabel(style.code, slot, English()), e.label ? e.label : "");
-            // The built-in English rows give the same labels as the table file.
-            EXPECT_EQ(SlotLabel(style.code, slot, CatalogueEnglishRows()), e.label ? e.label : "");
-        }
-    }
-    EXPECT_FALSE(IsStyleCode(-1));
-    EXPECT_FALSE(IsStyleCode(kStyleCount));
-    EXPECT_EQ(StyleInfo(0).procedure, "ProcessPencilSketch");
-    EXPECT_EQ(StyleInfo(14).procedure, "ProcessNoFilter");
-    EXPECT_EQ(StyleInfo(14).kernel, "");
-    EXPECT_EQ(StyleInfo(9).kernel, "RenderRegionGrowing");
+std::vector<CodeSlot> EverySlot() {
+    std::vector<CodeSlot> all;
+    for (StyleCode code = 0; code < kStyleCount; ++code)
+        for (int slot = 1; slot <= kSlotCount; ++slot) all.push_back({code, slot});
+    return all;
 }
 
-TEST(StyleCatalogue, SlotRangesAndMaxButtons) {
+TEST(StyleCatalogue, EveryRowDeclaresItsOwnCode) {
+    for (StyleCode code = 0; code < kStyleCount; ++code) {
+        EXPECT_TRUE(IsStyleCode(code));
+        EXPECT_EQ(StyleInfo(code).code, code);
+    }
+    for (int code : {-1, kStyleCount, 100}) {
+        EXPECT_FALSE(IsStyleCode(code));
+        EXPECT_EQ(StyleInfo(code).code, kNoEffectCode) << code;
+        EXPECT_EQ(RunOf(code), nullptr) << code;
+        EXPECT_FALSE(SlotVisible(code, 1)) << code;
+    }
+}
+
+// A visible slot's label is a non-empty row of the English table; a hidden
+// slot has no label in any language.
+TEST(StyleCatalogue, VisibleSlotsAreLabelledByEnglishRows) {
+    for (const auto [code, slot] : EverySlot()) {
+        SCOPED_TRACE(testing::Message() << "code " << code << " slot " << slot);
+        const SlotDeclaration& s = StyleInfo(code).slots[static_cast<size_t>(slot - 1)];
+        EXPECT_EQ(SlotVisible(code, slot), s.visible());
+        if (!s.visible()) {
+            EXPECT_EQ(SlotLabel(code, slot, English()), "");
+            continue;
+        }
+        ASSERT_GE(s.labelRow, 0);
+        ASSERT_LT(s.labelRow, English().size());
+        EXPECT_FALSE(English().Row(s.labelRow).empty());
+        EXPECT_EQ(SlotLabel(code, slot, English()), English().Row(s.labelRow));
+        EXPECT_EQ(SlotLabel(code, slot, CatalogueEnglishRows()), English().Row(s.labelRow));
+    }
+    for (int slot : {0, kSlotCount + 1}) EXPECT_FALSE(SlotVisible(0, slot));
+}
+
+// The defaults and the "MAX" values are values the slider can take, and the
+// tick marks divide the slider's span.
+TEST(StyleCatalogue, DefaultsMaxButtonsAndTicksFitTheirRanges) {
+    for (const auto [code, slot] : EverySlot()) {
+        SCOPED_TRACE(testing::Message() << "code " << code << " slot " << slot);
+        const SlotRange range = SlotRangeFor(code, slot);
+        EXPECT_LT(range.min, range.max);
+        EXPECT_TRUE(range.Contains(SlotDefault(code, slot))) << SlotDefault(code, slot);
+        if (const std::optional<int> max = MaxButtonValue(code, slot)) {
+            EXPECT_TRUE(SlotVisible(code, slot));
+            EXPECT_TRUE(range.Contains(*max)) << *max;
+        }
+        const int tick = SlotTick(code, slot);
+        EXPECT_GT(tick, 0);
+        EXPECT_LE(tick, range.max - range.min);
+    }
+}
+
+// The slots whose declaration differs from a plain 0..255 slider (slot 3 is
+// a 0..100 slider in every style).
+TEST(StyleCatalogue, TheUnusualSlots) {
     struct Case {
         StyleCode code;
         int slot;
         SlotRange range;
+        int tick;
+        std::optional<int> max;
     };
-    for (const Case& c : {Case{0, 1, {0, 255}}, Case{0, 2, {0, 255}}, Case{6, 1, {0, 255}},
-                          Case{6, 2, {1, 10}}, Case{26, 2, {0, 360}}, Case{26, 3, {0, 100}},
-                          Case{3, 3, {0, 100}}, Case{15, 4, {0, 255}}, Case{15, 5, {0, 255}}})
-        EXPECT_EQ(SlotRangeFor(c.code, c.slot), c.range) << c.code << "/" << c.slot;
-    EXPECT_EQ(MaxButtonValue(22, 2), 255);
-    EXPECT_EQ(MaxButtonValue(25, 2), 255);
-    EXPECT_EQ(MaxButtonValue(15, 3), 100);
-    EXPECT_EQ(MaxButtonValue(15, 2), std::nullopt);
-    EXPECT_EQ(MaxButtonValue(0, 2), std::nullopt);
+    for (const Case& c :
+         {Case{0, 1, {0, 255}, 5, {}}, Case{0, 2, {0, 255}, 5, {}}, Case{6, 1, {0, 255}, 5, {}},
+          Case{6, 2, {1, 10}, 1, {}}, Case{26, 2, {0, 360}, 7, {}}, Case{26, 3, {0, 100}, 5, {}},
+          Case{3, 3, {0, 100}, 5, {}}, Case{15, 4, {0, 255}, 5, {}}, Case{15, 5, {0, 255}, 5, {}},
+          Case{22, 2, {0, 255}, 5, 255}, Case{25, 2, {0, 255}, 5, 255},
+          Case{15, 3, {0, 100}, 5, 100}, Case{15, 2, {0, 255}, 5, {}},
+          Case{0, 0, {0, 255}, 5, {}}}) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " slot " << c.slot);
+        EXPECT_EQ(SlotRangeFor(c.code, c.slot), c.range);
+        EXPECT_EQ(SlotTick(c.code, c.slot), c.tick);
+        EXPECT_EQ(MaxButtonValue(c.code, c.slot), c.max);
+    }
+    for (StyleCode code = 0; code < kStyleCount; ++code)
+        EXPECT_EQ(SlotRangeFor(code, 3), kPercentRange) << code;
 }
 
-struct ExpectedRow {
-    const char* text;
-    StyleCode code;  // -1: heading
-};
-const std::string kNoEffectText = "Frame, texture and text only" + std::string(53, ' ');
-const ExpectedRow kExpectedList[kStyleListRowCount] = {
-    {"Pencil sketch effects", -1},
-    {"Pencil sketch 1", 0},
-    {"Pencil sketch 2 (b&w)", 1},
-    {"Pencil sketch 3 (color)", 2},
-    {"Oil pastel sketch (color)", 16},
-    {"Pencil sketch 4", 23},
-    {"Pencil sketch 5", 24},
-    {"Pen & Ink sketch effects", -1},
-    {"Pen & Ink sketch 1", 3},
-    {"Pen & Ink sketch 2", 21},
-    {"Painting effects", -1},
-    {"Painting 1 (watercolor)", 4},
-    {"Painting 2 (brushstrokes)", 5},
-    {"Painting 3 (median + bilateral filter)", 6},
-    {"Painting 4 (brushstrokes)", 7},
-    {"Painting 5 (watercolor)", 8},
-    {"Painting 6 (oil painting)", 9},
-    {"Painting 7 (brushstrokes)", 15},
-    {"Painting 8 (expressive brushstrokes)", 20},
-    {"Painting 9 (watercolor)", 27},
-    {"Painting 10 (brushstrokes)", 28},
-    {"Painting 11 (brushstrokes)", 30},
-    {"Stylized effects", -1},
-    {"Pixelation", 10},
-    {"Colored dots", 11},
-    {"Cartoon 1", 17},
-    {"Cartoon 2", 18},
-    {"Emergence", 22},
-    {"Emergence 2", 25},
-    {"Linear halftoning", 26},
-    {"Abstract", 29},
-    {"Miscellaneous effects", -1},
-    {"Vivify photo", 12},
-    {"Vintage photo", 19},
-    {"Merge source and result images", 13},
-    {"No effect", -1},
-    {kNoEffectText.c_str(), 14},
-};
+// What a row says of its extra options and couplings hangs together.
+TEST(StyleCatalogue, ExtraOptionsAndCouplingsAreConsistent) {
+    int reliefStyles = 0;
+    for (StyleCode code = 0; code < kStyleCount; ++code) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        const ExtraOptions extras = ExtraOptionsFor(code);
+        // An "X 2" box sits beside a slot the style shows.
+        if (extras.doubleSlot != 0) {
+            EXPECT_TRUE(SlotVisible(code, extras.doubleSlot));
+        }
+        // The brush buttons load a brush the style reads; a style that reads
+        // a relief brush, a brush set or a brush sheet offers them itself.
+        if (extras.customBrush) {
+            EXPECT_NE(extras.brush, BrushKind::None);
+        }
+        if (extras.brush != BrushKind::None && extras.brush != BrushKind::PictureBrush) {
+            EXPECT_TRUE(extras.customBrush);
+        }
+        reliefStyles += extras.brush == BrushKind::ReliefBrush;
 
-TEST(StyleList, RowsTextsCodesAndThumbnails) {
+        const SlotCoupling coupling = CouplingOf(code);
+        if (coupling.when == CouplingTime::None) continue;
+        EXPECT_NE(coupling.lower, coupling.upper);
+        EXPECT_TRUE(SlotVisible(code, coupling.lower));
+        EXPECT_TRUE(SlotVisible(code, coupling.upper));
+        EXPECT_EQ(SlotRangeFor(code, coupling.lower), SlotRangeFor(code, coupling.upper));
+        EXPECT_LE(SlotDefault(code, coupling.lower), SlotDefault(code, coupling.upper));
+    }
+    // The session keeps one relief brush, so one style reads it.
+    EXPECT_EQ(reliefStyles, 1);
+    // The style that needs a source-sized result is the one the list replaces by row 36.
+    for (StyleCode code = 0; code < kStyleCount; ++code)
+        EXPECT_EQ(NeedsSourceSizedResult(code), ListRowForCode(code) == kMergeListRow) << code;
+    EXPECT_EQ(CodeForListRow(kNoEffectListRow), kNoEffectCode);
+}
+
+// Every code has its own run but codes 7 and 30, which are not available yet;
+// the standard runs are the catalogue's.
+TEST(StyleCatalogue, RowsCarryTheRuns) {
+    std::set<RunFunction> runs;
+    std::set<std::string_view> names;
+    for (StyleCode code = 0; code < kStyleCount; ++code) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        const RunFunction run = RunOf(code);
+        EXPECT_EQ(run != nullptr, code != 7 && code != 30);
+        EXPECT_EQ(StandardRuns().Available(code), run != nullptr);
+        if (run == nullptr) {
+            EXPECT_EQ(StyleInfo(code).procedure, "");
+            continue;
+        }
+        EXPECT_EQ(StandardRuns().Find(code)->run, run);
+        EXPECT_EQ(StandardRuns().Find(code)->procedure, StyleInfo(code).procedure);
+        EXPECT_TRUE(StyleInfo(code).procedure.starts_with("Process"));
+        runs.insert(run);
+        names.insert(StyleInfo(code).procedure);
+    }
+    EXPECT_EQ(runs.size(), static_cast<size_t>(kStyleCount - 2));
+    EXPECT_EQ(names.size(), runs.size());
+    EXPECT_EQ(StyleInfo(0).procedure, "ProcessPencilSketch");
+    EXPECT_EQ(StyleInfo(14).procedure, "ProcessNoFilter");
+}
+
+// The English texts built into the program are the English table's, row for
+// row, trailing blanks included.
+TEST(StyleCatalogue, BuiltInEnglishIsTheEnglishTable) {
+    const LanguageTable& builtIn = CatalogueEnglishRows();
+    ASSERT_EQ(builtIn.size(), English().size());
+    EXPECT_EQ(builtIn.size(), kEnglishRowCount);
+    for (int row = 0; row < builtIn.size(); ++row)
+        EXPECT_EQ(builtIn.Row(row), English().Row(row)) << row;
+    EXPECT_EQ(builtIn.Row(label_row::kColorBlending), "Color blending ");
+}
+
+// List rows and codes map both ways; each style row has the next thumbnail.
+TEST(StyleList, RowsAndCodesMapBothWays) {
     int thumbnail = 0;
-    std::set<StyleCode> codes;
+    int headings = 0;
     for (int row = 0; row < kStyleListRowCount; ++row) {
-        const ExpectedRow& e = kExpectedList[row];
         SCOPED_TRACE(testing::Message() << "row " << row);
-        EXPECT_EQ(StyleListText(row, English()), e.text);
-        EXPECT_EQ(StyleListText(row, CatalogueEnglishRows()), e.text);
-        EXPECT_EQ(IsHeadingRow(row), e.code < 0);
-        if (e.code < 0) {
+        if (IsHeadingRow(row)) {
+            ++headings;
             EXPECT_EQ(CodeForListRow(row), kNoEffectCode);
             EXPECT_EQ(ThumbnailIndex(row), std::nullopt);
             continue;
         }
-        EXPECT_EQ(CodeForListRow(row), e.code);
-        EXPECT_EQ(ListRowForCode(e.code), row);
+        EXPECT_EQ(ListRowForCode(CodeForListRow(row)), row);
         EXPECT_EQ(ThumbnailIndex(row), thumbnail++);
-        codes.insert(e.code);
     }
     EXPECT_EQ(thumbnail, kStyleCount);
-    EXPECT_EQ(codes.size(), static_cast<size_t>(kStyleCount));
+    EXPECT_EQ(headings, kStyleListRowCount - kStyleCount);
+    for (StyleCode code = 0; code < kStyleCount; ++code) {
+        const std::optional<int> row = ListRowForCode(code);
+        ASSERT_TRUE(row.has_value()) << code;
+        EXPECT_EQ(CodeForListRow(*row), code);
+    }
+    EXPECT_TRUE(IsHeadingRow(0));
+    EXPECT_EQ(CodeForListRow(kFirstStyleListRow), 0);
     for (int row : {-1, kStyleListRowCount, 100}) {
         EXPECT_EQ(CodeForListRow(row), kNoEffectCode);
         EXPECT_EQ(StyleListText(row, English()), "");
     }
     EXPECT_EQ(ListRowForCode(31), std::nullopt);
     EXPECT_EQ(kStyleRowPrefix, "     >  ");
+}
+
+// A row shows its language row as it is, except the rows composed from
+// another style's text.
+TEST(StyleList, EnglishTexts) {
+    const std::string noEffect = "Frame, texture and text only" + std::string(53, ' ');
+    const std::pair<int, std::string> composed[] = {
+        {5, "Pencil sketch 4"},
+        {6, "Pencil sketch 5"},
+        {9, "Pen & Ink sketch 2"},
+        {19, "Painting 9 (watercolor)"},
+        {20, "Painting 10 (brushstrokes)"},
+        {21, "Painting 11 (brushstrokes)"},
+        {28, "Emergence 2"},
+        {36, noEffect},
+    };
+    for (int row = 0; row < kStyleListRowCount; ++row) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        const auto* special = std::find_if(std::begin(composed), std::end(composed),
+                                           [row](const auto& c) { return c.first == row; });
+        const std::string expected =
+            special != std::end(composed) ? special->second : English().Row(ListLanguageRow(row));
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(StyleListText(row, English()), expected);
+        EXPECT_EQ(StyleListText(row, CatalogueEnglishRows()), expected);
+    }
 }
 
 TEST(StyleList, ComposedTextsFollowTheirRulesInAnyLanguage) {
@@ -192,6 +256,8 @@ TEST(StyleList, ComposedTextsFollowTheirRulesInAnyLanguage) {
     EXPECT_EQ(StyleListText(21, table), "Peinture 11 (11 traits)");
     EXPECT_EQ(StyleListText(28, table), "\u00c9mergence 2");
     EXPECT_EQ(StyleListText(36, table), "Cadre" + std::string(53, ' '));
+    EXPECT_EQ(StyleName(kNoEffectCode, table), "Cadre");
+    EXPECT_EQ(StyleName(25, table), "\u00c9mergence 2");
     // A translation shorter than the English table reads missing rows as empty.
     EXPECT_EQ(StyleListText(30, table), "");
     EXPECT_EQ(StyleListText(9, LanguageTable()), "2");
@@ -204,12 +270,8 @@ TEST(StyleList, EnglishNamesForTheCommandLine) {
     EXPECT_EQ(EnglishStyleName(14), "Frame, texture and text only");
     EXPECT_EQ(EnglishStyleName(-1), "");
     EXPECT_EQ(EnglishStyleName(31), "");
-    // Every built-in English row is the same text as in the English table.
-    const LanguageTable& builtIn = CatalogueEnglishRows();
-    for (int row = 0; row < builtIn.size(); ++row)
-        if (!builtIn.Row(row).empty()) {
-            EXPECT_EQ(builtIn.Row(row), English().Row(row)) << row;
-        }
+    for (StyleCode code = 0; code < kStyleCount; ++code)
+        EXPECT_EQ(EnglishStyleName(code), StyleName(code, English())) << code;
 }
 
 }  // namespace

@@ -125,12 +125,30 @@ TEST(DrawingParameters, MaxButtonsAndBrushSizeOrder) {
 
     p.SetSlot(1, 150);
     p.SetSlot(2, 90);
-    p.LowerSlot1ToSlot2();
+    p.ApplyRenderCoupling();
     EXPECT_EQ(p.Slot(1), 90);
     EXPECT_EQ(p.StyleParameterMemory()[15][0], 90);
     p.SetSlot(1, 20);
-    p.LowerSlot1ToSlot2();
+    p.ApplyRenderCoupling();
     EXPECT_EQ(p.Slot(1), 20);
+}
+
+// Only the styles with a minimum and a maximum size lower the minimum when a
+// render starts; the others draw with their slots as they are.
+TEST(DrawingParameters, RenderCouplingBelongsToTheSizeStyles) {
+    struct Case {
+        StyleCode code;
+        int slot1AfterRender;
+    };
+    for (const Case& c : {Case{15, 90}, Case{16, 90}, Case{0, 150}, Case{28, 150}}) {
+        DrawingParameters p;
+        ASSERT_TRUE(p.SelectCode(c.code));
+        p.SetSlot(1, 150);
+        p.SetSlot(2, 90);
+        p.ApplyRenderCoupling();
+        EXPECT_EQ(p.Slot(1), c.slot1AfterRender) << c.code;
+        EXPECT_EQ(p.Slot(2), 90) << c.code;
+    }
 }
 
 TEST(DrawingParameters, ResetRestoresEverySlotAndKeepsTheOptions) {
