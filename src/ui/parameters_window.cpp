@@ -1,23 +1,20 @@
 #include "ui/parameters_window.h"
 
-#include <QCheckBox>
 #include <QColorDialog>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
 
 #include "app/style_controls.h"
-#include "document/parameter_file.h"
 #include "io/atomic_file.h"
 #include "kernels/vector_shapes.h"
 #include "styles/catalogue.h"
 #include "styles/drawing_parameters.h"
+#include "ui/parameters/finishing_options.h"
 #include "ui/parameters/preview_pane.h"
 #include "ui/parameters/slot_rows.h"
 #include "ui/parameters/style_list.h"
@@ -29,13 +26,9 @@ namespace bv::ui {
 
 namespace {
 
-constexpr int kStrengthRows = 3;
 constexpr int kDockOffsetX = 11;
 constexpr int kDockOffsetY = 106;
-constexpr int kLowestStopPercentage = 1;
-constexpr int kHighestStopPercentage = 100;
 constexpr int kDrawFontGrowth = 3;
-constexpr const char* kParameterFilesFilter = "Brushvale parameter files (*.bvp)";
 
 }  // namespace
 
@@ -43,13 +36,6 @@ int FitTopOnScreen(int top, int screenTop, int screenHeight) {
     const int screenBottom = screenTop + screenHeight;
     if (top + kShownWindowHeight <= screenBottom) return top;
     return std::max(screenTop, screenBottom - kShownWindowHeight);
-}
-
-int StopPercentageFromText(const QString& text) {
-    bool number = false;
-    const int value = text.trimmed().toInt(&number);
-    if (!number) return kHighestStopPercentage;
-    return std::clamp(value, kLowestStopPercentage, kHighestStopPercentage);
 }
 
 ParametersWindow::ParametersWindow(DrawingSession& drawing, QWidget* anchor)
@@ -67,8 +53,15 @@ ParametersWindow::ParametersWindow(DrawingSession& drawing, QWidget* anchor)
     styleList_ = new StyleList(ui_->styleCombo);
     connect(styleList_, &StyleList::RowChosen, this, &ParametersWindow::SelectRow);
     BuildSlotRows();
-    BuildOptions();
-    BuildMenu();
+    options_ = new FinishingOptions(*ui_, Params(), this);
+    connect(options_, &FinishingOptions::Edited, this,
+            [this] { ParametersEdited(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs); });
+    menu_ = new ParametersMenu(drawing_, this, dialogs_.stopPercentage);
+    ui_->controlsLayout->insertWidget(0, menu_->Button(), 0, Qt::AlignLeft);
+    connect(menu_, &ParametersMenu::ParametersChanged, this, [this] {
+        SyncFromParameters();
+        preview_->Refresh(kPreviewOnStyleMs);
+    });
     preview_ = new PreviewPane(drawing_, ui_->previewLabel, ui_->previewState,
                                ui_->previewZoomSlider, this);
     connect(preview_, &PreviewPane::CanvasColourAsked, this, &ParametersWindow::AskCanvasColour);
@@ -144,61 +137,6 @@ void ParametersWindow::BuildSlotRows() {
     connect(slotRows_, &SlotRows::ResetAsked, this, &ParametersWindow::ResetSlot);
 }
 
-void ParametersWindow::BuildOptions() {
-    ui_->softenCheck->setText(Text(text_row::kSoftenEdges));
-    ui_->textureCheck->setText(Text(text_row::kTexture));
-    ui_->textureIndexBox->setPrefix(Text(text_row::kTexture) + " ");
-    ui_->frameCheck->setText(Text(text_row::kAddFrame));
-    ui_->textCheck->setText(Text(text_row::kAddText));
-    ui_->eraseBackgroundCheck->setText(Text(text_row::kDontEraseBackground));
-    for (int i = 0; i < kStrengthRows; ++i)
-        ui_->textureStrengthCombo->addItem(Text(text_row::kLightTexture + i));
-
-    auto option = [this](QCheckBox* box, auto apply) {
-        connect(box, &QCheckBox::toggled, this, [this, apply](bool on) {
-            if (syncing_) return;
-            apply(Params(), on);
-            ParametersEdited(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
-        });
-    };
-    option(ui_->softenCheck, [](DrawingParameters& p, bool on) { p.finishing.softenEdges = on; });
-    option(ui_->textureCheck, [](DrawingParameters& p, bool on) { p.finishing.texture = on; });
-    option(ui_->frameCheck, [](DrawingParameters& p, bool on) { p.finishing.addFrame = on; });
-    option(ui_->textCheck, [](DrawingParameters& p, bool on) { p.finishing.addText = on; });
-    option(ui_->eraseBackgroundCheck,
-           [](DrawingParameters& p, bool on) { p.dontEraseBackground = on; });
-    connect(ui_->textureIndexBox, &QSpinBox::valueChanged, this, [this](int v) {
-        if (syncing_) return;
-        Params().finishing.textureIndex = v - 1;
-        ParametersEdited(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
-    });
-    connect(ui_->textureStrengthCombo, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (syncing_) return;
-        Params().finishing.textureStrength = std::max(0, i);
-        ParametersEdited(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
-    });
-}
-
-void ParametersWindow::BuildMenu() {
-    auto* button = new QToolButton(this);
-    button->setObjectName("parametersMenuButton");
-    button->setText("Parameters");
-    button->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(button);
-    menu->addAction(Text(text_row::kLoadParameters), this, &ParametersWindow::LoadParameters);
-    menu->addAction(Text(text_row::kSaveParameters), this, &ParametersWindow::SaveParameters);
-    menu->addAction(Text(text_row::kResetParameters), this, &ParametersWindow::ResetParameters);
-    // The stop percentage: a bare "%" at the end of the menu, also reached with the % key.
-    menu->addSeparator();
-    stopPercentageAction_ = menu->addAction("%", this, &ParametersWindow::AskStopPercentage);
-    stopPercentageAction_->setObjectName("stopPercentageAction");
-    stopPercentageAction_->setShortcut(QKeySequence("%"));
-    stopPercentageAction_->setShortcutContext(Qt::WindowShortcut);
-    addAction(stopPercentageAction_);
-    button->setMenu(menu);
-    ui_->controlsLayout->insertWidget(0, button, 0, Qt::AlignLeft);
-}
-
 // ---- the style and its slots ----
 
 void ParametersWindow::SelectRow(int row) {
@@ -215,21 +153,12 @@ void ParametersWindow::StepRow(int direction) {
 }
 
 void ParametersWindow::SyncFromParameters() {
-    syncing_ = true;
     styleList_->SetMergeRowEnabled(drawing_.ResultHasSourceSize());
     const DrawingParameters& p = Params();
     styleList_->ShowRow(p.listRow());
     slotRows_->Show(p);
-    ui_->softenCheck->setChecked(p.finishing.softenEdges);
-    ui_->textureCheck->setChecked(p.finishing.texture);
-    ui_->textureIndexBox->setValue(p.finishing.textureIndex + 1);
-    ui_->textureStrengthCombo->setCurrentIndex(std::clamp(p.finishing.textureStrength, 0, 2));
-    ui_->frameCheck->setChecked(p.finishing.addFrame);
-    ui_->textCheck->setChecked(p.finishing.addText);
-    ui_->eraseBackgroundCheck->setChecked(p.dontEraseBackground);
-    ui_->eraseBackgroundCheck->setVisible(ExtraOptionsFor(p.code()).dontEraseBackground);
+    options_->Show(p);
     UpdateSvgButton();
-    syncing_ = false;
 }
 
 void ParametersWindow::ParametersEdited(int addMs, int capMs) {
@@ -255,47 +184,6 @@ void ParametersWindow::AskCanvasColour() {
         QColor(ColourRed(current), ColourGreen(current), ColourBlue(current)));
     if (!chosen) return;
     Params().canvasColour = RgbColour(chosen->red(), chosen->green(), chosen->blue());
-}
-
-// ---- the parameter files and the stop percentage ----
-
-void ParametersWindow::LoadParameters() {
-    const QString path = QFileDialog::getOpenFileName(this, Text(text_row::kLoadParameters), {},
-                                                      kParameterFilesFilter);
-    if (path.isEmpty()) return;
-    ParameterLoadOptions options;
-    options.resultHasSourceSize = drawing_.ResultHasSourceSize();
-    Result<ParameterLoadReport> loaded = LoadParameterFile(path.toStdString(), Params(), options);
-    if (!loaded.ok()) return drawing_.Report(loaded.status());
-    SyncFromParameters();
-    preview_->Refresh(kPreviewOnStyleMs);
-}
-
-void ParametersWindow::SaveParameters() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, Text(text_row::kSaveParameters),
-        QString::fromUtf8(kDefaultParameterFileName.data(), kDefaultParameterFileName.size()),
-        kParameterFilesFilter);
-    if (path.isEmpty()) return;
-    ParameterFileExtras extras;
-    extras.sourcePath = drawing_.Doc().SourcePath();
-    extras.resultFileName = drawing_.Doc().ResultFileName();
-    Result<std::string> saved = SaveParameterFile(path.toStdString(), Params(), extras);
-    if (!saved.ok()) drawing_.Report(saved.status());
-}
-
-void ParametersWindow::ResetParameters() {
-    drawing_.CancelPreview();
-    Params().ResetParameters(drawing_.ResultHasSourceSize());
-    SyncFromParameters();
-    preview_->Refresh(kPreviewOnStyleMs);
-}
-
-void ParametersWindow::AskStopPercentage() {
-    const QString typed = dialogs_.stopPercentage(
-        "Maximum percentage of completion for current effect", "Enter a value between 1 and 100",
-        QString::number(drawing_.StopPercentage()));
-    drawing_.SetStopPercentage(StopPercentageFromText(typed));
 }
 
 // ---- the SVG save ----
@@ -465,16 +353,10 @@ void ParametersWindow::keyPressEvent(QKeyEvent* event) {
 // The window's keys, whichever control has the focus; true when used.
 bool ParametersWindow::WindowKey(QObject* watched, QKeyEvent* event) {
     if (Minimised()) return false;
-    // The texture index and strength keep their own Up and Down.
-    auto within = [watched](QWidget* control) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        return w && (w == control || control->isAncestorOf(w));
-    };
-    const bool ownUpDown = within(ui_->textureIndexBox) || within(ui_->textureStrengthCombo);
     switch (event->key()) {
         case Qt::Key_Up:
         case Qt::Key_Down:
-            if (ownUpDown) return false;
+            if (options_->KeepsUpDown(qobject_cast<QWidget*>(watched))) return false;
             StepRow(event->key() == Qt::Key_Up ? -1 : 1);
             return true;
         case Qt::Key_Left:

@@ -4,7 +4,7 @@
 // source and the Draw command. It edits the session's DrawingParameters; the
 // rules of selection, couplings and reset live there, not here. Its parts
 // live in ui/parameters/: the style list, the slot rows, the live preview and
-// the thumbnail it shrinks to.
+// the thumbnail it shrinks to, the finishing options and its menu.
 
 #include <QColor>
 #include <QTimer>
@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "app/drawing_session.h"
+#include "ui/parameters/parameters_menu.h"
 
 namespace Ui {
 class ParametersWindow;
@@ -22,6 +23,7 @@ class QAction;
 
 namespace bv::ui {
 
+class FinishingOptions;
 class PreviewPane;
 class SlotRows;
 class StyleList;
@@ -35,15 +37,11 @@ inline constexpr int kDelayedCloseMs = 500;
 // The window's top when shown: moved up so that kShownWindowHeight pixels fit
 // on the screen, but not above the screen's top.
 int FitTopOnScreen(int top, int screenTop, int screenHeight);
-// The stop percentage typed into the "%" question: a whole number is clamped
-// to 1..100, anything else gives 100.
-int StopPercentageFromText(const QString& text);
 
 // The questions of the window; tests put their own answers here.
 struct ParametersDialogs {
     // The "%" question: the text typed (the prefilled text when cancelled).
-    std::function<QString(const QString& title, const QString& hint, const QString& current)>
-        stopPercentage;
+    ParametersMenu::StopPercentageQuestion stopPercentage;
     // The SVG save dialog starting in folder; empty when cancelled.
     std::function<QString(const QString& folder)> svgFile;
     // The colour dialog for the canvas colour; nothing when cancelled.
@@ -77,8 +75,7 @@ class ParametersWindow : public QWidget, public SessionListener {
 
     // The hidden "%" entry: asks for the stop percentage and sets it as the
     // stop marker's drag does.
-    void AskStopPercentage();
-    QAction* StopPercentageAction() const { return stopPercentageAction_; }
+    QAction* StopPercentageAction() const { return menu_->StopPercentageAction(); }
     // Saves the shapes of the last geometric render as an SVG file.
     void SaveSvg();
     bool SvgSaveShown() const;
@@ -113,8 +110,6 @@ class ParametersWindow : public QWidget, public SessionListener {
 
   private:
     void BuildSlotRows();
-    void BuildOptions();
-    void BuildMenu();
     void DefaultDialogs();
     void BuildKeyPreview();
     // The source or its size changed.
@@ -125,9 +120,6 @@ class ParametersWindow : public QWidget, public SessionListener {
     // A double-click on a slot's label: that slot of the style back to its default.
     void ResetSlot(int slot);
     void AskCanvasColour();
-    void LoadParameters();
-    void SaveParameters();
-    void ResetParameters();
     bool WindowKey(QObject* watched, QKeyEvent* event);
     void FitOnScreen();
     void UpdateSvgButton();
@@ -136,13 +128,13 @@ class ParametersWindow : public QWidget, public SessionListener {
     DrawingSession& drawing_;
     StyleList* styleList_ = nullptr;
     SlotRows* slotRows_ = nullptr;
+    FinishingOptions* options_ = nullptr;
+    ParametersMenu* menu_ = nullptr;
     PreviewPane* preview_ = nullptr;
     ThumbnailMode* thumbnail_ = nullptr;
-    bool syncing_ = false;
     bool placed_ = false;  // shown once beside the main window
     bool hiddenForWindowStyle_ = false;
     ParametersDialogs dialogs_;
-    QAction* stopPercentageAction_ = nullptr;
     QTimer closeTimer_;
     bool closeNow_ = false;
     bool renderKeptShapes_ = false;
