@@ -46,6 +46,7 @@ class UiTest : public QObject {
     void EscapeInterruptsAndCommandsAreRefusedWhileDrawing();
     void SaveProposesNamesAndAsksBeforeOverwriting();
     void ClosingWritesTheSettings();
+    void ClosingTellsWhenTheSettingsCannotBeWritten();
     void StartupArgumentKinds();
     void StartupArgumentLoadsPicturesAndParameterFiles();
     void PreviewShowsTheStyleOnTheRegion();
@@ -244,6 +245,20 @@ void UiTest::ClosingWritesTheSettings() {
     QVERIFY(read.settings.saveParametersInFilename);
     QCOMPARE(read.settings.textureIndex, 4);
     QVERIFY(read.settings.updateCheck);
+}
+
+void UiTest::ClosingTellsWhenTheSettingsCannotBeWritten() {
+    QTemporaryDir dir;
+    // The settings folder would have to be made inside a file.
+    const QString blocker = WritePicture(dir, "blocker.png", Picture(4, 4, kBlack));
+    Program p;
+    p.window.SetSettings(DefaultSettings({10, 20, 900, 600}),
+                         QDir(blocker).filePath("Brushvale.ini").toStdString());
+    QVERIFY(p.informed.isEmpty());
+    p.window.close();
+    QCOMPARE(p.informed.size(), 1);
+    QVERIFY(!p.informed.first().isEmpty());
+    QVERIFY(!p.window.isVisible());
 }
 
 void UiTest::StartupArgumentKinds() {
