@@ -4,14 +4,12 @@
 #include <QFileInfo>
 #include <QProgressBar>
 
+#include "app/drawing_session.h"
 #include "document/save_names.h"
 #include "ui/main_window.h"
-#include "ui/parameters_window.h"
-#include "ui/picture_panels.h"
 #include "ui/platform/clipboard.h"
 #include "ui/platform/wallpaper.h"
 #include "ui/progress_panel.h"
-#include "ui/render_controller.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -32,19 +30,19 @@ void FileCommands::Open() {
     Document& doc = window_.Doc();
     const QString path = window_.Ask().openFile(QString::fromStdString(doc.OpenDirectory()));
     if (path.isEmpty()) return;  // cancelled: the document stays as it was
-    window_.Controller().Job().CancelPreview();
+    window_.Drawing().CancelPreview();
     if (Status s = doc.OpenPicture(path.toStdString()); !s.ok()) return window_.Report(s);
     window_.ZoomToFitLoaded();
-    if (window_.Parameters()) window_.Parameters()->ResetPreviewPosition();
+    window_.Drawing().SourceLoaded(SourceLoad::Opened);
     window_.ShowParameters();
 }
 
 Status FileCommands::LoadFile(const QString& path) {
-    window_.Controller().Job().CancelPreview();
+    window_.Drawing().CancelPreview();
     Status s = window_.Doc().LoadImageFile(path.toStdString());
     if (s.ok()) {
         window_.ShowAtFullSize();
-        if (window_.Parameters()) window_.Parameters()->ResetPreviewPosition();
+        window_.Drawing().SourceLoaded(SourceLoad::Argument);
     }
     return s;
 }
@@ -53,23 +51,20 @@ void FileCommands::Drop(const QStringList& paths) {
     if (window_.Busy() || paths.isEmpty()) return;
     std::vector<std::string> files;
     for (const QString& p : paths) files.push_back(p.toStdString());
-    window_.Controller().Job().CancelPreview();
+    window_.Drawing().CancelPreview();
     if (Status s = window_.Doc().DropFiles(files); !s.ok()) return window_.Report(s);
     window_.ShowAtFullSize();
-    if (window_.Parameters()) {
-        window_.Parameters()->ResetPreviewPosition();
-        window_.Parameters()->RefreshPreview(500);
-    }
+    window_.Drawing().SourceLoaded(SourceLoad::Dropped);
 }
 
 void FileCommands::Paste() {
     if (window_.Busy()) return;
     RasterImage picture = ClipboardPicture();
     if (picture.empty()) return;
-    window_.Controller().Job().CancelPreview();
+    window_.Drawing().CancelPreview();
     if (Status s = window_.Doc().PastePicture(picture); !s.ok()) return window_.Report(s);
     window_.ShowAtFullSize();
-    if (window_.Parameters()) window_.Parameters()->ResetPreviewPosition();
+    window_.Drawing().SourceLoaded(SourceLoad::Pasted);
     window_.ShowParameters();
 }
 
@@ -81,10 +76,10 @@ void FileCommands::Copy() {
 void FileCommands::Save() {
     if (window_.Busy()) return;
     Document& doc = window_.Doc();
-    const DrawingParameters& params = window_.Controller().Session().Parameters();
-    const std::string styleName = window_.Parameters() ? window_.Parameters()->StyleName() : "";
-    const std::string proposed = ProposedSaveName(doc.SourceName(), window_.LongFileNames(),
-                                                  styleName, CurrentSlots(params));
+    const DrawingParameters& params = window_.Drawing().Parameters();
+    const std::string proposed =
+        ProposedSaveName(doc.SourceName(), window_.LongFileNames(), window_.Drawing().StyleName(),
+                         CurrentSlots(params));
     const QString folder = QString::fromStdString(doc.SaveDirectory());
     SaveChoice choice = window_.Ask().saveFile(folder, QString::fromStdString(proposed));
     auto ask = [this](const std::string& path) {

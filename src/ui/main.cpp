@@ -19,6 +19,7 @@
 #include "app/render_session.h"
 #include "document/document.h"
 #include "document/settings_file.h"
+#include "ui/app_windows.h"
 #include "ui/main_window.h"
 #include "ui/parameters_window.h"
 #include "ui/render_controller.h"
@@ -91,8 +92,9 @@ int main(int argc, char** argv) {
     bv::Document document;
     if (bv::Status s = bv::ui::StartWithSamples(document, session); !s.ok())
         std::fprintf(stderr, "brushvale: %s\n", s.message().c_str());
-    bv::ui::RenderController controller(session);
-    bv::ui::MainWindow window(document, controller);
+    bv::ui::RenderController controller(document, session);
+    bv::ui::AppWindows windows(controller.Drawing());
+    bv::ui::MainWindow& window = windows.Main();
     window.setWindowTitle(QString("Brushvale %1").arg(BRUSHVALE_VERSION_TEXT));
 
     const bv::Result<std::string> settingsPath = bv::SettingsFilePath();
@@ -101,8 +103,8 @@ int main(int argc, char** argv) {
                                    argument);
         if (debug.windowStyle != 0) window.SetWindowStyle(debug.windowStyle);
         if (debug.renderStyle >= 0) {
-            window.Parameters()->ShowNextToMain();
-            window.Parameters()->SelectRow(
+            windows.Parameters().ShowNextToMain();
+            windows.Parameters().SelectRow(
                 bv::ListRowForCode(debug.renderStyle).value_or(bv::kNoEffectListRow));
             window.Draw();
         }

@@ -1,53 +1,37 @@
 #pragma once
 // The main window: the source and the result side by side at one zoom, the
 // menus and the tool bar, and the status panel with the progress of a render.
-// It owns nothing but widgets: the document, the session and the render job
-// are given to it, and every command calls them.
+// It owns nothing but widgets: it works on the drawing session, hears it as a
+// listener, and asks for the tool windows through ToolWindowAsked. The menus
+// live in ui/menus/, one piece per menu.
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
+#include <string>
 
-#include "app/render_job.h"
-#include "document/document.h"
+#include "app/drawing_session.h"
 #include "document/settings_file.h"
-#include "ui/tool_icons.h"
+#include "ui/dialogs.h"
 
 namespace Ui {
 class MainWindow;
 }
-class QAction;
-class QMenu;
-class QToolButton;
 
 namespace bv::ui {
 
-class PicturePanels;
-class ProgressPanel;
-class RenderController;
-class ParametersWindow;
+class AppearanceMenu;
+class EditMenu;
 class FileCommands;
-class ZoomField;
+class FileMenu;
+class HelpMenu;
+class MainToolBar;
+class PicturePanels;
+class ProcessingBar;
+class ProgressPanel;
 
-// What the window asks the user; tests put their own answers here.
-struct Dialogs {
-    // The file chosen in the open dialog; empty when cancelled.
-    std::function<QString(const QString& folder)> openFile;
-    // The save dialog with the proposed name.
-    std::function<SaveChoice(const QString& folder, const QString& proposed)> saveFile;
-    // An OK/Cancel question; true for OK.
-    std::function<bool(const QString& title, const QString& text)> confirm;
-    std::function<void(const QString& text)> inform;
-};
-
-// The right clicks on the zoom-out and zoom-in icons.
-int RightClickZoomOut(int zoom);
-int RightClickZoomIn(int zoom);
+// The windows the main window asks for; AppWindows shows them.
+enum class ToolWindow { DrawingParameters };
 
 // How often the stop marker checks where the mouse is.
 inline constexpr int kStopMarkerCheckMs = 200;
@@ -55,22 +39,23 @@ inline constexpr int kStopMarkerCheckMs = 200;
 // The delay between Draw and the render's start, so that a running preview stops first.
 inline constexpr int kRenderDispatchDelayMs = 400;
 
-class MainWindow : public QMainWindow, public DocumentObserver {
+class MainWindow : public QMainWindow, public SessionListener {
     Q_OBJECT
   public:
-    MainWindow(Document& document, RenderController& controller, QWidget* parent = nullptr);
+    explicit MainWindow(DrawingSession& drawing, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Document& Doc() { return document_; }
-    RenderController& Controller() { return controller_; }
-    ParametersWindow* Parameters() const { return parameters_; }
+    DrawingSession& Drawing() { return drawing_; }
+    Document& Doc() { return drawing_.Doc(); }
     PicturePanels* Panels() const { return panels_; }
     ProgressPanel* Progress() const { return progress_; }
     Dialogs& Ask() { return dialogs_; }
     FileCommands& Files() { return *files_; }
+    EditMenu& Edit() { return *editMenu_; }
+    HelpMenu& Help() { return *helpMenu_; }
 
-    // A render runs or waits, or its outcome has not been shown yet.
-    bool Busy() const;
+    // A render was asked for, runs, or its outcome has not been shown yet, or a crop drag runs.
+    bool Busy() const { return drawing_.Busy(); }
     bool LongFileNames() const { return longFileNames_; }
     void SetLongFileNames(bool on);
 
@@ -80,14 +65,7 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     // The current settings, as the close writes them.
     SettingsFile CollectSettings() const;
 
-    // Commands.
-    void Undo();
-    void Redo();
-    void Swap();
-    void RotateLeft();
-    void RotateRight();
-    void AutomaticContrast();
-    void InvertImages();
+    // Asks for the drawing-parameters window (refused while busy).
     void ShowParameters();
     // The split of the two panels back to equal widths (Up, Down, Space).
     void ResetSplit();
@@ -97,8 +75,6 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     void CycleWindowStyle();
     // Tool-bar icon 7: the next drag on the source picture chooses a crop.
     void StartCropMode();
-    // Compares the site's version file with this version; silent: only a newer version is told.
-    void CheckForUpdate(bool silent);
     // The Draw command: the render starts after the dispatch delay.
     void Draw();
     // Esc or the processing bar's first entry.
@@ -116,6 +92,12 @@ class MainWindow : public QMainWindow, public DocumentObserver {
 
   Q_SIGNALS:
     void RenderDone(bool cancelled);
+    void ToolWindowAsked(bv::ui::ToolWindow window);
+    void Moved();
+    // Around a change of the window style: the tool windows hide meanwhile.
+    void WindowStyleChanging();
+    void WindowStyleChanged();
+    void Closing();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,61 +107,49 @@ class MainWindow : public QMainWindow, public DocumentObserver {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-    // DocumentObserver
+    // SessionListener
     void ImagesChanged(bool source, bool result) override;
     void LabelsChanged() override;
     void HistoryCommandsChanged(bool undoEnabled, bool redoEnabled) override;
-    void CancelRequested() override;
+    void RenderRequested() override;
+    void RenderPartial(const RasterImage& drawnSoFar) override;
+    void RenderFinished(const JobOutcome& outcome) override;
+    void ProgressStarted() override;
+    void ProgressPosition(int percent) override;
+    void ProgressEnded() override;
+    void InterruptConfirmed() override;
+    void InterruptDeclined() override;
+    void StopPercentageChanged(int percentage) override;
 
   private:
     void BuildMenus();
-    void BuildToolBar();
     void BuildStatusPanel();
-    void BuildContextMenus();
     void ConnectPanels();
-    QAction* AddTool(ToolIcon icon, const QString& hint, std::function<void()> slot);
-    QToolButton* AddZoomTool(ToolIcon icon, const QString& hint, QToolButton* button);
-    // The icons in the tint of the window style.
-    void RefreshToolIcons();
     // Shows or hides the stop marker by the mouse's place (see StopMarkerVisible).
     void UpdateStopMarker();
-    // The Appearance menu's mark on the current style.
-    void CheckCurrentStyle();
-    void ShowAbout();
-    void AskOnlineHelp();
-    void ConnectRender();
-    void SetProcessingBar(bool processing);
+    void SetProcessing(bool processing);
+    // The dispatch timer: starts the requested render once no preview runs.
     void RenderDispatcher();
-    void OnRenderFinished(const JobOutcome& outcome);
     void RefreshLabels();
-    QAction* AddAction(QMenu* menu, const QString& text, const QKeySequence& key,
-                       std::function<void()> slot);
-    void DefaultDialogs();
 
     std::unique_ptr<Ui::MainWindow> ui_;
-    Document& document_;
-    RenderController& controller_;
+    DrawingSession& drawing_;
     std::unique_ptr<FileCommands> files_;
     PicturePanels* panels_ = nullptr;
     ProgressPanel* progress_ = nullptr;
-    ParametersWindow* parameters_ = nullptr;
-    ZoomField* zoomField_ = nullptr;
-    QList<QMenu*> mainMenus_;
-    QList<QAction*> processingActions_;
-    QAction* saveAction_ = nullptr;
-    QAction* saveNowAction_ = nullptr;
-    QAction* undoAction_ = nullptr;
-    QAction* redoAction_ = nullptr;
+    std::unique_ptr<FileMenu> fileMenu_;
+    std::unique_ptr<EditMenu> editMenu_;
+    std::unique_ptr<HelpMenu> helpMenu_;
+    std::unique_ptr<ProcessingBar> processingBar_;
+    std::unique_ptr<MainToolBar> toolBar_;
     QTimer dispatchTimer_;
     QTimer markerTimer_;
     Dialogs dialogs_;
     bool longFileNames_ = false;
     int windowStyle_ = kObsidianWindowStyle;
     int keyZoomTick_ = 1;
-    std::vector<std::pair<QAction*, ToolIcon>> toolActions_;
-    std::vector<std::pair<QToolButton*, ToolIcon>> toolButtons_;
-    QList<QAction*> styleActions_;
     int zoomBeforeRender_ = 100;
+    bool draggingStop_ = false;  // the stop marker's drag sets the stop percentage
     RasterImage drawnSoFar_;
     SettingsFile settings_ = DefaultSettings({});
     std::string settingsPath_;

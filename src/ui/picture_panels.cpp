@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/filters.h"
-#include "core/tone.h"
+#include "app/picture_shadow.h"
 #include "document/settings_file.h"
 #include "ui/image_convert.h"
 
@@ -22,10 +21,6 @@ namespace {
 constexpr int kLineSpacing = 8;
 constexpr int kGlideIntervalMs = 16;
 constexpr int kGlideKeepPercent = 85;
-constexpr int kMaxShadowDepth = 7;
-constexpr int kShadowDepthDivisor = 35;
-constexpr int kSmallPictureHeight = 200;
-constexpr int kShadowSmoothings = 2;
 constexpr int kSweepIntervalMs = 12;
 constexpr int kSplitterWidth = 8;
 
@@ -33,16 +28,17 @@ QSize ScaledSize(const QImage& picture, int zoom) {
     return {picture.width() * zoom / 100, picture.height() * zoom / 100};
 }
 
-// Runs an engine operation on one block of a picture and writes the block back.
-template <typename Operation>
-void ThroughEngine(QImage& picture, const QRect& block, Operation operation) {
-    const QRect area = block.intersected(picture.rect());
-    if (area.isEmpty()) return;
-    RasterImage pixels = FromQImage(picture.copy(area));
-    operation(pixels);
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(area.topLeft(), ToQImage(pixels));
+// The shadow strips of the engine as pictures to paint. The shadow's steps
+// lie within the brightness range, so the strips are always made; were they
+// not, the picture would be shown without its shadow rather than not at all.
+QList<ImageShadowStrip> ShadowStripsFor(const RasterImage& background, const QRect& image) {
+    QList<ImageShadowStrip> strips;
+    Result<std::vector<ShadowStrip>> made =
+        ImageShadowStrips(background, {image.x(), image.y(), image.width(), image.height()});
+    if (!made.ok()) return strips;
+    for (const ShadowStrip& strip : *made)
+        strips.append({QPoint(strip.left, strip.top), ToQImage(strip.pixels)});
+    return strips;
 }
 
 // The splitter's handle: a double-click puts the splitter back in the middle.
@@ -140,62 +136,6 @@ bool ShowsImageShadow(QSize panel, QSize displayed, bool continuousZoom) {
     return displayed.width() < panel.width() || displayed.height() < panel.height();
 }
 
-int ImageShadowDepth(int displayedHeight) {
-    if (displayedHeight <= kSmallPictureHeight)
-        return std::max(0, displayedHeight) / kShadowDepthDivisor;
-    return kMaxShadowDepth;
-}
-
-int ImageShadowInset(int depth, int count) {
-    return 2 * depth + count / 2;
-}
-
-int ImageShadowBrightness(int count) {
-    return count * 5 - 35;
-}
-
-QList<ImageShadowStrip> ImageShadowStrips(const QImage& background, const QRect& image) {
-    QList<ImageShadowStrip> strips;
-    if (image.isEmpty() || background.isNull()) return strips;
-    const int a = ImageShadowDepth(image.height());
-    const int right = image.left() + image.width();  // first column right of the picture
-    const int below = image.top() + image.height();  // first row below it
-    const QRect areas[] = {QRect(right, image.top(), a + 1, image.height()),
-                           QRect(image.left(), below, image.width() + a + 1, a + 1)};
-    for (const QRect& area : areas) {
-        const QRect inside = area.intersected(background.rect());
-        if (inside.isEmpty()) continue;
-        ImageShadowStrip strip{inside.topLeft(), background.copy(inside)};
-        // Row (column) count darkens the corner pixels up to its own distance,
-        // so each corner pixel is darkened once, by its farther distance.
-        for (int count = 0; count <= a; ++count) {
-            const int inset = ImageShadowInset(a, count);
-            const int v = ImageShadowBrightness(count);
-            const auto darken = [v](RasterImage& pixels) { (void)AdjustBrightness(pixels, v); };
-            const int rowLeft = image.left() + inset;
-            const QRect row(rowLeft, below + count, right + count + 1 - rowLeft, 1);
-            const int columnTop = image.top() + inset;
-            const QRect column(right + count, columnTop, 1, below + count - columnTop);
-            ThroughEngine(strip.pixels, row.translated(-strip.at), darken);
-            ThroughEngine(strip.pixels, column.translated(-strip.at), darken);
-        }
-        // The smoothing keeps the strip's outer pixels, so the row (column)
-        // next to the picture stays the darkest.
-        RasterImage pixels = FromQImage(strip.pixels);
-        for (int i = 0; i < kShadowSmoothings; ++i) BoxBlur(pixels);
-        strip.pixels = ToQImage(pixels);
-        strips.append(strip);
-    }
-    return strips;
-}
-
-void PaintImageShadow(QImage& background, const QRect& image) {
-    const QList<ImageShadowStrip> strips = ImageShadowStrips(background, image);
-    QPainter painter(&background);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const ImageShadowStrip& strip : strips) painter.drawImage(strip.at, strip.pixels);
-}
-
 // ---- crop band ----
 
 QRect CropBand(QPoint anchor, QPoint mouse, QSize displayed) {
@@ -217,13 +157,6 @@ QPoint CropScrollStep(QPoint mouse, QSize panel, const QRect& picture) {
         picture.top() + picture.height() > panel.height())
         step.ry() = -kCropScrollStep;
     return step;
-}
-
-QImage BrightenedCopy(const QImage& picture) {
-    if (picture.isNull()) return {};
-    RasterImage pixels = FromQImage(picture);
-    (void)AdjustBrightness(pixels, kCropBandBrightness);
-    return ToQImage(pixels);
 }
 
 // ---- splitter ----
@@ -300,6 +233,7 @@ void PicturePanel::RefreshBackground() {
     key.colours = {colours_.background.rgb(), colours_.line.rgb(), colours_.alternateLine.rgb()};
     if (!(key == backgroundKey_) || background_.isNull()) {
         background_ = PanelBackground(key.size, key.formWidth, colours_);
+        backgroundPixels_ = FromQImage(background_);
         backgroundKey_ = key;
         ++backgroundPaints_;
         shadowed_ = QRect();
@@ -309,7 +243,7 @@ void PicturePanel::RefreshBackground() {
     if (!picture_.isNull() && ShowsImageShadow(size(), displayed_, !shadowsAllowed_))
         shadowed = PictureRect();
     if (shadowed != shadowed_) {
-        shadow_ = ImageShadowStrips(background_, shadowed);
+        shadow_ = ShadowStripsFor(backgroundPixels_, shadowed);
         shadowed_ = shadowed;
         if (!shadowed.isEmpty()) ++shadowPaints_;
     }
@@ -583,9 +517,15 @@ void PicturePanels::CropPress(QPoint pos, Qt::MouseButton button) {
         EndCropMode();
         return;
     }
+    Result<RasterImage> bright = CropBandPicture(FromQImage(source_->Picture()));
+    if (!bright.ok()) {
+        EndCropMode();
+        Q_EMIT CropFailed(QString::fromStdString(bright.message()));
+        return;
+    }
     cropDragging_ = true;
     cropAnchor_ = OnSourcePicture(pos);
-    cropBright_ = BrightenedCopy(source_->Picture());
+    cropBright_ = ToQImage(*bright);
     source_->SetCropBand(cropBright_, CropBand(cropAnchor_, cropAnchor_, source_->DisplayedSize()));
 }
 

@@ -21,8 +21,6 @@ namespace bv::ui {
 inline constexpr int kMinZoom = 5;
 inline constexpr int kMaxZoom = 1000;
 inline constexpr int kWheelZoomStep = 2;
-// The brightening of the crop band over the source.
-inline constexpr int kCropBandBrightness = 55;
 // Crop drags near a panel edge scroll the pictures by this much per move.
 inline constexpr int kCropScrollMargin = 10;
 inline constexpr int kCropScrollStep = 4;
@@ -43,26 +41,14 @@ int FitZoom(QSize panel, QSize image);
 // The background: the style's fill crossed by diagonal lines from (8i, 0) to
 // (8i - formWidth / 2, height); Slate alternates its two line colours.
 QImage PanelBackground(QSize size, int formWidth, const PanelColours& colours);
-// Whether a picture gets its shadow: it leaves some of the panel uncovered and
-// no continuous zoom runs.
+// Whether a picture gets its shadow (app/picture_shadow.h): it leaves some of
+// the panel uncovered and no continuous zoom runs.
 bool ShowsImageShadow(QSize panel, QSize displayed, bool continuousZoom);
-// The shadow's depth: displayed height / 35 up to 200 pixels high, else 7.
-int ImageShadowDepth(int displayedHeight);
-// How far inward the shadow row (column) at distance count starts: 2a + count / 2.
-int ImageShadowInset(int depth, int count);
-// The brightness change of the shadow row (column) at distance count (negative darkens).
-int ImageShadowBrightness(int count);
 // One strip of the shadow: its pixels and where they go on the background.
 struct ImageShadowStrip {
     QPoint at;
     QImage pixels;
 };
-// The background along the right and bottom edges of the picture rectangle,
-// darkened row by row (column by column) and smoothed twice; the strips are
-// clipped to the background.
-QList<ImageShadowStrip> ImageShadowStrips(const QImage& background, const QRect& image);
-// The background with the strips of ImageShadowStrips written onto it.
-void PaintImageShadow(QImage& background, const QRect& image);
 
 // ---- crop band ----
 
@@ -72,8 +58,6 @@ QRect CropBand(QPoint anchor, QPoint mouse, QSize displayed);
 // The scroll of both pictures while a crop drag comes within 10 pixels of a
 // panel edge beyond which the picture extends (4 pixels toward that edge).
 QPoint CropScrollStep(QPoint mouse, QSize panel, const QRect& picture);
-// The source picture with every channel brightened for the crop band.
-QImage BrightenedCopy(const QImage& picture);
 
 // ---- splitter ----
 
@@ -154,7 +138,8 @@ class PicturePanel : public QWidget {
     };
     BackgroundKey backgroundKey_;
     QImage background_;
-    QRect shadowed_;  // the picture whose shadow the strips are, or empty
+    RasterImage backgroundPixels_;  // the background for the shadow's maths
+    QRect shadowed_;                // the picture whose shadow the strips are, or empty
     QList<ImageShadowStrip> shadow_;
     int backgroundPaints_ = 0;
     int shadowPaints_ = 0;
@@ -201,6 +186,8 @@ class PicturePanels : public QWidget {
     void ZoomChanged(int zoom);
     // A left drag in crop mode ended; the source picture shows its plain copy again.
     void CropAsked(bv::CropRectangle rect);
+    // The crop band could not be shown; crop mode ended.
+    void CropFailed(const QString& message);
     // A double-click on a picture: its full-screen preview is wanted.
     void FullScreenAsked(const QImage& picture);
 

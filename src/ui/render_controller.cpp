@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QMetaObject>
 
 #include "ui/image_convert.h"
@@ -9,66 +10,64 @@
 
 namespace bv::ui {
 
-RenderController::RenderController(EngineSession& session, const RunRegistry& runs, QObject* parent)
-    : QObject(parent), session_(session) {
+namespace {
+
+bool AskInterruptInMessageBox() {
+    QWidget* parent = QApplication::activeWindow();
+    return QMessageBox::question(parent, Text(text_row::kInterrupt), Text(text_row::kStopQuestion),
+                                 QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+}  // namespace
+
+// The session's news as the controller's signals.
+class RenderController::Relay : public SessionListener {
+  public:
+    explicit Relay(RenderController& controller) : c_(controller) {}
+
+    void ProgressStarted() override { Q_EMIT c_.ProgressStarted(); }
+    void ProgressPosition(int percent) override { Q_EMIT c_.ProgressPosition(percent); }
+    void ProgressEnded() override { Q_EMIT c_.ProgressEnded(); }
+    void InterruptConfirmed() override { Q_EMIT c_.InterruptConfirmed(); }
+    void InterruptDeclined() override { Q_EMIT c_.InterruptDeclined(); }
+    void RenderFinished(const JobOutcome& outcome) override { Q_EMIT c_.RenderFinished(outcome); }
+    void PreviewFinished(const JobOutcome& outcome) override { Q_EMIT c_.PreviewFinished(outcome); }
+    // The pictures are converted only for a receiver.
+    void RenderPartial(const RasterImage& drawnSoFar) override {
+        if (c_.isSignalConnected(QMetaMethod::fromSignal(&RenderController::RenderPartial)))
+            Q_EMIT c_.RenderPartial(ToQImage(drawnSoFar));
+    }
+    void PreviewPartial(uint64_t id, const RasterImage& picture) override {
+        if (c_.isSignalConnected(QMetaMethod::fromSignal(&RenderController::PreviewPartial)))
+            Q_EMIT c_.PreviewPartial(id, ToQImage(picture));
+    }
+
+  private:
+    RenderController& c_;
+};
+
+RenderController::RenderController(Document& document, EngineSession& session,
+                                   const RunRegistry& runs, QObject* parent)
+    : QObject(parent) {
     qRegisterMetaType<bv::JobOutcome>("bv::JobOutcome");
-    RenderJobCallbacks cb;
-    cb.progressStarted = [this] { Post([this] { Q_EMIT ProgressStarted(); }); };
-    cb.progressPosition = [this](int p) { Post([this, p] { Q_EMIT ProgressPosition(p); }); };
-    cb.progressEnded = [this] { Post([this] { Q_EMIT ProgressEnded(); }); };
-    cb.interruptQuestion = [this] { Post([this] { AskInterrupt(); }); };
-    cb.interruptConfirmed = [this] { Post([this] { Q_EMIT InterruptConfirmed(); }); };
-    cb.interruptDeclined = [this] { Post([this] { Q_EMIT InterruptDeclined(); }); };
-    cb.partial = [this](JobKind kind, uint64_t id, const RasterImage& image) {
-        QImage picture = ToQImage(image);
-        if (kind == JobKind::Render)
-            Post([this, picture] { Q_EMIT RenderPartial(picture); });
-        else
-            Post([this, id, picture] { Q_EMIT PreviewPartial(id, picture); });
+    // The worker's news wait in this object's queue: once it is gone they are dropped.
+    auto dispatch = [this](std::function<void()> step) {
+        QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
     };
-    cb.finished = [this](JobOutcome outcome) {
-        auto shared = std::make_shared<JobOutcome>(std::move(outcome));
-        Post([this, shared] {
-            if (shared->kind == JobKind::Render) {
-                renderInFlight_ = false;
-                Q_EMIT RenderFinished(*shared);
-            } else {
-                Q_EMIT PreviewFinished(*shared);
-            }
-        });
-    };
-    job_ = std::make_unique<RenderJob>(session_, std::move(cb), runs);
+    drawing_ = std::make_unique<DrawingSession>(document, session, dispatch, runs);
+    drawing_->SetInterruptQuestion(&AskInterruptInMessageBox);
+    relay_ = std::make_unique<Relay>(*this);
+    drawing_->AddListener(relay_.get());
 }
 
 RenderController::~RenderController() {
-    job_.reset();
+    drawing_->RemoveListener(relay_.get());
+    drawing_.reset();
 }
 
-Result<uint64_t> RenderController::StartRender(RenderSnapshot snapshot) {
-    Result<uint64_t> id = job_->StartRender(std::move(snapshot));
-    if (id.ok()) renderInFlight_ = true;
-    return id;
-}
-
-Result<uint64_t> RenderController::StartPreview(PreviewSnapshot snapshot) {
-    return job_->StartPreview(std::move(snapshot));
-}
-
-void RenderController::Post(std::function<void()> step) {
-    QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
-}
-
-void RenderController::AskInterrupt() {
-    bool ok = true;
-    if (ask_) {
-        ok = ask_();
-    } else {
-        QWidget* parent = QApplication::activeWindow();
-        ok = QMessageBox::question(
-                 parent, Text(text_row::kInterrupt), Text(text_row::kStopQuestion),
-                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
-    }
-    job_->AnswerInterrupt(ok);
+void RenderController::SetInterruptAsker(std::function<bool()> ask) {
+    drawing_->SetInterruptQuestion(std::move(ask));
 }
 
 }  // namespace bv::ui

@@ -1,12 +1,15 @@
 #pragma once
-// The GUI side of the render job: everything the worker says is posted to
-// the GUI thread as a signal, and the interrupt question is asked there.
+// The GUI side of the drawing session: it makes the session with a
+// dispatcher that runs the worker's news on the GUI thread, asks the
+// interrupt question in a message box, and repeats the session's news as Qt
+// signals for whoever wants them as signals.
 
 #include <QImage>
 #include <QObject>
 #include <functional>
 #include <memory>
 
+#include "app/drawing_session.h"
 #include "app/render_job.h"
 #include "app/render_session.h"
 
@@ -16,21 +19,17 @@ class RenderController : public QObject {
     Q_OBJECT
   public:
     // runs: the style runs to use (the standard ones unless a test gives its own).
-    explicit RenderController(EngineSession& session, const RunRegistry& runs = StandardRuns(),
-                              QObject* parent = nullptr);
+    RenderController(Document& document, EngineSession& session,
+                     const RunRegistry& runs = StandardRuns(), QObject* parent = nullptr);
     ~RenderController() override;
 
-    EngineSession& Session() { return session_; }
-    RenderJob& Job() { return *job_; }
+    DrawingSession& Drawing() { return *drawing_; }
+    EngineSession& Session() { return drawing_->Engine(); }
+    RenderJob& Job() { return drawing_->Job(); }
 
     // The question "Do you really wish to stop the process?"; true for OK.
     // Replaced by tests; the default is a message box.
-    void SetInterruptAsker(std::function<bool()> ask) { ask_ = std::move(ask); }
-
-    // A render was started and its outcome has not been handled yet.
-    bool RenderInFlight() const { return renderInFlight_; }
-    Result<uint64_t> StartRender(RenderSnapshot snapshot);
-    Result<uint64_t> StartPreview(PreviewSnapshot snapshot);
+    void SetInterruptAsker(std::function<bool()> ask);
 
   Q_SIGNALS:
     void ProgressStarted();
@@ -44,13 +43,10 @@ class RenderController : public QObject {
     void InterruptDeclined();
 
   private:
-    void Post(std::function<void()> step);
-    void AskInterrupt();
+    class Relay;
 
-    EngineSession& session_;
-    std::unique_ptr<RenderJob> job_;
-    std::function<bool()> ask_;
-    bool renderInFlight_ = false;
+    std::unique_ptr<DrawingSession> drawing_;
+    std::unique_ptr<Relay> relay_;
 };
 
 }  // namespace bv::ui

@@ -9,13 +9,13 @@
 #include <QTimer>
 
 #include "app/asset_store.h"
+#include "app/drawing_session.h"
 #include "app/render_session.h"
 #include "document/document.h"
 #include "document/parameter_file.h"
 #include "ui/file_commands.h"
 #include "ui/main_window.h"
-#include "ui/parameters_window.h"
-#include "ui/render_controller.h"
+#include "ui/menus/help_menu.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -79,9 +79,9 @@ Status LoadImageatStartup(MainWindow& window, const QString& argument) {
         case StartupArgument::Picture:
             return window.Files().LoadFile(argument);
         case StartupArgument::ParameterFile: {
-            DrawingParameters& params = window.Controller().Session().Parameters();
-            Status s = LoadParameterFileInto(argument.toStdString(), params);
-            if (s.ok() && window.Parameters()) window.Parameters()->SyncFromParameters();
+            DrawingSession& drawing = window.Drawing();
+            Status s = LoadParameterFileInto(argument.toStdString(), drawing.Parameters());
+            if (s.ok()) drawing.ParametersReplaced();
             return s;
         }
         case StartupArgument::WebAddress: {
@@ -108,18 +108,19 @@ StartupArgument StartupOnFirstIdle(MainWindow& window, const std::string& settin
     if (settings.language == kNoLanguage) settings.language = DefaultLanguageFromEnvironment();
     UseLanguage(QString::fromStdString(settings.language));
 
-    FinishingOptions& finishing = window.Controller().Session().Parameters().finishing;
+    DrawingSession& drawing = window.Drawing();
+    FinishingOptions& finishing = drawing.Parameters().finishing;
     if (settings.textureIndex >= 0 && settings.textureIndex < 10)
         finishing.textureIndex = settings.textureIndex;
     if (settings.textureStrength >= 0 && settings.textureStrength < 3)
         finishing.textureStrength = settings.textureStrength;
-    if (window.Parameters()) window.Parameters()->SyncFromParameters();
+    drawing.ParametersReplaced();
     window.SetSettings(settings, settingsPath);
 
     // The automatic update check: one start in four, silent unless a newer version exists.
-    if (window.Controller().Session().Random().RandomInt(kUpdateCheckOdds) == 0 &&
+    if (drawing.Engine().Random().RandomInt(kUpdateCheckOdds) == 0 &&
         qEnvironmentVariableIsEmpty("BRUSHVALE_NO_UPDATE_CHECK"))
-        window.CheckForUpdate(true);
+        window.Help().CheckForUpdate(true);
 
     const StartupArgument kind = ClassifyStartupArgument(argument);
     if (kind != StartupArgument::Silent)
@@ -135,7 +136,6 @@ StartupArgument StartupOnFirstIdle(MainWindow& window, const std::string& settin
                            settings.window.height);
         window.show();
     }
-    window.Panels();
     if (Status s = LoadImageatStartup(window, argument); !s.ok()) window.Report(s);
     return kind;
 }

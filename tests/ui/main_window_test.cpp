@@ -10,6 +10,7 @@
 #include "core/status.h"
 #include "document/finishing_settings.h"
 #include "document/settings_file.h"
+#include "ui/menus/tool_bar.h"
 #include "ui/picture_panels.h"
 #include "ui/progress_panel.h"
 #include "ui/startup.h"
@@ -72,7 +73,7 @@ void MainWindowTest::WindowStyleComesFromTheSettingsCyclesAndIsWrittenBack() {
 void MainWindowTest::StyleChangesAreRefusedWhileDrawing() {
     Program p;
     p.window.SetWindowStyle(kObsidianWindowStyle);
-    p.window.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
+    p.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
     QSignalSpy done(&p.window, &MainWindow::RenderDone);
     p.window.Draw();
     QTRY_VERIFY(p.controller.Job().RenderRunning());
@@ -93,7 +94,7 @@ void MainWindowTest::CtrlSDuringARenderSavesTheDrawingSoFar() {
     QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
     QVERIFY(saveNow->shortcut().isEmpty());
 
-    p.window.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
+    p.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
     QSignalSpy partials(&p.controller, &RenderController::RenderPartial);
     QSignalSpy done(&p.window, &MainWindow::RenderDone);
     p.window.Draw();
@@ -119,7 +120,7 @@ void MainWindowTest::KeysAndWheelWaitForTheRender() {
     QCOMPARE(p.window.Panels()->Zoom(), ZoomInStep(100, 1));
     p.window.Panels()->SetZoom(100);
 
-    p.window.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
+    p.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
     QSignalSpy done(&p.window, &MainWindow::RenderDone);
     p.window.Draw();
     QTRY_VERIFY(p.controller.Job().RenderRunning());
@@ -161,7 +162,7 @@ void MainWindowTest::FailedRenderKeepsWhatWasDrawn() {
     QCOMPARE(p.window.Panels()->Zoom(), 40);
     // Recorded: undo brings back the result from before the render.
     QVERIFY(p.Action("undoAction")->isEnabled());
-    p.window.Undo();
+    p.window.Edit().Undo();
     QVERIFY(p.document.ResultImage().GetPixel(2, 0) != kBlack);
 }
 
@@ -200,7 +201,7 @@ void MainWindowTest::FrameAndTextSettingsReachTheRenderAndAreWrittenBack() {
 
         // "Add a frame" on: the render of code 14 is framed with the stored margin and fill.
         p.session.Parameters().finishing.addFrame = true;
-        p.window.Parameters()->SyncFromParameters();
+        p.Parameters()->SyncFromParameters();
         QVERIFY(!p.DrawAndWait(14));
         const RasterImage& result = p.document.ResultImage();
         QCOMPARE(result.width(), 120 + margin);

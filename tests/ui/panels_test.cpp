@@ -81,7 +81,6 @@ class PanelsTest : public QObject {
 
     void StyleColoursArePainted();
     void ShadowOnlyBesideASmallPictureAndNotDuringContinuousZoom();
-    void ShadowDepthAndSteps();
     void BackgroundAndShadowAreMadeOnlyWhenSomethingChanged();
 
     void SplitterHandleDoubleClickResetsTheOffset();
@@ -244,8 +243,6 @@ void PanelsTest::CropDragGivesTheRectangle() {
 }
 
 void PanelsTest::CropBandShowsTheBrightenedCopy() {
-    // 100 brightened by 55: 100 + 55 x 155 / 100 = 185.
-    QCOMPARE(BrightenedCopy(ShownPanels::Grey(4, 4, 100)).pixelColor(1, 1), QColor(185, 185, 185));
     ShownPanels shown;
     shown.panels.StartCropMode();
     QTest::mousePress(shown.Source(), Qt::LeftButton, {}, shown.OnPicture(10, 10));
@@ -405,39 +402,6 @@ void PanelsTest::ShadowOnlyBesideASmallPictureAndNotDuringContinuousZoom() {
     shown.panels.SetZoom(1000);  // 1200 x 1000: the picture covers the panel
     shown.Source()->grab();
     QVERIFY(!shown.Source()->ShadowPainted());
-}
-
-void PanelsTest::ShadowDepthAndSteps() {
-    QCOMPARE(ImageShadowDepth(34), 0);
-    QCOMPARE(ImageShadowDepth(100), 2);
-    QCOMPARE(ImageShadowDepth(200), 5);
-    QCOMPARE(ImageShadowDepth(201), 7);
-    QCOMPARE(ImageShadowDepth(4000), 7);
-    QCOMPARE(ImageShadowInset(7, 0), 14);
-    QCOMPARE(ImageShadowInset(7, 5), 16);
-    QCOMPARE(ImageShadowBrightness(0), -35);
-    QCOMPARE(ImageShadowBrightness(7), 0);
-    // Beyond the depth and beside the inset start the background is untouched.
-    QImage background(100, 100, QImage::Format_RGB32);
-    background.fill(QColor(160, 160, 160));
-    PaintImageShadow(background, QRect(10, 10, 60, 70));  // depth 2, inset 4..5
-    QCOMPARE(background.pixelColor(40, 95), QColor(160, 160, 160));
-    QCOMPARE(background.pixelColor(95, 40), QColor(160, 160, 160));
-    QCOMPARE(background.pixelColor(11, 81), QColor(160, 160, 160));
-    QVERIFY(background.pixelColor(40, 80).red() < 130);
-    QVERIFY(background.pixelColor(70, 40).red() < 130);
-    QVERIFY(background.pixelColor(71, 81).red() < 160);  // the corner
-    // Next to the picture it is darker than farther out.
-    QVERIFY(background.pixelColor(40, 80).red() < background.pixelColor(40, 82).red());
-
-    // A strip cut by the panel edge smooths only what lies inside: its last
-    // row keeps the darkening of distance 4 (160 - 15 x 160 / 100).
-    QImage edge(400, 400, QImage::Format_RGB32);
-    edge.fill(QColor(160, 160, 160));
-    PaintImageShadow(edge, QRect(10, 10, 300, 385));  // depth 7, rows 395..402
-    QCOMPARE(edge.pixelColor(200, 399), QColor(136, 136, 136));
-    QCOMPARE(edge.pixelColor(200, 395), QColor(104, 104, 104));
-    QVERIFY(edge.pixelColor(200, 397).red() > 104 && edge.pixelColor(200, 397).red() < 136);
 }
 
 void PanelsTest::BackgroundAndShadowAreMadeOnlyWhenSomethingChanged() {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "styles/catalogue.h"
+#include "ui/parameters/thumbnail_mode.h"
 #include "ui/picture_panels.h"
 #include "ui/progress_panel.h"
 #include "ui/thumbnail_animation.h"
@@ -30,7 +31,7 @@ constexpr StyleCode kCirclesCode = 11;
 
 // The parameters window shown at a known place and size.
 ParametersWindow& ShownParameters(Program& p, QRect bounds) {
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     w.ShowNextToMain();
     w.move(bounds.topLeft());
     w.resize(bounds.size());
@@ -69,7 +70,6 @@ class ParametersTest : public QObject {
     void PreviewPositionAfterALoadAndPanSteps();
     void WindowKeepsItsPlaceBetweenShows();
     void SlotLabelDoubleClickAndCanvasColour();
-    void SliderTicks();
 };
 
 void ParametersTest::AnimationStepsRunAlongTheLine() {
@@ -164,7 +164,7 @@ void ParametersTest::MinimiseAndRestoreReturnTheWindow() {
     QCOMPARE(w.windowOpacity(), 1.0);
     QVERIFY(w.findChild<QWidget*>("contentPanel")->isVisible());
     QVERIFY(!panel->isVisible());
-    QVERIFY(w.PreviewArmed());
+    QVERIFY(w.Preview().Armed());
 }
 
 void ParametersTest::MinimisedWindowFollowsTheMainWindow() {
@@ -237,7 +237,7 @@ void ParametersTest::StopPercentageEntry() {
     const Case cases[] = {{"40", 40}, {"0", 1},  {"250", 100}, {"abc", 100},
                           {" 7 ", 7}, {"-3", 1}, {"", 100},    {"12.5", 100}};
     Program p;
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     QAction* entry = w.StopPercentageAction();
     QCOMPARE(entry->text(), QString("%"));
     QVERIFY(w.actions().contains(entry));  // its key works while the menu is closed
@@ -288,7 +288,7 @@ void ParametersTest::ShapeStylesAgreeWithTheEngine() {
 
 void ParametersTest::SvgSaveFollowsTheStyleAndTheRender() {
     Program p;
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     auto* button = w.findChild<QToolButton*>("svgButton");
     QVERIFY(!w.SvgSaveShown());
     QVERIFY(!p.DrawAndWait(kSquaresCode));
@@ -314,7 +314,7 @@ void ParametersTest::SvgSaveFollowsTheStyleAndTheRender() {
 void ParametersTest::SvgSaveWritesTheDocumentOrReportsTheFailure() {
     QTemporaryDir dir;
     Program p;
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     p.document.SetSaveDirectory(dir.path().toStdString());
     QString answer = dir.filePath("squares.svg");
     QStringList folders;
@@ -355,7 +355,7 @@ void ParametersTest::SvgSaveWritesTheDocumentOrReportsTheFailure() {
 
 void ParametersTest::CloseDuringRenderInterruptsThenCloses() {
     Program p;
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     w.SelectRow(ListRowForCode(kGatedCode).value());
     QSignalSpy done(&p.window, &MainWindow::RenderDone);
     p.window.Draw();
@@ -377,7 +377,7 @@ void ParametersTest::CloseDuringRenderInterruptsThenCloses() {
 
 void ParametersTest::CloseBeforeTheRenderStartsCancelsIt() {
     Program p;
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     w.SelectRow(ListRowForCode(kGatedCode).value());
     const RasterImage before = p.document.ResultImage();
     QSignalSpy started(&p.controller, &RenderController::ProgressStarted);
@@ -446,7 +446,7 @@ void ParametersTest::ShownWindowFitsOnTheScreen() {
         QCOMPARE(FitTopOnScreen(c.top, c.screenTop, c.screenHeight), c.fitted);
 
     Program p;
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     const QRect screen = w.screen()->geometry();
     w.hide();
     w.move(40, screen.bottom() - 50);
@@ -457,11 +457,11 @@ void ParametersTest::ShownWindowFitsOnTheScreen() {
 
 void ParametersTest::PreviewZoomHint() {
     Program p;
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     auto* zoom = w.findChild<QSlider*>("previewZoomSlider");
     QCOMPARE(zoom->toolTip(), QString("100%"));
     for (int z : {50, 25, 100}) {
-        w.SetPreviewZoom(z);
+        w.Preview().SetZoom(z);
         QCOMPARE(zoom->toolTip(), QString::number(z) + "%");
         QCOMPARE(zoom->value(), 125 - z);
     }
@@ -470,25 +470,25 @@ void ParametersTest::PreviewZoomHint() {
 void ParametersTest::PreviewPositionAfterALoadAndPanSteps() {
     QTemporaryDir dir;
     Program p;
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     // A load resets the preview to 100 % with the region about the centre,
     // whatever zoom the preview had.
-    w.SetPreviewZoom(25);
+    w.Preview().SetZoom(25);
     p.openAnswer = WritePicture(dir, "big.png", Picture(1000, 800, RgbColour(50, 60, 70)));
     p.window.Files().Open();
-    QCOMPARE(w.PreviewZoom(), 100);
-    QCOMPARE(w.PreviewOrigin(), QPoint(1000 / 2 - 100, 800 / 2 - 100));
+    QCOMPARE(w.Preview().Zoom(), 100);
+    QCOMPARE(w.Preview().Origin(), QPoint(1000 / 2 - 100, 800 / 2 - 100));
     // A pan moves the origin by whole source pixels, truncated: at 40 % one
     // screen pixel is 2.5 source pixels, so 2.
-    w.SetPreviewZoom(40);
-    const QPoint before = w.PreviewOrigin();
-    w.PanPreview(QPoint(-1, -1));
-    QCOMPARE(w.PreviewOrigin(), before + QPoint(2, 2));
+    w.Preview().SetZoom(40);
+    const QPoint before = w.Preview().Origin();
+    w.Preview().Pan(QPoint(-1, -1));
+    QCOMPARE(w.Preview().Origin(), before + QPoint(2, 2));
 }
 
 void ParametersTest::WindowKeepsItsPlaceBetweenShows() {
     Program p;
-    ParametersWindow& w = *p.window.Parameters();
+    ParametersWindow& w = *p.Parameters();
     w.ShowNextToMain();
     w.move(420, 60);
     const QPoint place = w.pos();
@@ -526,14 +526,6 @@ void ParametersTest::SlotLabelDoubleClickAndCanvasColour() {
     QTest::mousePress(preview, Qt::RightButton, {}, QPoint(50, 50));
     QTest::mouseRelease(preview, Qt::RightButton, {}, QPoint(50, 50));
     QCOMPARE(asked, 1);
-}
-
-void ParametersTest::SliderTicks() {
-    QCOMPARE(SliderTickInterval(0, 1), 5);
-    QCOMPARE(SliderTickInterval(6, 2), 1);
-    QCOMPARE(SliderTickInterval(6, 1), 5);
-    QCOMPARE(SliderTickInterval(26, 2), 7);
-    QCOMPARE(SliderTickInterval(26, 3), 5);
 }
 
 BV_UI_TEST(ParametersTest);

@@ -70,9 +70,10 @@ bool AllRowsBlack(const RasterImage& img) {
 }
 
 Program::Program(const RunRegistry& runs)
-    : controller(session, runs), window(document, controller) {
-    document.Start(Picture(120, 100, RgbColour(200, 180, 160)),
-                   Picture(120, 100, RgbColour(10, 20, 30)));
+    : controller(document, session, runs), windows(controller.Drawing()), window(windows.Main()) {
+    const Status started = document.Start(Picture(120, 100, RgbColour(200, 180, 160)),
+                                          Picture(120, 100, RgbColour(10, 20, 30)));
+    if (!started.ok()) qFatal("%s", started.message().c_str());
     window.Ask().inform = [this](const QString& text) { informed << text; };
     window.Ask().confirm = [this](const QString&, const QString& text) {
         confirmed << text;
@@ -99,7 +100,7 @@ Program::Program(const RunRegistry& runs)
 }
 
 bool Program::DrawAndWait(StyleCode code) {
-    window.Parameters()->SelectRow(ListRowForCode(code).value());
+    Parameters()->SelectRow(ListRowForCode(code).value());
     QSignalSpy done(&window, &ui::MainWindow::RenderDone);
     window.Draw();
     if (!done.wait(kRenderWaitMs)) {

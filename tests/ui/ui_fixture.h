@@ -17,8 +17,11 @@
 #include "app/render_session.h"
 #include "document/document.h"
 #include "styles/run_procedure.h"
+#include "ui/app_windows.h"
 #include "ui/file_commands.h"
 #include "ui/main_window.h"
+#include "ui/menus/edit_menu.h"
+#include "ui/parameters/preview_pane.h"
 #include "ui/parameters_window.h"
 #include "ui/render_controller.h"
 
@@ -43,19 +46,21 @@ RasterImage Picture(int width, int height, Colour colour);
 QString WritePicture(const QTemporaryDir& dir, const QString& name, const RasterImage& img);
 bool AllRowsBlack(const RasterImage& img);
 
-// One program: session, document, controller and main window (1100 x 700,
-// shown), with the questions answered by the test.
+// One program: session, document, controller and the windows (the main
+// window 1100 x 700, shown), with the questions answered by the test.
 struct Program {
     explicit Program(const RunRegistry& runs = TestRuns());
 
     // Selects a style, draws, and waits for the render to end; true when it was cancelled.
     bool DrawAndWait(StyleCode code);
     QAction* Action(const char* name) { return window.findChild<QAction*>(name); }
+    ui::ParametersWindow* Parameters() { return &windows.Parameters(); }
 
     EngineSession session;
     Document document;
     ui::RenderController controller;
-    ui::MainWindow window;
+    ui::AppWindows windows;
+    ui::MainWindow& window;
     QStringList informed;
     QStringList confirmed;
     QStringList proposals;

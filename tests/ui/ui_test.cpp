@@ -46,6 +46,7 @@ class UiTest : public QObject {
     void EscapeInterruptsAndCommandsAreRefusedWhileDrawing();
     void SaveProposesNamesAndAsksBeforeOverwriting();
     void ClosingWritesTheSettings();
+    void ClosingTellsWhenTheSettingsCannotBeWritten();
     void StartupArgumentKinds();
     void StartupArgumentLoadsPicturesAndParameterFiles();
     void PreviewShowsTheStyleOnTheRegion();
@@ -110,7 +111,7 @@ void UiTest::NoEffectRenderGivesTheSourceAndLabelsTheResult() {
     QVERIFY(!p.window.Busy());
     QVERIFY(p.informed.isEmpty());
     // The parameters window comes back after a finished render.
-    QVERIFY(p.window.Parameters()->isVisible());
+    QVERIFY(p.Parameters()->isVisible());
 }
 
 void UiTest::OtherRegisteredStyleRenders() {
@@ -132,10 +133,10 @@ void UiTest::UndoAndRedoFollowTheHistory() {
     QVERIFY(AllRowsBlack(p.document.ResultImage()));
     QVERIFY(p.Action("undoAction")->isEnabled());
     QVERIFY(!p.Action("redoAction")->isEnabled());
-    p.window.Undo();
+    p.window.Edit().Undo();
     QVERIFY(!AllRowsBlack(p.document.ResultImage()));
     QVERIFY(p.Action("redoAction")->isEnabled());
-    p.window.Redo();
+    p.window.Edit().Redo();
     QVERIFY(AllRowsBlack(p.document.ResultImage()));
     QVERIFY(!p.Action("redoAction")->isEnabled());
 }
@@ -173,14 +174,14 @@ void UiTest::EscapeInterruptsAndCommandsAreRefusedWhileDrawing() {
     Program p;
     QSignalSpy done(&p.window, &MainWindow::RenderDone);
     QSignalSpy partials(&p.controller, &RenderController::RenderPartial);
-    p.window.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
+    p.Parameters()->SelectRow(ListRowForCode(kGatedCode).value());
     p.window.Draw();
     QTRY_VERIFY_WITH_TIMEOUT(p.window.Progress()->Displaying(), kRenderWaitMs);
     // While the render runs the commands do nothing.
     p.window.Files().Open();
     QCOMPARE(p.openDialogs, 0);
     const RasterImage before = p.document.SourceImage();
-    p.window.RotateLeft();
+    p.window.Edit().RotateLeft();
     QVERIFY(p.document.SourceImage().SamePixels(before));
     QTRY_VERIFY_WITH_TIMEOUT(partials.count() > 0, kRenderWaitMs);  // the drawing is seen growing
 
@@ -246,6 +247,20 @@ void UiTest::ClosingWritesTheSettings() {
     QVERIFY(read.settings.updateCheck);
 }
 
+void UiTest::ClosingTellsWhenTheSettingsCannotBeWritten() {
+    QTemporaryDir dir;
+    // The settings folder would have to be made inside a file.
+    const QString blocker = WritePicture(dir, "blocker.png", Picture(4, 4, kBlack));
+    Program p;
+    p.window.SetSettings(DefaultSettings({10, 20, 900, 600}),
+                         QDir(blocker).filePath("Brushvale.ini").toStdString());
+    QVERIFY(p.informed.isEmpty());
+    p.window.close();
+    QCOMPARE(p.informed.size(), 1);
+    QVERIFY(!p.informed.first().isEmpty());
+    QVERIFY(!p.window.isVisible());
+}
+
 void UiTest::StartupArgumentKinds() {
     const struct {
         const char* argument;
@@ -283,7 +298,7 @@ void UiTest::StartupArgumentLoadsPicturesAndParameterFiles() {
     QVERIFY(SaveParameterFile(bvp.toStdString(), saved).ok());
     QVERIFY(LoadImageatStartup(p.window, bvp).ok());
     QCOMPARE(p.session.Parameters().code(), kNoEffectCode);
-    QCOMPARE(QString::fromStdString(p.window.Parameters()->StyleName()),
+    QCOMPARE(QString::fromStdString(p.controller.Drawing().StyleName()),
              QString("Frame, texture and text only"));
 
     const QString ignored = dir.filePath("notes.txt");
@@ -293,21 +308,21 @@ void UiTest::StartupArgumentLoadsPicturesAndParameterFiles() {
 
 void UiTest::PreviewShowsTheStyleOnTheRegion() {
     Program p;
-    ParametersWindow* params = p.window.Parameters();
+    ParametersWindow* params = p.Parameters();
     params->SelectRow(ListRowForCode(kGatedCode).value());
     params->ShowNextToMain();
     QSignalSpy previews(&p.controller, &RenderController::PreviewFinished);
-    params->RunPreview();
-    QTRY_VERIFY_WITH_TIMEOUT(!params->PreviewPicture().isNull(), kRenderWaitMs);
+    params->Preview().Run();
+    QTRY_VERIFY_WITH_TIMEOUT(!params->Preview().Picture().isNull(), kRenderWaitMs);
     // The whole 120 x 100 source fits the region at 100 %: the preview is the drawing itself.
-    QCOMPARE(params->PreviewPicture().size(), QSize(120, 100));
-    QCOMPARE(params->PreviewPicture().pixelColor(5, 5), QColor(0, 0, 0));
+    QCOMPARE(params->Preview().Picture().size(), QSize(120, 100));
+    QCOMPARE(params->Preview().Picture().pixelColor(5, 5), QColor(0, 0, 0));
     // A slider move cancels it and arms the timer with +100 ms.
-    const int before = params->PreviewInterval();
+    const int before = params->Preview().Interval();
     p.session.Parameters().SetSlot(1, 3);
-    params->RefreshPreviewAdd(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
-    QCOMPARE(params->PreviewInterval(), std::min(before + 100, 500));
-    QVERIFY(params->PreviewArmed());
+    params->Preview().RefreshAdd(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
+    QCOMPARE(params->Preview().Interval(), std::min(before + 100, 500));
+    QVERIFY(params->Preview().Armed());
 }
 
 void UiTest::PanelsKeepPicturesInsideOrCovering() {

@@ -1,0 +1,81 @@
+#include "ui/menus/edit_menu.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "document/document.h"
+#include "ui/file_commands.h"
+#include "ui/main_window.h"
+#include "ui/menus/menu_action.h"
+#include "ui/window_texts.h"
+
+namespace bv::ui {
+
+EditMenu::EditMenu(MainWindow& window, FileCommands& files)
+    : window_(window), menu_(new QMenu("&" + Text(text_row::kEditMenu), &window)) {
+    undoAction_ =
+        AddMenuAction(menu_, Text(text_row::kUndo), QKeySequence("Ctrl+Z"), [this] { Undo(); });
+    redoAction_ =
+        AddMenuAction(menu_, Text(text_row::kRedo), QKeySequence("Ctrl+Alt+Z"), [this] { Redo(); });
+    undoAction_->setObjectName("undoAction");
+    redoAction_->setObjectName("redoAction");
+    menu_->addSeparator();
+    AddMenuAction(menu_, Text(text_row::kCopy), QKeySequence("Ctrl+C"), [&files] { files.Copy(); });
+    AddMenuAction(menu_, Text(text_row::kPaste), QKeySequence("Ctrl+V"),
+                  [&files] { files.Paste(); });
+    AddMenuAction(menu_, Text(text_row::kUseDrawingAsSource), QKeySequence("F12"),
+                  [this] { Swap(); });
+    AddMenuAction(menu_, Text(text_row::kWallpaper), QKeySequence("Ctrl+W"),
+                  [&files] { files.Wallpaper(); });
+    menu_->addSeparator();
+    AddMenuAction(menu_, Text(text_row::kRotateRight), QKeySequence("R"),
+                  [this] { RotateRight(); });
+    AddMenuAction(menu_, Text(text_row::kRotateLeft), QKeySequence("L"), [this] { RotateLeft(); });
+    AddMenuAction(menu_, Text(text_row::kAutomaticContrast), QKeySequence("Ctrl+A"),
+                  [this] { AutomaticContrast(); });
+    AddMenuAction(menu_, Text(text_row::kInvertColours), QKeySequence("Ctrl+I"),
+                  [this] { InvertImages(); });
+    menu_->addSeparator();
+    AddMenuAction(menu_, Text(text_row::kDrawingParametersMenu), QKeySequence("F10"),
+                  [&window] { window.ShowParameters(); });
+}
+
+void EditMenu::HistoryCommandsChanged(bool undoEnabled, bool redoEnabled) {
+    undoAction_->setEnabled(undoEnabled);
+    redoAction_->setEnabled(redoEnabled);
+}
+
+void EditMenu::Run(const std::function<Status(Document&)>& command) {
+    if (window_.Busy()) return;
+    window_.Report(command(window_.Doc()));
+}
+
+void EditMenu::Undo() {
+    Run([](Document& doc) { return doc.undo(); });
+}
+
+void EditMenu::Redo() {
+    Run([](Document& doc) { return doc.redo(); });
+}
+
+void EditMenu::Swap() {
+    Run([](Document& doc) { return doc.Swap(); });
+}
+
+void EditMenu::RotateLeft() {
+    Run([](Document& doc) { return doc.RotateLeft(); });
+}
+
+void EditMenu::RotateRight() {
+    Run([](Document& doc) { return doc.RotateRight(); });
+}
+
+void EditMenu::AutomaticContrast() {
+    Run([](Document& doc) { return doc.AutomaticContrast(); });
+}
+
+void EditMenu::InvertImages() {
+    Run([](Document& doc) { return doc.InvertImages(); });
+}
+
+}  // namespace bv::ui

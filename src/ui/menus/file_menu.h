@@ -1,0 +1,25 @@
+#pragma once
+// The File menu: open, save and quit.
+
+class QAction;
+class QMenu;
+
+namespace bv::ui {
+
+class FileCommands;
+class MainWindow;
+
+class FileMenu {
+  public:
+    FileMenu(MainWindow& window, FileCommands& files);
+
+    QMenu* Menu() const { return menu_; }
+    // Its Ctrl+S belongs to the processing bar's save while a render runs.
+    QAction* SaveAction() const { return saveAction_; }
+
+  private:
+    QMenu* menu_;
+    QAction* saveAction_;
+};
+
+}  // namespace bv::ui

@@ -1,0 +1,34 @@
+#pragma once
+// The Help menu: the online help, the update check, the window styles and
+// the about box.
+
+#include <memory>
+
+class QMenu;
+
+namespace bv::ui {
+
+class AppearanceMenu;
+class MainWindow;
+
+class HelpMenu {
+  public:
+    explicit HelpMenu(MainWindow& window);
+    ~HelpMenu();
+
+    QMenu* Menu() const { return menu_; }
+    AppearanceMenu& Appearance() { return *appearance_; }
+
+    void ShowAbout();
+    // Asks, then opens the home page.
+    void AskOnlineHelp();
+    // Compares the site's version file with this version; silent: only a newer version is told.
+    void CheckForUpdate(bool silent);
+
+  private:
+    MainWindow& window_;
+    QMenu* menu_;
+    std::unique_ptr<AppearanceMenu> appearance_;
+};
+
+}  // namespace bv::ui

@@ -1,0 +1,46 @@
+#pragma once
+// The main window's tool bar: the icons of the file, edit, crop, parameters
+// and help commands, and the zoom tools (held-down zoom buttons, 100 % with
+// fit on a right click, the typed zoom).
+
+#include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "ui/tool_icons.h"
+
+class QAction;
+class QToolBar;
+class QToolButton;
+
+namespace bv::ui {
+
+class EditMenu;
+class FileCommands;
+class HelpMenu;
+class MainWindow;
+
+// The right clicks on the zoom-out and zoom-in icons.
+int RightClickZoomOut(int zoom);
+int RightClickZoomIn(int zoom);
+
+class MainToolBar {
+  public:
+    MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files, EditMenu& edit,
+                HelpMenu& help);
+
+    // The icons in the tint of the window style.
+    void RefreshIcons(int windowStyle);
+
+  private:
+    QAction* AddTool(ToolIcon icon, const QString& hint, std::function<void()> slot);
+    QToolButton* AddZoomTool(ToolIcon icon, const QString& hint, QToolButton* button);
+    void AddZoomTools(MainWindow& window);
+
+    QToolBar* bar_;
+    std::vector<std::pair<QAction*, ToolIcon>> actions_;
+    std::vector<std::pair<QToolButton*, ToolIcon>> buttons_;
+};
+
+}  // namespace bv::ui

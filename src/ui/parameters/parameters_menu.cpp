@@ -1,0 +1,87 @@
+#include "ui/parameters/parameters_menu.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QToolButton>
+#include <algorithm>
+
+#include "app/drawing_session.h"
+#include "document/parameter_file.h"
+#include "ui/window_texts.h"
+
+namespace bv::ui {
+
+namespace {
+constexpr int kLowestStopPercentage = 1;
+constexpr int kHighestStopPercentage = 100;
+constexpr const char* kParameterFilesFilter = "Brushvale parameter files (*.bvp)";
+}  // namespace
+
+int StopPercentageFromText(const QString& text) {
+    bool number = false;
+    const int value = text.trimmed().toInt(&number);
+    if (!number) return kHighestStopPercentage;
+    return std::clamp(value, kLowestStopPercentage, kHighestStopPercentage);
+}
+
+ParametersMenu::ParametersMenu(DrawingSession& drawing, QWidget* window,
+                               const StopPercentageQuestion& ask)
+    : QObject(window), drawing_(drawing), window_(window), ask_(ask) {
+    button_ = new QToolButton(window);
+    button_->setObjectName("parametersMenuButton");
+    button_->setText("Parameters");
+    button_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button_);
+    menu->addAction(Text(text_row::kLoadParameters), this, &ParametersMenu::Load);
+    menu->addAction(Text(text_row::kSaveParameters), this, &ParametersMenu::Save);
+    menu->addAction(Text(text_row::kResetParameters), this, &ParametersMenu::Reset);
+    // The stop percentage: a bare "%" at the end of the menu, also reached with the % key.
+    menu->addSeparator();
+    stopPercentageAction_ = menu->addAction("%", this, &ParametersMenu::AskStopPercentage);
+    stopPercentageAction_->setObjectName("stopPercentageAction");
+    stopPercentageAction_->setShortcut(QKeySequence("%"));
+    stopPercentageAction_->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(stopPercentageAction_);
+    button_->setMenu(menu);
+}
+
+void ParametersMenu::Load() {
+    const QString path = QFileDialog::getOpenFileName(window_, Text(text_row::kLoadParameters), {},
+                                                      kParameterFilesFilter);
+    if (path.isEmpty()) return;
+    ParameterLoadOptions options;
+    options.resultHasSourceSize = drawing_.ResultHasSourceSize();
+    Result<ParameterLoadReport> loaded =
+        LoadParameterFile(path.toStdString(), drawing_.Parameters(), options);
+    if (!loaded.ok()) return drawing_.Report(loaded.status());
+    Q_EMIT ParametersChanged();
+}
+
+void ParametersMenu::Save() {
+    const QString path = QFileDialog::getSaveFileName(
+        window_, Text(text_row::kSaveParameters),
+        QString::fromUtf8(kDefaultParameterFileName.data(), kDefaultParameterFileName.size()),
+        kParameterFilesFilter);
+    if (path.isEmpty()) return;
+    ParameterFileExtras extras;
+    extras.sourcePath = drawing_.Doc().SourcePath();
+    extras.resultFileName = drawing_.Doc().ResultFileName();
+    Result<std::string> saved =
+        SaveParameterFile(path.toStdString(), drawing_.Parameters(), extras);
+    if (!saved.ok()) drawing_.Report(saved.status());
+}
+
+void ParametersMenu::Reset() {
+    drawing_.CancelPreview();
+    drawing_.Parameters().ResetParameters(drawing_.ResultHasSourceSize());
+    Q_EMIT ParametersChanged();
+}
+
+void ParametersMenu::AskStopPercentage() {
+    const QString typed =
+        ask_("Maximum percentage of completion for current effect",
+             "Enter a value between 1 and 100", QString::number(drawing_.StopPercentage()));
+    drawing_.SetStopPercentage(StopPercentageFromText(typed));
+}
+
+}  // namespace bv::ui

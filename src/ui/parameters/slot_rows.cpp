@@ -1,0 +1,108 @@
+#include "ui/parameters/slot_rows.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSlider>
+#include <QToolButton>
+
+#include "app/style_controls.h"
+#include "styles/catalogue.h"
+#include "styles/drawing_parameters.h"
+#include "ui/window_texts.h"
+
+namespace bv::ui {
+
+namespace {
+
+constexpr int kLabelMinWidth = 170;
+constexpr int kSliderMinWidth = 200;
+constexpr int kValueMinWidth = 36;
+constexpr const char* kMaxText = "MAX";
+
+enum Column { kLabelColumn, kSliderColumn, kValueColumn, kMaxColumn, kDoubleColumn };
+
+}  // namespace
+
+SlotRows::SlotRows(QWidget* owner, QGridLayout* grid) : QObject(owner) {
+    static_assert(kSlotCount == 5);
+    for (int k = 0; k < kSlotCount; ++k) {
+        Row& r = rows_[static_cast<size_t>(k)];
+        r.label = new QLabel(owner);
+        r.label->setObjectName(QString("slot%1Label").arg(k + 1));
+        r.label->installEventFilter(this);  // a double-click resets the slot
+        r.label->setMinimumWidth(kLabelMinWidth);
+        r.slider = new QSlider(Qt::Horizontal, owner);
+        r.slider->setObjectName(QString("slot%1Slider").arg(k + 1));
+        r.slider->setTickPosition(QSlider::TicksBelow);
+        r.slider->setMinimumWidth(kSliderMinWidth);
+        r.value = new QLabel(owner);
+        r.value->setMinimumWidth(kValueMinWidth);
+        r.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        r.max = new QToolButton(owner);
+        r.max->setText(kMaxText);
+        r.doubled = new QCheckBox("X 2", owner);
+        grid->addWidget(r.label, k, kLabelColumn);
+        grid->addWidget(r.slider, k, kSliderColumn);
+        grid->addWidget(r.value, k, kValueColumn);
+        grid->addWidget(r.max, k, kMaxColumn);
+        grid->addWidget(r.doubled, k, kDoubleColumn);
+        Connect(r, k + 1);
+    }
+}
+
+void SlotRows::Connect(const Row& r, int slot) {
+    connect(r.slider, &QSlider::valueChanged, this, [this, slot](int v) {
+        if (!showing_) Q_EMIT SlotMoved(slot, v);
+    });
+    connect(r.slider, &QSlider::sliderReleased, this, &SlotRows::SliderReleased);
+    connect(r.max, &QToolButton::clicked, this, [this, slot] { Q_EMIT MaxAsked(slot); });
+    connect(r.doubled, &QCheckBox::toggled, this, [this, slot](bool on) {
+        if (!showing_) Q_EMIT DoubledToggled(slot, on);
+    });
+}
+
+void SlotRows::Show(const DrawingParameters& p) {
+    const bool wasShowing = showing_;
+    showing_ = true;
+    const StyleCode code = p.code();
+    const ExtraOptions extras = ExtraOptionsFor(code);
+    for (int k = 0; k < kSlotCount; ++k) {
+        Row& r = rows_[static_cast<size_t>(k)];
+        const int slot = k + 1;
+        const bool visible = SlotVisible(code, slot);
+        const SlotRange range = p.Range(slot);
+        r.slider->setRange(range.min, range.max);
+        r.slider->setTickInterval(SlotTickInterval(code, slot));
+        r.slider->setValue(p.Slot(slot));
+        r.label->setText(QString::fromStdString(SlotLabel(code, slot, Texts())));
+        const std::optional<int> max = MaxButtonValue(code, slot);
+        r.value->setText(max && p.Slot(slot) == *max ? kMaxText : QString::number(p.Slot(slot)));
+        r.label->setVisible(visible);
+        r.slider->setVisible(visible);
+        r.value->setVisible(visible);
+        r.max->setVisible(visible && max.has_value());
+        r.doubled->setVisible(extras.doubleSlot == slot);
+        r.doubled->setChecked(slot == 1 ? p.doubleSlot1 : p.doubleSlot2);
+    }
+    showing_ = wasShowing;
+}
+
+void SlotRows::Nudge(const QObject* watched, int step) {
+    for (Row& r : rows_)
+        if (watched == r.slider) r.slider->setValue(r.slider->value() + step);
+}
+
+bool SlotRows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int k = 0; k < kSlotCount; ++k)
+            if (watched == rows_[static_cast<size_t>(k)].label) {
+                Q_EMIT ResetAsked(k + 1);
+                return true;
+            }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace bv::ui

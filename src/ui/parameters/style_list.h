@@ -1,0 +1,35 @@
+#pragma once
+// The style drop-down of the parameters window: the catalogue's list in the
+// language in use, headings in bold, row 34 greyed while it cannot be chosen.
+
+#include <QObject>
+#include <optional>
+
+class QComboBox;
+
+namespace bv::ui {
+
+// The row the arrow keys move to from row, skipping headings and, unless
+// mergeAllowed, row 34; none past either end of the list.
+std::optional<int> SteppedStyleRow(int row, int direction, bool mergeAllowed);
+
+class StyleList : public QObject {
+    Q_OBJECT
+  public:
+    // Fills combo with the list.
+    explicit StyleList(QComboBox* combo);
+
+    // Row 34 can be chosen only while the result has the source's size.
+    void SetMergeRowEnabled(bool enabled);
+    void ShowRow(int row);
+    void HidePopup();
+
+  Q_SIGNALS:
+    // A row was chosen with the mouse or the keyboard in the list.
+    void RowChosen(int row);
+
+  private:
+    QComboBox* combo_;
+};
+
+}  // namespace bv::ui
