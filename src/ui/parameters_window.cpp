@@ -9,10 +9,9 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/style_controls.h"
+#include "styles/catalogue.h"
 #include "io/atomic_file.h"
 #include "kernels/vector_shapes.h"
-#include "styles/catalogue.h"
 #include "styles/drawing_parameters.h"
 #include "ui/parameters/finishing_options.h"
 #include "ui/parameters/preview_pane.h"
@@ -295,7 +294,7 @@ void ParametersWindow::hideEvent(QHideEvent* event) {
 
 void ParametersWindow::closeEvent(QCloseEvent* event) {
     const std::optional<StyleCode> previewed = preview_->RunningCode();
-    if (previewed && ClosingCancelsPreview(*previewed) && drawing_.PreviewRunning())
+    if (previewed && ClosingWindowCancelsPreview(*previewed) && drawing_.PreviewRunning())
         drawing_.CancelPreview();
     if (!closeNow_ && drawing_.Busy()) {
         // During a render a close only asks the render to stop; the window closes a little later.

@@ -37,7 +37,7 @@ Status BlackRowsRun(RunInputs& in) {
 const RunRegistry& Runs() {
     static const RunRegistry runs = [] {
         RunRegistry r;
-        RegisterNoFilterRuns(r);
+        r.Register(kNoEffectCode, RunOf(kNoEffectCode));
         r.Register(kRowCode, &BlackRowsRun);
         return r;
     }();

@@ -7,7 +7,6 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "app/style_controls.h"
 #include "styles/catalogue.h"
 #include "styles/drawing_parameters.h"
 #include "ui/window_texts.h"
@@ -74,7 +73,7 @@ void SlotRows::Show(const DrawingParameters& p) {
         const bool visible = SlotVisible(code, slot);
         const SlotRange range = p.Range(slot);
         r.slider->setRange(range.min, range.max);
-        r.slider->setTickInterval(SlotTickInterval(code, slot));
+        r.slider->setTickInterval(SlotTick(code, slot));
         r.slider->setValue(p.Slot(slot));
         r.label->setText(QString::fromStdString(SlotLabel(code, slot, Texts())));
         const std::optional<int> max = MaxButtonValue(code, slot);
