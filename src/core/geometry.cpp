@@ -288,7 +288,7 @@ Status RotateAboutCentre(const RasterImage& src, RasterImage& dst, int angle, Re
         TurnWithCheckpoints(in, dst, t, angle, ctx);
     } catch (const std::bad_alloc&) {
         ctx.RequestCancel();
-        ctx.ReportProgress(101, 100, 1, 1);
+        ctx.ReportFinished(1, 1);
         return Status::Error(kMemoryFailureMessage);
     }
     return Status::Ok();

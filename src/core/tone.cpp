@@ -9,6 +9,7 @@
 
 #include "core/arith.h"
 #include "core/parallel_rows.h"
+#include "core/row_driver.h"
 #include "core/tone_internal.h"
 
 namespace bv {
@@ -16,7 +17,6 @@ namespace bv {
 using tone_internal::CheckBgr24;
 using tone_internal::CheckRange;
 using tone_internal::Fail;
-using tone_internal::ForEachPixel;
 
 namespace {
 

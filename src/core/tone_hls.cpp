@@ -6,6 +6,7 @@
 
 #include "core/arith.h"
 #include "core/tone.h"
+#include "core/row_driver.h"
 #include "core/tone_internal.h"
 
 namespace bv {
@@ -13,7 +14,6 @@ namespace bv {
 using tone_internal::CheckBgr24;
 using tone_internal::CheckRange;
 using tone_internal::DivSmall;
-using tone_internal::ForEachPixel;
 
 namespace {
 

@@ -1,12 +1,11 @@
 #pragma once
-// Argument checks and the row drivers shared by the tone operations' source files.
+// Argument checks and the exact divider shared by the tone operations' source files.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "core/parallel_rows.h"
 #include "core/raster_image.h"
 #include "core/status.h"
 
@@ -26,17 +25,6 @@ inline Status CheckRange(std::string_view op, std::string_view name, long long v
     if (value >= lo && value <= hi) return Status::Ok();
     return Fail(op, std::string(name) + " must be within " + std::to_string(lo) + ".." +
                         std::to_string(hi) + ", got " + std::to_string(value));
-}
-
-// Calls fn(pixel) for every pixel of a Bgr24 image, rows spread over the cores.
-// fn gets a pointer to the blue byte and may rewrite the pixel's three bytes.
-template <typename PixelFn>
-void ForEachPixel(RasterImage& img, PixelFn&& fn) {
-    const int w = img.width();
-    ParallelRows(0, img.height(), w, [&](int y) {
-        uint8_t* p = img.row(y);
-        for (int x = 0; x < w; ++x, p += 3) fn(p);
-    });
 }
 
 // Exact n / d for 0 <= n <= kSmallDivMaxNumerator and 1 <= d <= kSmallDivMaxDivisor,

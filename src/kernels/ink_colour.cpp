@@ -14,7 +14,7 @@
 #include "core/tone.h"
 #include "kernels/ink.h"
 #include "kernels/ink_common.h"
-#include "kernels/ink_rows.h"
+#include "core/row_driver.h"
 
 namespace bv {
 

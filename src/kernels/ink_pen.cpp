@@ -12,7 +12,7 @@
 #include "kernels/block_contrast.h"
 #include "kernels/ink.h"
 #include "kernels/ink_common.h"
-#include "kernels/ink_rows.h"
+#include "core/row_driver.h"
 
 namespace bv {
 

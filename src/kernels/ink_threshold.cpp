@@ -11,7 +11,7 @@
 #include "core/parallel_rows.h"
 #include "kernels/ink.h"
 #include "kernels/ink_common.h"
-#include "kernels/ink_rows.h"
+#include "core/row_driver.h"
 
 namespace bv {
 
@@ -203,7 +203,7 @@ Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ct
     if (Status s = ink_detail::CheckBgr24(work, "InkSpeckleRemoval", "work"); !s) return s;
     if (Status s = ink_detail::CheckSlots(t, "InkSpeckleRemoval"); !s) return s;
     if (t.t5 == 0 || ctx.CancelRequested()) {
-        ctx.ReportProgress(101, 100, 2, 2);
+        ctx.ReportFinished(2, 2);
         return Status::Ok();
     }
     const int w = work.width(), h = work.height();
@@ -242,7 +242,7 @@ Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ct
                 changed += bandChanges;
             });
         if (!done) {
-            ctx.ReportProgress(101, 100, 2, 2);
+            ctx.ReportFinished(2, 2);
             return Status::Ok();
         }
         if (changed < kSpeckleMinChanges) break;
@@ -252,7 +252,7 @@ Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ct
         uint8_t* p = work.row(y);
         for (int x = 0; x < w; ++x, p += 3) p[0] = p[1] = p[2];
     }
-    ctx.ReportProgress(101, 100, 2, 2);
+    ctx.ReportFinished(2, 2);
     return Status::Ok();
 }
 

@@ -267,7 +267,7 @@ Status RenderNewPencilSketch(const RasterImage& src, RasterImage& dst,
         }
         if (!status.ok()) return status;
         if (ctx.CancelRequested()) {
-            ctx.ReportProgress(101, 100, 1, 1);
+            ctx.ReportFinished(1, 1);
             return Status::Ok();
         }
         if (random.RandomInt(1000) > 997) {
@@ -281,7 +281,7 @@ Status RenderNewPencilSketch(const RasterImage& src, RasterImage& dst,
             ctx.LetEventsRun();
         }
     }
-    ctx.ReportProgress(101, 100, 1, 1);
+    ctx.ReportFinished(1, 1);
     if (ctx.PreviewMode()) ctx.ShowInPreview(dst);
     return Status::Ok();
 }

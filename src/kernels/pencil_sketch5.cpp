@@ -288,7 +288,7 @@ Status RenderPencilSketch5(const RasterImage& src, RasterImage& dst, const Penci
     ScreenBlend(c, dst, slots[4]);
     if (!EdgeLinePass(c, dst, slots, {3, 8, 14}, ctx)) return Status::Ok();
     status = FinishSketch(dst, slots[4], ctx);
-    ctx.ReportProgress(101, 100, kPhases, kPhases);
+    ctx.ReportFinished(kPhases, kPhases);
     return status;
 }
 

@@ -224,7 +224,7 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
     while (size >= s[0] + 5) {
         ++n;
         if (ctx.CancelRequested()) {
-            ctx.ReportProgress(101, 100, 1, 1);
+            ctx.ReportFinished(1, 1);
             ctx.State().busy = false;
             return Status::Ok();
         }

@@ -73,7 +73,7 @@ Status ProcessHalfToneLines(RunInputs& in) {
             return s;
         in.result = std::move(drawing);
     } catch (const std::bad_alloc&) {
-        in.ctx.ReportProgress(101, 100, 3, 3);
+        in.ctx.ReportFinished(3, 3);
         in.ctx.LetEventsRun();
         return Status::Error(kMemoryFailureMessage);
     }

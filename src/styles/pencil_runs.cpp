@@ -79,7 +79,7 @@ Status ProcessPencilSketch(RunInputs& in) {
     try {
         return SketchTurned(in, **texture);
     } catch (const std::bad_alloc&) {
-        in.ctx.ReportProgress(101, 100, kSketchPhases, kSketchPhases);
+        in.ctx.ReportFinished(kSketchPhases, kSketchPhases);
         in.ctx.LetEventsRun();
         return Status::Error(kMemoryFailureMessage);
     }
