@@ -77,7 +77,7 @@ Status EngineSession::Render(const RenderRequest& request, RenderContext& ctx,
         run = RunStyle(runs, params.code(), inputs);
     }
     if (!run.ok()) {
-        ctx.ReportProgress(101, 100, 1, 1);
+        ctx.ReportFinished(1, 1);
         return run;
     }
     Finish(request, ctx);

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
 
-#include "core/parallel_rows.h"
+#include "core/row_driver.h"
 
 namespace bv {
 
@@ -18,71 +17,6 @@ constexpr double kVerticalGradientAngle = 3.14159;
 
 constexpr int kSharpenCentreWeight = 5;
 constexpr int kSharpenSaturation = 1024;  // 4 * 256: from here on the result is white
-
-// Rewrites rows [begin, end) of img in place, 1 <= begin, end <= h - 1:
-// rowFn(up, mid, down, out) gets the original rows y - 1, y and y + 1 and a copy of
-// the original row y as out, changes out, and out becomes row y. Rows are split into
-// one run per core; each run keeps the original of the row it last replaced, and the
-// rows next to a run that another run replaces are saved before the runs start. No
-// copy of the whole picture is needed.
-template <typename RowFn>
-void RewriteRowsInPlace(RasterImage& img, int begin, int end, RowFn rowFn) {
-    const int rows = end - begin;
-    if (rows <= 0) return;
-    const size_t rowBytes = static_cast<size_t>(img.width()) * img.bytesPerPixel();
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const bool parallel = static_cast<long long>(rows) * img.width() >= kParallelMinPixels;
-    const int runs = parallel ? std::min(cores, rows) : 1;
-    const int runRows = (rows + runs - 1) / runs;
-    auto copyRow = [&](int y) { return std::vector<uint8_t>(img.row(y), img.row(y) + rowBytes); };
-    std::vector<std::vector<uint8_t>> above(runs), below(runs);
-    for (int r = 0; r < runs; ++r) {
-        const int a = begin + r * runRows;
-        if (a >= end) break;
-        above[r] = copyRow(a - 1);
-        below[r] = copyRow(std::min(end, a + runRows));
-    }
-    ParallelRows(0, runs, static_cast<long long>(runRows) * img.width(), [&](int r) {
-        const int a = begin + r * runRows;
-        const int b = std::min(end, a + runRows);
-        if (a >= b) return;
-        std::vector<uint8_t> previous = std::move(above[r]);
-        std::vector<uint8_t> out(rowBytes);
-        for (int y = a; y < b; ++y) {
-            uint8_t* row = img.row(y);
-            const uint8_t* down = y + 1 == b ? below[r].data() : img.row(y + 1);
-            std::copy(row, row + rowBytes, out.begin());
-            rowFn(previous.data(), row, down, out.data());
-            std::copy(row, row + rowBytes, previous.begin());
-            std::copy(out.begin(), out.end(), row);
-        }
-    });
-}
-
-// Applies byteFn(up, mid, down, i) to every colour byte i of columns 1 .. w - 2 of the
-// interior rows; the border and Bgra32 alpha bytes keep their values. The loop runs
-// over all bytes of that span (so it vectorises) and puts alpha back afterwards.
-template <int kBpp, typename ByteFn>
-void RewriteInterior3x3(RasterImage& img, ByteFn byteFn) {
-    const int w = img.width();
-    const int h = img.height();
-    if (w < 3 || h < 3) return;
-    const int first = kBpp;
-    const int last = (w - 1) * kBpp;
-    RewriteRowsInPlace(
-        img, 1, h - 1,
-        [&](const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint8_t* out) {
-            for (int i = first; i < last; ++i) out[i] = byteFn(up, mid, down, i);
-            if constexpr (kBpp == 4)
-                for (int i = first + 3; i < last; i += 4) out[i] = mid[i];
-        });
-}
-
-template <int kBpp>
-int Sum3x3(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int i) {
-    return up[i - kBpp] + up[i] + up[i + kBpp] + mid[i - kBpp] + mid[i] + mid[i + kBpp] +
-           down[i - kBpp] + down[i] + down[i + kBpp];
-}
 
 template <int kBpp>
 void BoxBlurRows(RasterImage& img) {

@@ -123,7 +123,7 @@ void ProgressReporter::Interrupt() {
     const bool ok = AskInterrupt();
     if (ok) {
         state_.cancelRequested = true;
-        ReportProgress(101, 100, 1, 1);
+        ReportFinished(1, 1);
         if (view_ && !batchShown_) view_->InterruptConfirmed();
     } else {
         state_.cancelRequested = false;

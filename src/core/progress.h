@@ -40,6 +40,13 @@ class ProgressReporter {
 
     // The progress report of every long operation.
     void ReportProgress(int current, int total, int phase, int phaseCount);
+    // The report that ends a phase: a current past its total. Reported for the
+    // last phase it ends the display.
+    static constexpr int kFinishedCurrent = 101;
+    static constexpr int kFinishedTotal = 100;
+    void ReportFinished(int phase, int phaseCount) {
+        ReportProgress(kFinishedCurrent, kFinishedTotal, phase, phaseCount);
+    }
 
     // The interrupt command (menu entry, or the stop percentage reached): OK
     // stops the run and ends the display, Cancel puts the stop label back to 100.

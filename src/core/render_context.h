@@ -27,7 +27,7 @@ struct FinishingOptions {
 // The built-in pictures (paper textures, stroke tiles, brush sheets...). The
 // application loads them from the asset folder; tests may supply their own.
 class AssetProvider {
-public:
+  public:
     virtual ~AssetProvider() = default;
     // The picture of that name as a Bgr24 image (transparency composited on
     // white), or nullptr when it cannot be had.
@@ -37,7 +37,7 @@ public:
 };
 
 class RenderContext {
-public:
+  public:
     // A quiet context with its own state and generator: nothing is displayed.
     RenderContext();
     RenderContext(RenderState& state, PseudoRandom& random, ProgressReporter* reporter = nullptr);
@@ -52,7 +52,14 @@ public:
     void SetPreviewMode(bool preview) { previewMode_ = preview; }
 
     void ReportProgress(int current, int total, int phase, int phaseCount) {
+        if (onProgress_) onProgress_(current, total, phase, phaseCount);
         if (reporter_) reporter_->ReportProgress(current, total, phase, phaseCount);
+    }
+    // The report that ends a phase: a current past its total. Reported for the
+    // last phase it ends the progress display.
+    void ReportFinished(int phase, int phaseCount) {
+        ReportProgress(ProgressReporter::kFinishedCurrent, ProgressReporter::kFinishedTotal, phase,
+                       phaseCount);
     }
     bool CancelRequested() const { return state_->cancelRequested; }
     void RequestCancel() { state_->cancelRequested = true; }
@@ -72,6 +79,19 @@ public:
         LetEventsRun();
         ShowPartial(image);
         LetEventsRun();
+    }
+    // The drawing as it grows, by the usual rule: in preview mode ShowInPreview;
+    // outside it the picture is handed on only while the job is busy.
+    void ShowGrowing(const RasterImage& image) {
+        if (previewMode_)
+            ShowInPreview(image);
+        else if (state_->busy)
+            ShowPartial(image);
+    }
+    // Every ReportProgress call as the kernel made it, before the reporter's own
+    // filtering (the busy flag, suppression): for tests that state a cadence.
+    void SetProgressHook(std::function<void(int, int, int, int)> hook) {
+        onProgress_ = std::move(hook);
     }
     void SetEventHook(std::function<void()> hook) { onEvents_ = std::move(hook); }
     void SetPartialHook(std::function<void(const RasterImage&)> hook) {
@@ -93,7 +113,7 @@ public:
     void SetPaperTexture(const RasterImage* texture) { paperTexture_ = texture; }
     const RasterImage* PaperTexture() const { return paperTexture_; }
 
-private:
+  private:
     std::unique_ptr<RenderState> ownState_;
     std::unique_ptr<PseudoRandom> ownRandom_;
     RenderState* state_;
@@ -103,6 +123,7 @@ private:
     FinishingOptions finishing_;
     AssetProvider* assets_ = nullptr;
     const RasterImage* paperTexture_ = nullptr;
+    std::function<void(int, int, int, int)> onProgress_;
     std::function<void()> onEvents_;
     std::function<void(const RasterImage&)> onPartial_;
 };

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "core/arith.h"
+#include "core/exact_divide.h"
+#include "core/row_driver.h"
 #include "core/tone.h"
 #include "core/tone_internal.h"
 
@@ -12,8 +14,6 @@ namespace bv {
 
 using tone_internal::CheckBgr24;
 using tone_internal::CheckRange;
-using tone_internal::DivSmall;
-using tone_internal::ForEachPixel;
 
 namespace {
 

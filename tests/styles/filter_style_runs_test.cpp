@@ -85,8 +85,8 @@ TEST(FilterStyleRuns, RunsAreTheKernelChains) {
     ASSERT_TRUE(params.SelectCode(6));
     RenderContext ctx;
     RasterImage d, s;
-    ASSERT_TRUE(PreparePainting3(source, d, s, params.Slot(2), 1, 2, ctx).ok());
-    ASSERT_TRUE(RenderPainting3(d, s, {35, 30, 140}, mean, 2, 2, ctx).ok());
+    ASSERT_TRUE(PrepareMedianPainting(source, d, s, params.Slot(2), 1, 2, ctx).ok());
+    ASSERT_TRUE(RenderMedianPainting(d, s, {35, 30, 140}, mean, 2, 2, ctx).ok());
     EXPECT_TRUE(RunCode(6, source, result, params, &assets).result.SamePixels(s));
 
     ASSERT_TRUE(params.SelectCode(12));

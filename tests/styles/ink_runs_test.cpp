@@ -57,7 +57,7 @@ TEST(InkRuns, PenAndInk2EndsWithTheFinishingTail) {
     RasterImage result;
     ASSERT_TRUE(r.Run(21, source, result).ok());
     RasterImage work = source;
-    const InkSlots t{40, 160, 40, 0, 0};
+    const BlackInkSettings t{40, 160, 40, 0, 0};
     ASSERT_TRUE(AdaptiveInkThreshold(work, t, MeanColour(source), r.ctx).ok());
     ASSERT_TRUE(InkSpeckleRemoval(work, t, r.ctx).ok());
     RasterImage expected;

@@ -92,9 +92,9 @@ TEST(PencilRuns, Code24IsTheKernelOnASourceCopy) {
     RenderContext ctx;
     ctx.Random().SeedRandom(5);
     RasterImage out;
-    const PencilSlots slots = {50, 150, 25, 128, 200};
-    ASSERT_TRUE(RenderPencilSketch5(source, out, slots,
-                                    *test::CommittedAssets().Picture(kPencilTilesAsset), ctx)
+    const ToneHatchingSettings slots{50, 150, 25, 128, 200};
+    ASSERT_TRUE(RenderPencilToneHatching(source, out, slots,
+                                         *test::CommittedAssets().Picture(kPencilTilesAsset), ctx)
                     .ok());
     EXPECT_TRUE(run.result.SamePixels(out));
 }
