@@ -380,7 +380,7 @@ void MainWindow::BuildStatusPanel() {
     progress_ = new ProgressPanel(this);
     statusBar()->addWidget(progress_, 1);
     connect(progress_->Track(), &StopTrack::PercentageDragged, this,
-            [this](int p) { controller_.Session().Reporter().SetStopLabel(std::to_string(p)); });
+            [this](int p) { controller_.Session().Reporter().SetStopPercentage(p); });
 }
 
 void MainWindow::ConnectRender() {
@@ -557,7 +557,7 @@ void MainWindow::OnRenderFinished(const JobOutcome& outcome) {
         return;
     }
     // The parameters window comes back after a finished render and after an interruption.
-    if ((outcome.cancelled || outcome.finalize.reopenParametersWindow) && isVisible())
+    if ((outcome.cancelled || outcome.windows.reopenParametersWindow) && isVisible())
         parameters_->ShowNextToMain();
     if (!outcome.finalize.frame.ok()) Report(outcome.finalize.frame);
     if (!outcome.finalize.text.ok()) Report(outcome.finalize.text);

@@ -821,7 +821,7 @@ void ParametersWindow::AskStopPercentage() {
         QString::number(track->Percentage()));
     const int percentage = StopPercentageFromText(typed);
     track->SetPercentage(percentage);
-    main_.Controller().Session().Reporter().SetStopLabel(std::to_string(percentage));
+    main_.Controller().Session().Reporter().SetStopPercentage(percentage);
 }
 
 bool ParametersWindow::SvgSaveShown() const {

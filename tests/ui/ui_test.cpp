@@ -142,20 +142,20 @@ void UiTest::UndoAndRedoFollowTheHistory() {
 
 void UiTest::StopPercentageAsksAndCancelContinues() {
     Program p;
-    p.session.Reporter().SetStopLabel("40");
+    p.session.Reporter().SetStopPercentage(40);
     p.window.Progress()->Track()->SetPercentage(40);
     p.interruptAnswer = false;
     QVERIFY(!p.DrawAndWait(kGatedCode));
     QCOMPARE(p.questions, 1);
     QVERIFY(AllRowsBlack(p.document.ResultImage()));  // the render went on to its end
-    QCOMPARE(p.session.Reporter().StopLabel(), std::string("100"));
+    QCOMPARE(p.session.Reporter().StopPercentage(), 100);
     QCOMPARE(p.window.Progress()->Track()->Percentage(), 100);
     QVERIFY(!p.window.Progress()->Displaying());
 }
 
 void UiTest::StopPercentageAsksAndOkKeepsThePartialDrawing() {
     Program p;
-    p.session.Reporter().SetStopLabel("40");
+    p.session.Reporter().SetStopPercentage(40);
     p.interruptAnswer = true;
     QVERIFY(p.DrawAndWait(kGatedCode));
     QCOMPARE(p.questions, 1);
