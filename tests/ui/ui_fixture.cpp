@@ -71,8 +71,10 @@ bool AllRowsBlack(const RasterImage& img) {
 
 Program::Program(const RunRegistry& runs)
     : controller(session, runs), window(document, controller) {
-    document.Start(Picture(120, 100, RgbColour(200, 180, 160)),
-                   Picture(120, 100, RgbColour(10, 20, 30)));
+    const Status started = document.Start(Picture(120, 100, RgbColour(200, 180, 160)),
+                                          Picture(120, 100, RgbColour(10, 20, 30)));
+    // Every test of the windows starts from these pictures.
+    if (!started.ok()) qFatal("The test pictures cannot be shown: %s", started.message().c_str());
     window.Ask().inform = [this](const QString& text) { informed << text; };
     window.Ask().confirm = [this](const QString&, const QString& text) {
         confirmed << text;

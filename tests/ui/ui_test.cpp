@@ -212,7 +212,7 @@ void UiTest::SaveProposesNamesAndAsksBeforeOverwriting() {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    p.document.ReplaceResult(Picture(40, 30, RgbColour(250, 0, 0)));
+    QVERIFY(p.document.ReplaceResult(Picture(40, 30, RgbColour(250, 0, 0))).ok());
     p.confirmAnswer = false;
     p.window.Files().Save();
     QCOMPARE(p.confirmed.size(), 1);
