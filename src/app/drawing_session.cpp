@@ -188,7 +188,7 @@ void DrawingSession::RemoveBusyConditions(const void* owner) {
 }
 
 void DrawingSession::SetStopPercentage(int percentage) {
-    engine_.Reporter().SetStopLabel(std::to_string(percentage));
+    engine_.Reporter().SetStopPercentage(percentage);
     Notify([percentage](SessionListener& l) { l.StopPercentageChanged(percentage); });
 }
 

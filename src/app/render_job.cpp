@@ -55,8 +55,9 @@ int ClampPreviewOrigin(int origin, int sourceSize, int regionSide) {
     return std::clamp(origin, 0, std::max(0, sourceSize - regionSide));
 }
 
-// Forwards the progress display to the callbacks and stops the render at
-// its reports while a question is pending.
+// Turns the reporter's events into the callbacks: the progress display, the
+// question whether to stop, and what the windows do after the answer. The
+// render stops at its reports while a question is pending.
 class RenderJob::ReporterView : public ProgressView {
   public:
     explicit ReporterView(RenderJob& job) : job_(job) {}
@@ -71,11 +72,12 @@ class RenderJob::ReporterView : public ProgressView {
     void ProgressEnded() override {
         if (job_.callbacks_.progressEnded) job_.callbacks_.progressEnded();
     }
-    bool ConfirmInterrupt() override { return job_.AskInterruptFromWorker(); }
-    void InterruptConfirmed() override {
-        if (job_.callbacks_.interruptConfirmed) job_.callbacks_.interruptConfirmed();
+    bool DecideStop() override { return job_.AskInterruptFromWorker(); }
+    void StopAccepted() override {
+        if (job_.callbacks_.interruptConfirmed && !job_.renderForBatch_)
+            job_.callbacks_.interruptConfirmed();
     }
-    void InterruptDeclined() override {
+    void StopDeclined() override {
         if (job_.callbacks_.interruptDeclined) job_.callbacks_.interruptDeclined();
     }
 
@@ -229,6 +231,7 @@ void RenderJob::RunRender(uint64_t id, RenderSnapshot& snapshot) {
     JobOutcome outcome;
     outcome.kind = JobKind::Render;
     outcome.id = id;
+    renderForBatch_ = snapshot.batchWindowShown;
     try {
         RenderContext ctx(state, session_.Random(), &session_.Reporter());
         ctx.SetAssets(&session_.Assets());
@@ -240,7 +243,10 @@ void RenderJob::RunRender(uint64_t id, RenderSnapshot& snapshot) {
             session_.Render(RenderRequest{snapshot.source, result, snapshot.params, snapshot.frames,
                                           snapshot.text, snapshot.batchWindowShown},
                             ctx, runs_);
-        if (outcome.status.ok()) outcome.finalize = session_.LastOutcome();
+        if (outcome.status.ok()) {
+            outcome.finalize = session_.LastOutcome();
+            outcome.windows = session_.LastWindowRequests();
+        }
         outcome.cancelled = state.cancelRequested;
         outcome.picture = std::move(result);
     } catch (const std::bad_alloc&) {

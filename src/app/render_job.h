@@ -74,6 +74,7 @@ struct JobOutcome {
     RasterImage picture;
     bool cancelled = false;  // interrupted render or abandoned preview
     FinalizeOutcome finalize;
+    WindowRequests windows;
 };
 
 // Called on the worker thread.
@@ -86,7 +87,10 @@ struct RenderJobCallbacks {
     // Ask "Do you really wish to stop the process?" and call AnswerInterrupt.
     // Without it the answer is OK.
     std::function<void()> interruptQuestion;
+    // OK stopped the render: the drawing-parameters window comes back (not
+    // called while the batch window is shown).
     std::function<void()> interruptConfirmed;
+    // Cancel let the render go on: the stop label reads 100 again.
     std::function<void()> interruptDeclined;
 };
 
@@ -159,6 +163,7 @@ class RenderJob {
     bool questionOpen_ = false;
     std::optional<bool> answer_;
     int64_t lastPartialMs_ = 0;
+    bool renderForBatch_ = false;  // the running render's batchWindowShown (worker thread only)
     std::thread worker_;
 };
 

@@ -20,10 +20,7 @@ uint32_t ClockMilliseconds() {
 }  // namespace
 
 EngineSession::EngineSession(std::string assetFolder)
-    : assets_(std::move(assetFolder)), random_(ClockMilliseconds()) {
-    // The brushstrokes frame paints with the random stroke painter.
-    RegisterRandomStrokes(&FrameRandomStrokes);
-}
+    : assets_(std::move(assetFolder)), random_(ClockMilliseconds()) {}
 
 Status EngineSession::LoadCustomBrush(const std::string& path) {
     Result<RasterImage> picture =
@@ -56,6 +53,7 @@ Status EngineSession::Render(const RasterImage& source, RasterImage& result) {
 Status EngineSession::Render(const RenderRequest& request, RenderContext& ctx,
                              const RunRegistry& runs) {
     lastOutcome_ = FinalizeOutcome{};
+    lastWindowRequests_ = WindowRequests{};
     DrawingParameters& params = request.params;
     // The styles with a minimum and a maximum brush size draw with the
     // minimum lowered to the maximum, and the sliders show it.
@@ -111,12 +109,17 @@ void EngineSession::Finish(const RenderRequest& request, RenderContext& ctx) {
     in.sourceHeight = request.source.height();
     in.frames = request.frames;
     in.customFrame = customFrame_.chosen();
-    in.batchWindowShown = request.batchWindowShown;
+    // The brushstrokes frame paints with the random stroke painter.
+    in.randomStrokes = &FrameRandomStrokes;
     if (request.params.finishing.addText)
         in.text = TextOverlayStep(request.text, request.params.finishing.addFrame,
                                   request.source.width(), request.source.height());
+    std::optional<FinishingWindowSteps> steps;
+    if (finishingWindows_) in.events = &steps.emplace(*finishingWindows_);
     state_.busy = true;  // the run has ended; the finishing is still part of the render
     lastOutcome_ = Finalize(request.result, in, ctx);
+    lastWindowRequests_ = RequestsAfterFinishing(lastOutcome_, request.batchWindowShown,
+                                                 request.parametersWindowMinimised);
 }
 
 Status EngineSession::Edit(RasterImage& img, const EditOp& op) {

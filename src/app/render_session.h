@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/asset_store.h"
+#include "app/finishing_windows.h"
 #include "app/source_edits.h"
 #include "core/progress.h"
 #include "core/pseudo_random.h"
@@ -32,6 +33,8 @@ struct RenderRequest {
     const FrameSettings& frames;
     const TextSettings& text;
     bool batchWindowShown = false;
+    // The drawing-parameters window is minimised to its thumbnail.
+    bool parametersWindowMinimised = false;
 };
 
 class EngineSession {
@@ -78,8 +81,12 @@ class EngineSession {
     // Gives a run the user's brushes and, when keepShapes, the store for the
     // shapes of a geometric render (previews keep none).
     void SupplyStyleInputs(RunInputs& inputs, bool keepShapes);
-    // What the finishing of the last render asks of the windows.
+    // How the finishing of the last render went, and what it asks of the windows.
     const FinalizeOutcome& LastOutcome() const { return lastOutcome_; }
+    const WindowRequests& LastWindowRequests() const { return lastWindowRequests_; }
+    // The windows that show the finishing's steps (null: none); they must
+    // outlive the renders.
+    void SetFinishingWindows(FinishingWindows* windows) { finishingWindows_ = windows; }
     // One picture edit, reporting to this session.
     Status Edit(RasterImage& img, const EditOp& op);
 
@@ -95,6 +102,8 @@ class EngineSession {
     CustomFramePicture customFrame_;
     TextSettings text_;
     FinalizeOutcome lastOutcome_;
+    WindowRequests lastWindowRequests_;
+    FinishingWindows* finishingWindows_ = nullptr;
     std::optional<RasterImage> customBrush_;
     std::optional<RasterImage> reliefBrush_;
     VectorShapes shapes_;

@@ -1,32 +1,18 @@
 #include "core/progress.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 
 namespace bv {
 
-int ParseLabelNumber(const std::string& text) {
-    int value = 0;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || first == last) return 0;
-    return value;
-}
-
-void ProgressReporter::SetStopLabel(const std::string& text) {
+void ProgressReporter::SetStopPercentage(int percent) {
     std::lock_guard lock(mutex_);
-    stopLabel_ = text;
-}
-
-std::string ProgressReporter::StopLabel() const {
-    std::lock_guard lock(mutex_);
-    return stopLabel_;
+    stopPercentage_ = percent;
 }
 
 int ProgressReporter::StopPercentage() const {
-    return ParseLabelNumber(StopLabel());
+    std::lock_guard lock(mutex_);
+    return stopPercentage_;
 }
 
 bool ProgressReporter::Displaying() const {
@@ -39,9 +25,9 @@ int ProgressReporter::BarPosition() const {
     return barPosition_;
 }
 
-std::string ProgressReporter::PercentLabel() const {
+int ProgressReporter::ShownPercent() const {
     std::lock_guard lock(mutex_);
-    return percentLabel_;
+    return shownPercent_;
 }
 
 void ProgressReporter::WaitWhileQuestionOpen() {
@@ -51,7 +37,7 @@ void ProgressReporter::WaitWhileQuestionOpen() {
 
 void ProgressReporter::ReportProgress(int current, int total, int phase, int phaseCount) {
     if (!state_.busy || phaseCount == 0 || state_.progressSuppressed) return;
-    // A render waits while the interrupt question is open, as the single-threaded program did.
+    // A render waits while the stop question is open, as the single-threaded program did.
     WaitWhileQuestionOpen();
 
     const bool start = current == 0 && phase == 1;
@@ -80,55 +66,49 @@ void ProgressReporter::ReportProgress(int current, int total, int phase, int pha
     {
         std::lock_guard lock(mutex_);
         barPosition_ = position;
-        percentLabel_ = std::to_string(position) + "%";
+        shownPercent_ = position;
     }
     if (view_) view_->ProgressPosition(position);
     if (current < total) StopCheck();
 }
 
 void ProgressReporter::StopCheck() {
-    auto labelNumber = [this] {
-        const std::string label = PercentLabel();
-        return ParseLabelNumber(label.substr(0, label.empty() ? 0 : label.size() - 1));
-    };
-    if (labelNumber() < StopPercentage() || state_.cancelRequested) return;
-    // The stop step: a label reading exactly "100%" never stops a render.
-    if (PercentLabel() == "100%") return;
-    if (labelNumber() >= StopPercentage()) {
-        state_.cancelRequested = true;
-        Interrupt();
-    }
+    const int shown = ShownPercent();
+    if (shown < StopPercentage() || state_.cancelRequested) return;
+    // A run showing 100 % is never stopped by the stop percentage.
+    if (shown == 100) return;
+    state_.cancelRequested = true;
+    Interrupt();
 }
 
-bool ProgressReporter::AskInterrupt() {
-    if (batchOrScriptShown_) return true;
+bool ProgressReporter::AskStop() {
+    if (unattended_) return true;
     {
         std::lock_guard lock(mutex_);
         questionOpen_ = true;
     }
-    const bool ok = view_ ? view_->ConfirmInterrupt() : true;
+    const bool stop = view_ ? view_->DecideStop() : true;
     {
         std::lock_guard lock(mutex_);
         questionOpen_ = false;
     }
     questionClosed_.notify_all();
-    return ok;
+    return stop;
 }
 
 void ProgressReporter::EscapeInterrupt() {
-    if (AskInterrupt()) state_.cancelRequested = true;
+    if (AskStop()) state_.cancelRequested = true;
 }
 
 void ProgressReporter::Interrupt() {
-    const bool ok = AskInterrupt();
-    if (ok) {
+    if (AskStop()) {
         state_.cancelRequested = true;
         ReportFinished(1, 1);
-        if (view_ && !batchShown_) view_->InterruptConfirmed();
+        if (view_) view_->StopAccepted();
     } else {
         state_.cancelRequested = false;
-        SetStopLabel("100");
-        if (view_) view_->InterruptDeclined();
+        SetStopPercentage(kDefaultStopPercentage);
+        if (view_) view_->StopDeclined();
     }
 }
 

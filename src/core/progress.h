@@ -1,36 +1,38 @@
 #pragma once
-// Progress display logic without a GUI: bar position, percentage label, the
-// stop percentage and the interrupt command. A view (the main window, or the
-// command line's progress bar) is told what to show.
+// Progress without a display: the bar position, the percentage shown, the stop
+// percentage and the stop command. Whoever shows the progress (the program's
+// windows, the command line's bar) is told what happened through a
+// ProgressView and decides how it looks.
 
 #include <condition_variable>
 #include <mutex>
-#include <string>
 
 #include "core/render_state.h"
 
 namespace bv {
 
-// What the display shows; every call may come from the worker thread.
+// The events of a run's progress; every call may come from the worker thread.
 class ProgressView {
   public:
     virtual ~ProgressView() = default;
-    // The display starts: hide file information, show the bar at 0, the processing bar.
+    // The run's progress starts at 0.
     virtual void ProgressStarted() {}
     virtual void ProgressPosition(int /*percent*/) {}
-    // The display ends: bar hidden, main menu and stop marker back.
+    // The run's progress ends.
     virtual void ProgressEnded() {}
-    // Asks "Do you really wish to stop the process?"; true for OK.
-    virtual bool ConfirmInterrupt() { return true; }
-    // After OK: show the drawing-parameters window again (unless a batch runs).
-    virtual void InterruptConfirmed() {}
-    // After Cancel: the stop label reads "100" again and the marker goes to the far right.
-    virtual void InterruptDeclined() {}
+    // Whether the run is to stop, asked when the stop percentage is reached or
+    // a stop was requested; true stops it. The run waits for the answer.
+    virtual bool DecideStop() { return true; }
+    // The run stops at the answer's request.
+    virtual void StopAccepted() {}
+    // The run goes on after the stop command; the stop percentage is back at its default.
+    virtual void StopDeclined() {}
 };
 
 class ProgressReporter {
   public:
-    static constexpr const char* kInitialPercentLabel = "100%";
+    // What the percentage shows before any run.
+    static constexpr int kInitialShownPercent = 100;
     static constexpr int kDefaultStopPercentage = 100;
 
     explicit ProgressReporter(RenderState& state, ProgressView* view = nullptr)
@@ -48,29 +50,29 @@ class ProgressReporter {
         ReportProgress(kFinishedCurrent, kFinishedTotal, phase, phaseCount);
     }
 
-    // The interrupt command (menu entry, or the stop percentage reached): OK
-    // stops the run and ends the display, Cancel puts the stop label back to 100.
+    // The stop command (asked for, or the stop percentage reached): a stop
+    // ends the run and its progress, going on puts the stop percentage back
+    // to its default.
     void Interrupt();
-    // The Esc key: the same question; OK only stops the run, Cancel changes nothing.
+    // The stop asked for with the Esc key: a stop only ends the run, going on changes nothing.
     void EscapeInterrupt();
 
-    // The stop label's text; a text that is not a number counts as 0.
-    void SetStopLabel(const std::string& text);
-    std::string StopLabel() const;
+    // The run stops (after DecideStop) once the percentage shown reaches this.
+    void SetStopPercentage(int percent);
     int StopPercentage() const;
 
-    // While the batch or script window is shown the interrupt is answered OK without asking.
-    void SetBatchOrScriptShown(bool shown) { batchOrScriptShown_ = shown; }
-    void SetBatchShown(bool shown) { batchShown_ = shown; }
+    // An unattended run (a batch or a script) stops without asking.
+    void SetUnattended(bool unattended) { unattended_ = unattended; }
 
     bool Displaying() const;
     int BarPosition() const;
-    std::string PercentLabel() const;
+    // The percentage shown with the bar: the last position reported.
+    int ShownPercent() const;
 
   private:
     void StopCheck();
-    // Asks "Do you really wish to stop the process?" unless a batch or script runs.
-    bool AskInterrupt();
+    // DecideStop, unless the run is unattended.
+    bool AskStop();
     void WaitWhileQuestionOpen();
 
     RenderState& state_;
@@ -80,13 +82,9 @@ class ProgressReporter {
     bool questionOpen_ = false;
     bool displaying_ = false;
     int barPosition_ = 0;
-    std::string percentLabel_ = kInitialPercentLabel;
-    std::string stopLabel_ = "100";
-    bool batchOrScriptShown_ = false;
-    bool batchShown_ = false;
+    int shownPercent_ = kInitialShownPercent;
+    int stopPercentage_ = kDefaultStopPercentage;
+    bool unattended_ = false;
 };
-
-// Reads a decimal integer the way the program reads label texts: anything else is 0.
-int ParseLabelNumber(const std::string& text);
 
 }  // namespace bv

@@ -1,5 +1,6 @@
 #pragma once
-// Errors travel as values, never as exceptions across layers.
+// Errors travel as values, never as exceptions across layers. Neither type
+// may be dropped unread: a failure is handled, passed on, or reported.
 
 #include <optional>
 #include <string>
@@ -7,8 +8,8 @@
 
 namespace bv {
 
-class Status {
-public:
+class [[nodiscard]] Status {
+  public:
     Status() = default;
     static Status Ok() { return Status(); }
     static Status Error(std::string message) { return Status(std::move(message)); }
@@ -20,15 +21,15 @@ public:
         return message_ ? *message_ : kEmpty;
     }
 
-private:
+  private:
     explicit Status(std::string message) : message_(std::move(message)) {}
     std::optional<std::string> message_;
 };
 
 // A value or the message saying why there is none.
 template <typename T>
-class Result {
-public:
+class [[nodiscard]] Result {
+  public:
     Result(T value) : value_(std::move(value)) {}
     Result(Status status) : status_(std::move(status)) {}
 
@@ -43,7 +44,7 @@ public:
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
 
-private:
+  private:
     std::optional<T> value_;
     Status status_;
 };

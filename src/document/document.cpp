@@ -223,8 +223,10 @@ Status Document::TurnBoth(int angle) {
     try {
         if (Status s = QuarterTurn(source_, angle); !s.ok()) return s;
         if (Status s = QuarterTurn(result_, angle); !s.ok()) {
-            // Keep the pair consistent: the source turns back.
-            QuarterTurn(source_, angle == kQuarterRight ? kQuarterLeft : kQuarterRight);
+            // Keep the pair consistent: the source turns back. Should that fail
+            // too, the pair no longer matches, and that is what to tell.
+            const int back = angle == kQuarterRight ? kQuarterLeft : kQuarterRight;
+            if (Status undo = QuarterTurn(source_, back); !undo.ok()) return undo;
             return s;
         }
     } catch (const std::bad_alloc&) {

@@ -10,28 +10,29 @@ namespace {
 
 // The tidying of an interrupted render: no frame and no text, the result
 // keeps whatever the kernel had drawn when it stopped.
-void FinalizeInterrupted(const FinalizeInputs& in, RenderContext& ctx, FinishingView& view,
+void FinalizeInterrupted(const FinalizeInputs& in, RenderContext& ctx, FinishingEvents& events,
                          FinalizeOutcome& out) {
     out.interrupted = true;
-    view.ShowNormalCursor();
+    events.RunInterrupted();
     out.naturalWidth = in.sourceWidth;
     out.naturalHeight = in.sourceHeight;
-    // Ends the progress display (the main menu comes back) while Busy still holds.
+    // Ends the progress while Busy still holds.
     ctx.ReportProgress(100, 100, 1, 1);
-    view.CentreImages();
+    events.ResultReplaced();
     ctx.State().busy = false;
 }
 
 void FrameAndCut(RasterImage& result, const FinalizeInputs& in, RenderContext& ctx,
-                 FinishingView& view, FinalizeOutcome& out) {
+                 FinishingEvents& events, FinalizeOutcome& out) {
     FrameJob job{in.sourceWidth, in.sourceHeight, ctx.Finishing().addFrame,
                  in.frames,      in.customFrame,  in.randomStrokes,
-                 &view};
+                 &events};
     out.frame = FrameStep(result, job, ctx);
     if (!out.frame.ok() && job.addFrame) {
         // The frame could not be drawn: the result still gets the source's size.
+        // When even that fails (no memory for it) its reason is the one to tell.
         job.addFrame = false;
-        FrameStep(result, job, ctx);
+        if (Status cut = FrameStep(result, job, ctx); !cut.ok()) out.frame = cut;
     }
 }
 
@@ -45,26 +46,23 @@ TextStep TextOverlayStep(TextSettings settings, bool addFrame, int sourceWidth, 
 }
 
 FinalizeOutcome Finalize(RasterImage& result, const FinalizeInputs& in, RenderContext& ctx) {
-    FinishingView quiet;
-    FinishingView& view = in.view ? *in.view : quiet;
+    FinishingEvents quiet;
+    FinishingEvents& events = in.events ? *in.events : quiet;
     FinalizeOutcome out;
-    view.LowerStayOnTopWindows();
-    view.StopPercentageTimerOff();
+    events.FinishingStarted();
     if (ctx.CancelRequested()) {
-        FinalizeInterrupted(in, ctx, view, out);
-        view.RestoreStayOnTopWindows();
+        FinalizeInterrupted(in, ctx, events, out);
+        events.FinishingEnded();
         return out;
     }
 
-    FrameAndCut(result, in, ctx, view, out);
+    FrameAndCut(result, in, ctx, events, out);
     out.naturalWidth = result.width();
     out.naturalHeight = result.height();
     ctx.State().busy = false;
-    out.reopenParametersWindow = !in.batchWindowShown;
-    view.CentreImages();
+    events.ResultReplaced();
     if (ctx.Finishing().addText && in.text) out.text = in.text(result);
-    view.RestoreStayOnTopWindows();
-    out.minimiseParametersWindow = in.parametersWindowMinimised;
+    events.FinishingEnded();
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Finalize: the last step of every render. It brings the result to the
 // source's size plus the frame margin and draws the frame, writes the text
-// overlay when asked, and ends the render's interface state. An interrupted
+// overlay when asked, and ends the render's busy state. An interrupted
 // render only gets the tidying: the partial drawing stays, unframed.
 
 #include <functional>
@@ -28,22 +28,15 @@ struct FinalizeInputs {
     int sourceHeight = 0;
     FrameSettings frames;
     const RasterImage* customFrame = nullptr;  // chosen custom frame; null: the built-in one
-    RandomStrokesFn randomStrokes = RegisteredRandomStrokes();
+    RandomStrokesFn randomStrokes = nullptr;
     // Runs when the add-text option is set; empty writes no text.
     TextStep text;
-    bool batchWindowShown = false;
-    // The drawing-parameters window is minimised to its thumbnail.
-    bool parametersWindowMinimised = false;
-    FinishingView* view = nullptr;
+    FinishingEvents* events = nullptr;
 };
 
-// What the window side does next.
+// How the finishing went.
 struct FinalizeOutcome {
     bool interrupted = false;
-    // Show the drawing-parameters window again once the program is idle.
-    bool reopenParametersWindow = false;
-    // Minimise the drawing-parameters window to its thumbnail again.
-    bool minimiseParametersWindow = false;
     // The result's natural size.
     int naturalWidth = 0;
     int naturalHeight = 0;

@@ -3,7 +3,6 @@
 #include "finishing/frames.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 
 #include "core/arith.h"
@@ -14,8 +13,6 @@
 namespace bv {
 
 namespace {
-
-std::atomic<RandomStrokesFn> registeredStrokes{nullptr};
 
 // The inner shadow is 10 pixels deep and darkens by 8 per pixel towards the edge.
 constexpr int kShadowDepth = 10;
@@ -57,14 +54,6 @@ void DrawOutline(Canvas& canvas, int x0, int y0, int x1, int y1) {
     canvas.LineTo(x1, y1);
     canvas.LineTo(x0, y1);
     canvas.LineTo(x0, y0);
-}
-
-void RegisterRandomStrokes(RandomStrokesFn fn) {
-    registeredStrokes = fn;
-}
-
-RandomStrokesFn RegisteredRandomStrokes() {
-    return registeredStrokes.load();
 }
 
 void InnerShadow(RasterImage& image, int x0, int y0, int x1, int y1) {

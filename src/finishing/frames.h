@@ -16,34 +16,35 @@
 
 namespace bv {
 
-// The window-side steps of the finishing stages: cursors, the stay-on-top
-// windows, centring and zoom, the busy indicator. Called on the thread that
-// runs the finishing; the defaults do nothing.
-class FinishingView {
+// The long steps of the finishing, which report no progress while they run.
+enum class FinishingStep { FramePicture, BrushBorder };
+
+// What the finishing tells whoever shows the render, as neutral events; the
+// application decides what they look like. Called on the thread that runs the
+// finishing; the defaults do nothing.
+class FinishingEvents {
   public:
-    virtual ~FinishingView() = default;
-    virtual void LowerStayOnTopWindows() {}
-    virtual void RestoreStayOnTopWindows() {}
-    virtual void StopPercentageTimerOff() {}
-    virtual void ShowNormalCursor() {}
-    virtual void ShowHourglass() {}
-    virtual void CentreImages() {}
-    // After a frame picture was fitted: zoom 100 %, both images centred.
+    virtual ~FinishingEvents() = default;
+    // Finalize starts and ends.
+    virtual void FinishingStarted() {}
+    virtual void FinishingEnded() {}
+    // Finalize found the run interrupted: only the tidying follows.
+    virtual void RunInterrupted() {}
+    virtual void LongStepStarted(FinishingStep /*step*/) {}
+    virtual void LongStepEnded(FinishingStep /*step*/) {}
+    // The result has its new size (or its final one), as last shown.
+    virtual void ResultReplaced() {}
+    // A frame picture was fitted around the result.
     virtual void FramePictureFitted() {}
-    // The busy indicator and the translucent veil over the result panel while
-    // the brushstroke border is painted.
-    virtual void BrushBorderPainting(bool shown) { (void)shown; }
 };
 
 // The brushstroke painter of the brushstrokes frame: paints dst (filled with
 // the fill colour on entry) with random strokes taken from src. The slots are
-// minSize, maxSize, strokes, edgeStrength, precision.
+// minSize, maxSize, strokes, edgeStrength, precision. The application passes
+// the brushstroke style's painter; without one the frame is not available.
 using StrokeSlots = std::array<int, 5>;
 using RandomStrokesFn = Status (*)(const RasterImage& src, RasterImage& dst,
                                    const StrokeSlots& slots, RenderContext& ctx);
-// The painter the brushstroke style registers; null until it does.
-void RegisterRandomStrokes(RandomStrokesFn fn);
-RandomStrokesFn RegisteredRandomStrokes();
 inline constexpr const char* kBrushstrokesUnavailableMessage =
     "The brushstrokes frame is not available yet.";
 
@@ -128,7 +129,7 @@ int StrokeStripDepth(int margin);
 // The brushstrokes frame on the margin canvas r: top, bottom, left and right
 // strips in that order, with Busy and ProgressSuppressed set meanwhile.
 Status BrushBorder(RasterImage& r, int margin, Colour fill, RandomStrokesFn strokes,
-                   RenderContext& ctx, FinishingView* view = nullptr);
+                   RenderContext& ctx, FinishingEvents* events = nullptr);
 
 // The custom frame picture in use: one the user chose, or the built-in one.
 // Copies share the loaded picture.
@@ -159,8 +160,8 @@ struct FrameJob {
     bool addFrame = false;
     FrameSettings settings;
     const RasterImage* customFrame = nullptr;  // chosen custom frame; null: the built-in one
-    RandomStrokesFn randomStrokes = RegisteredRandomStrokes();
-    FinishingView* view = nullptr;
+    RandomStrokesFn randomStrokes = nullptr;
+    FinishingEvents* events = nullptr;
 };
 
 // Replaces result (Bgr24) by the framed picture: the centre block of the

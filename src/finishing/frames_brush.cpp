@@ -92,20 +92,19 @@ Status PaintStrokeStrip(RasterImage& r, StrokeStripSide side, int d, Colour fill
 }
 
 Status BrushBorder(RasterImage& r, int margin, Colour fill, RandomStrokesFn strokes,
-                   RenderContext& ctx, FinishingView* view) {
+                   RenderContext& ctx, FinishingEvents* events) {
     if (!strokes) return Status::Error(kBrushstrokesUnavailableMessage);
-    FinishingView quiet;
-    FinishingView& v = view ? *view : quiet;
+    FinishingEvents quiet;
+    FinishingEvents& e = events ? *events : quiet;
     RenderState& state = ctx.State();
     // The painter reports no progress meanwhile. Busy and the suppression go
     // back to what they were, so that a render stays busy until it is finalised.
     const bool wasBusy = state.busy;
     const bool wasSuppressed = state.progressSuppressed;
-    v.CentreImages();
-    v.BrushBorderPainting(true);
+    e.ResultReplaced();
+    e.LongStepStarted(FinishingStep::BrushBorder);
     state.progressSuppressed = true;
     state.busy = true;
-    v.ShowHourglass();
 
     const int d = StrokeStripDepth(margin);
     Status status;
@@ -113,13 +112,11 @@ Status BrushBorder(RasterImage& r, int margin, Colour fill, RandomStrokesFn stro
                                  StrokeStripSide::Left, StrokeStripSide::Right}) {
         status = PaintStrokeStrip(r, side, d, fill, strokes, ctx);
         if (!status.ok()) break;
-        v.ShowHourglass();
     }
     ctx.ShowPartial(r);
     state.busy = wasBusy;
     state.progressSuppressed = wasSuppressed;
-    v.ShowNormalCursor();
-    v.BrushBorderPainting(false);
+    e.LongStepEnded(FinishingStep::BrushBorder);
     return status;
 }
 

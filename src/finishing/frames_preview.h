@@ -21,7 +21,7 @@ struct FramePreviewInputs {
     const FrameSettings& settings;
     const RasterImage& source;
     const RasterImage* customFrame = nullptr;  // chosen custom frame; null: the built-in one
-    RandomStrokesFn randomStrokes = RegisteredRandomStrokes();
+    RandomStrokesFn randomStrokes = nullptr;   // null: the strips are not painted
     // True once the frames window is being closed: the brushstrokes preview stops.
     std::function<bool()> closing;
 };
@@ -29,9 +29,9 @@ struct FramePreviewInputs {
 // The 200 x 200 preview of the settings' frame kind. A frame picture, the
 // custom frame or the checkerboard that cannot be read gives an error. The
 // brushstrokes preview paints its top and left strips only when the
-// brushstroke painter is registered; without it, it shows the fill bands and
-// the source as for a wide margin. ShowPartial and LetEventsRun are called
-// where the window repaints and lets events run.
+// brushstroke painter is given; without it, it shows the fill bands and
+// the source as for a wide margin. The growing preview is handed to
+// ShowPartial, and LetEventsRun is called between its steps.
 Result<RasterImage> PaintFramePreview(const FramePreviewInputs& in, RenderContext& ctx);
 
 }  // namespace bv

@@ -150,20 +150,20 @@ Result<FrameNeeds> GatherNeeds(const RasterImage& result, const FrameJob& job,
 }
 
 Status DrawFrameKind(RasterImage& c, const FrameJob& job, const FrameNeeds& needs,
-                     RenderContext& ctx, FinishingView& view) {
+                     RenderContext& ctx, FinishingEvents& events) {
     const FrameSettings& s = job.settings;
     switch (s.kind) {
         case kBrushstrokesFrame:
-            return BrushBorder(c, s.margin, s.fillColour, job.randomStrokes, ctx, &view);
+            return BrushBorder(c, s.margin, s.fillColour, job.randomStrokes, ctx, &events);
         case kRealisticFrame:
         case kColouredFrame: {
-            view.ShowHourglass();
+            events.LongStepStarted(FinishingStep::FramePicture);
             const FrameTint tint = s.kind == kColouredFrame
                                        ? FrameTint{s.redTint, s.greenTint, s.blueTint}
                                        : FrameTint{};
             Status st = FitFramePicture(c, *needs.picture, tint);
-            view.ShowNormalCursor();
-            if (st.ok()) view.FramePictureFitted();
+            events.LongStepEnded(FinishingStep::FramePicture);
+            if (st.ok()) events.FramePictureFitted();
             return st;
         }
         case kTriptychFrame:
@@ -178,8 +178,8 @@ Status DrawFrameKind(RasterImage& c, const FrameJob& job, const FrameNeeds& need
 Status FrameStepChecked(RasterImage& result, const FrameJob& job, RenderContext& ctx) {
     Result<FrameNeeds> needs = GatherNeeds(result, job, ctx);
     if (!needs.ok()) return needs.status();
-    FinishingView quiet;
-    FinishingView& view = job.view ? *job.view : quiet;
+    FinishingEvents quiet;
+    FinishingEvents& events = job.events ? *job.events : quiet;
     const FrameSettings& s = job.settings;
     const bool framed = job.addFrame;
     const int a = !framed || s.kind == kTriptychFrame ? 0 : s.margin;
@@ -205,7 +205,7 @@ Status FrameStepChecked(RasterImage& result, const FrameJob& job, RenderContext&
     ctx.LetEventsRun();
     if (framed && HasShadows(s.kind)) ShadowEdges(c);
     if (framed)
-        if (Status st = DrawFrameKind(c, job, *needs, ctx, view); !st.ok()) return st;
+        if (Status st = DrawFrameKind(c, job, *needs, ctx, events); !st.ok()) return st;
     result = std::move(c);
     return Status::Ok();
 }

@@ -203,7 +203,7 @@ void MainWindow::RenderFinished(const JobOutcome& outcome) {
         return;
     }
     // The parameters window comes back after a finished render and after an interruption.
-    if ((outcome.cancelled || outcome.finalize.reopenParametersWindow) && isVisible())
+    if ((outcome.cancelled || outcome.windows.reopenParametersWindow) && isVisible())
         Q_EMIT ToolWindowAsked(ToolWindow::DrawingParameters);
     if (!outcome.finalize.frame.ok()) Report(outcome.finalize.frame);
     if (!outcome.finalize.text.ok()) Report(outcome.finalize.text);

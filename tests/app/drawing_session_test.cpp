@@ -227,7 +227,7 @@ TEST_F(DrawingSessionTest, ListenerLeavingWhileAnotherIsToldIsSkipped) {
 
 TEST_F(DrawingSessionTest, StopPercentageReachesTheReporterAndTheListeners) {
     drawing.SetStopPercentage(40);
-    EXPECT_EQ(engine.Reporter().StopLabel(), "40");
+    EXPECT_EQ(engine.Reporter().StopPercentage(), 40);
     EXPECT_EQ(drawing.StopPercentage(), 40);
     EXPECT_EQ(recorder.stopPercentage, 40);
 }

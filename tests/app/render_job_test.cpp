@@ -140,7 +140,7 @@ TEST_F(RenderJobTest, NoEffectRenderCompletesWithTheSourceAndClearsBusy) {
     EXPECT_TRUE(out.status.ok()) << out.status.message();
     EXPECT_FALSE(out.cancelled);
     EXPECT_TRUE(out.picture.SamePixels(source));
-    EXPECT_TRUE(out.finalize.reopenParametersWindow);
+    EXPECT_TRUE(out.windows.reopenParametersWindow);
     EXPECT_FALSE(session.State().busy);
 }
 
@@ -192,7 +192,7 @@ TEST_F(RenderJobTest, StopPercentageQuestionBlocksUntilAnswered) {
         gRowsPainted = 0;
         Recorder local;
         RenderJob job(session, local.Callbacks(), TestRuns());
-        session.Reporter().SetStopLabel("40");
+        session.Reporter().SetStopPercentage(40);
         ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
         ASSERT_TRUE(local.WaitFor([&] { return local.questions == 1; }));
         EXPECT_TRUE(job.QuestionOpen());
@@ -206,9 +206,9 @@ TEST_F(RenderJobTest, StopPercentageQuestionBlocksUntilAnswered) {
         EXPECT_EQ(gRowsPainted.load(), c.rowsPainted);
         EXPECT_EQ(local.declined, c.ok ? 0 : 1);
         EXPECT_EQ(local.confirmed, c.ok ? 1 : 0);
-        // After Cancel the stop label reads 100 again; after OK it keeps 40.
-        EXPECT_EQ(session.Reporter().StopLabel(), c.ok ? "40" : "100");
-        session.Reporter().SetStopLabel("100");
+        // After Cancel the stop percentage is 100 again; after OK it keeps 40.
+        EXPECT_EQ(session.Reporter().StopPercentage(), c.ok ? 40 : 100);
+        session.Reporter().SetStopPercentage(100);
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(RenderJobTest, ClosingWhileTheQuestionIsOpenDoesNotHang) {
     {
         RenderJob job(session, rec.Callbacks(), TestRuns());
         gRowsAllowed = kRows;
-        session.Reporter().SetStopLabel("40");
+        session.Reporter().SetStopPercentage(40);
         ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
         ASSERT_TRUE(rec.WaitFor([&] { return rec.questions == 1; }));
     }

@@ -13,14 +13,13 @@ namespace {
 
 using test::RandomPicture;
 
-// The window side, as a list of the steps it was asked to do.
-class RecordingView : public FinishingView, public ProgressView {
+// The events of the finishing and the progress, in the order they came.
+class RecordingView : public FinishingEvents, public ProgressView {
   public:
-    void LowerStayOnTopWindows() override { steps.push_back("lower"); }
-    void RestoreStayOnTopWindows() override { steps.push_back("restore"); }
-    void StopPercentageTimerOff() override { steps.push_back("timer off"); }
-    void ShowNormalCursor() override { steps.push_back("cursor"); }
-    void CentreImages() override { steps.push_back("centre"); }
+    void FinishingStarted() override { steps.push_back("started"); }
+    void FinishingEnded() override { steps.push_back("ended"); }
+    void RunInterrupted() override { steps.push_back("interrupted"); }
+    void ResultReplaced() override { steps.push_back("result replaced"); }
     void ProgressEnded() override { steps.push_back("progress ended"); }
     std::vector<std::string> steps;
 };
@@ -43,7 +42,7 @@ struct Render {
         in.frames.kind = kSimpleFrame;
         in.frames.margin = 10;
         in.frames.fillColour = RgbColour(1, 2, 3);
-        in.view = &view;
+        in.events = &view;
         in.randomStrokes = nullptr;
         in.text = [this](RasterImage& result) {
             textCalls.push_back(std::to_string(result.width()) + "x" +
@@ -68,11 +67,9 @@ TEST(Finalize, WithEveryOptionOffTheResultIsTheSourceSizedCentre) {
     EXPECT_EQ(out.naturalWidth, 30);
     EXPECT_EQ(out.naturalHeight, 20);
     EXPECT_TRUE(out.frame.ok());
-    EXPECT_TRUE(out.reopenParametersWindow);
     EXPECT_FALSE(render.state.busy);
     EXPECT_TRUE(render.textCalls.empty());
-    EXPECT_EQ(render.view.steps,
-              (std::vector<std::string>{"lower", "timer off", "centre", "restore"}));
+    EXPECT_EQ(render.view.steps, (std::vector<std::string>{"started", "result replaced", "ended"}));
 }
 
 TEST(Finalize, AnInterruptedRenderIsOnlyTidiedUp) {
@@ -92,9 +89,9 @@ TEST(Finalize, AnInterruptedRenderIsOnlyTidiedUp) {
     EXPECT_FALSE(render.state.busy);
     EXPECT_EQ(out.naturalWidth, 30);
     EXPECT_EQ(out.naturalHeight, 20);
-    EXPECT_FALSE(out.reopenParametersWindow);
-    EXPECT_EQ(render.view.steps, (std::vector<std::string>{"lower", "timer off", "cursor",
-                                                           "progress ended", "centre", "restore"}));
+    EXPECT_EQ(render.view.steps,
+              (std::vector<std::string>{"started", "interrupted", "progress ended",
+                                        "result replaced", "ended"}));
 }
 
 TEST(Finalize, TextIsWrittenOnTheFramedResult) {
@@ -116,22 +113,6 @@ TEST(Finalize, TextIsWrittenOnTheFramedResult) {
     EXPECT_EQ(out.text.message(), "no usable font");
     EXPECT_EQ(result.width(), 30);
     EXPECT_FALSE(failing.state.busy);
-}
-
-TEST(Finalize, WindowRequestsFollowTheBatchAndThumbnailState) {
-    struct Case {
-        bool batchShown, minimised;
-    };
-    for (const Case& c :
-         {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
-        Render render(8, 6);
-        render.in.batchWindowShown = c.batchShown;
-        render.in.parametersWindowMinimised = c.minimised;
-        RasterImage result = RandomPicture(8, 6, 5);
-        const FinalizeOutcome out = Finalize(result, render.in, render.ctx);
-        EXPECT_EQ(out.reopenParametersWindow, !c.batchShown);
-        EXPECT_EQ(out.minimiseParametersWindow, c.minimised);
-    }
 }
 
 TEST(Finalize, AFrameThatCannotBeDrawnLeavesTheSourceSizedResultAndSaysWhy) {

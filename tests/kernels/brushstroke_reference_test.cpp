@@ -64,13 +64,14 @@ void ReferenceOrientedPainter(const RasterImage& in, RasterImage& canvas, int S,
     std::vector<RasterImage> stamp;
     for (int j = 0; j < 10; ++j) {
         RasterImage s(S, S);
-        ResampleBilinear(brush, s);
-        if (j == 0)
-            QuarterTurn(s, -90);
-        else if (j == 5)
-            QuarterTurn(s, 90);
-        else
-            RotateAboutCentre(s, s, 18 * j, ctx);
+        ASSERT_TRUE(ResampleBilinear(brush, s).ok());
+        if (j == 0) {
+            ASSERT_TRUE(QuarterTurn(s, -90).ok());
+        } else if (j == 5) {
+            ASSERT_TRUE(QuarterTurn(s, 90).ok());
+        } else {
+            ASSERT_TRUE(RotateAboutCentre(s, s, 18 * j, ctx).ok());
+        }
         stamp.push_back(s);
     }
     int ink = 0;
@@ -191,7 +192,7 @@ void ReferenceRandomStrokes(const RasterImage& source, RasterImage& out, int m, 
                             int p, Colour canvasColour, bool underpaint, bool doubleStart,
                             const RasterImage* custom, RenderContext& ctx) {
     RasterImage in = source;
-    LocalContrast(in, 10, MeanColour(in), &ctx);
+    ASSERT_TRUE(LocalContrast(in, 10, MeanColour(in), &ctx).ok());
     PseudoRandom& rnd = ctx.Random();
     rnd.SeedRandom(1969);
     const int W = in.width(), H = in.height();
@@ -251,8 +252,8 @@ void ReferenceRandomStrokes(const RasterImage& source, RasterImage& out, int m, 
             underpaint = false;
             const RasterImage brush =
                 custom ? *custom : *BrushSheetCell(BrushSheet(), rnd.RandomInt(38));
-            ResampleBilinear(brush, K);
-            RotateAboutCentre(K, Q, rnd.RandomInt(360), ctx);
+            ASSERT_TRUE(ResampleBilinear(brush, K).ok());
+            ASSERT_TRUE(RotateAboutCentre(K, Q, rnd.RandomInt(360), ctx).ok());
             Canvas(K).CopyRect({0, 0, size - 1, size - 1}, Q, {0, 0, Q.width(), Q.height()});
             keep(Q, K.width(), K.height());
         }

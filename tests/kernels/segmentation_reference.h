@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/arith.h"
 #include "core/canvas.h"
 #include "core/pseudo_random.h"
@@ -227,7 +229,7 @@ inline void RegionGrowing(const RasterImage& in, RasterImage& out, bool watercol
                              RgbColour(Clamp255(R(o) - v), Clamp255(G(o) - v), Clamp255(B(o) - v)));
             }
         }
-    AdjustSaturation(out, (t5 - 50) * 2, ctx);
+    ASSERT_TRUE(AdjustSaturation(out, (t5 - 50) * 2, ctx).ok());
 }
 
 // Code 17 with slots t1, t2, t5, t3, t4 (slot order).
@@ -272,7 +274,7 @@ inline void Cartoonify(const RasterImage& in, RasterImage& out, int t1, int t2, 
         run.Events();
         if (run.cancelled) return;
     }
-    AdjustBrightness(out, (t5 - 50) * 2);
+    ASSERT_TRUE(AdjustBrightness(out, (t5 - 50) * 2).ok());
     RasterImage P = in;
     for (int y = 1; y <= H - 2; ++y)
         for (int x = 1; x <= W - 2; ++x) {
@@ -310,8 +312,8 @@ inline void Cartoonify(const RasterImage& in, RasterImage& out, int t1, int t2, 
                 out.SetPixel(
                     x, y, RgbColour(std::min(R(s), 254), std::min(G(s), 254), std::min(B(s), 254)));
             }
-    BlockContrastPass(out, 50, ctx);
-    AdjustSaturation(out, ((t4 - 127) * 100) / 127, ctx);
+    ASSERT_TRUE(BlockContrastPass(out, 50, ctx).ok());
+    ASSERT_TRUE(AdjustSaturation(out, ((t4 - 127) * 100) / 127, ctx).ok());
 }
 
 // Code 29.
@@ -361,8 +363,8 @@ inline void Abstract(const RasterImage& in, RasterImage& out, int maxRadius, int
                 RgbColour(Clamp255(p[0] / layers + t3 - 127), Clamp255(p[1] / layers + t3 - 127),
                           Clamp255(p[2] / layers + t3 - 127)));
         }
-    LocalContrast(out, t4 / 2, mean, &ctx);
-    AdjustSaturation(out, (t5 - 50) * 2, ctx);
+    ASSERT_TRUE(LocalContrast(out, t4 / 2, mean, &ctx).ok());
+    ASSERT_TRUE(AdjustSaturation(out, (t5 - 50) * 2, ctx).ok());
 }
 
 }  // namespace bv::reference

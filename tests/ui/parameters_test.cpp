@@ -259,7 +259,7 @@ void ParametersTest::StopPercentageEntry() {
                      QString::number(previous));
         QCOMPARE(p.window.Progress()->Track()->Percentage(), c.percentage);
         QCOMPARE(p.session.Reporter().StopPercentage(), c.percentage);
-        QCOMPARE(p.session.Reporter().StopLabel(), std::to_string(c.percentage));
+        QCOMPARE(p.window.Progress()->Track()->StopLabel()->text(), QString::number(c.percentage));
         previous = c.percentage;
     }
     QCOMPARE(StopPercentageFromText("100"), 100);

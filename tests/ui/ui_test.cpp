@@ -143,20 +143,20 @@ void UiTest::UndoAndRedoFollowTheHistory() {
 
 void UiTest::StopPercentageAsksAndCancelContinues() {
     Program p;
-    p.session.Reporter().SetStopLabel("40");
+    p.session.Reporter().SetStopPercentage(40);
     p.window.Progress()->Track()->SetPercentage(40);
     p.interruptAnswer = false;
     QVERIFY(!p.DrawAndWait(kGatedCode));
     QCOMPARE(p.questions, 1);
     QVERIFY(AllRowsBlack(p.document.ResultImage()));  // the render went on to its end
-    QCOMPARE(p.session.Reporter().StopLabel(), std::string("100"));
+    QCOMPARE(p.session.Reporter().StopPercentage(), 100);
     QCOMPARE(p.window.Progress()->Track()->Percentage(), 100);
     QVERIFY(!p.window.Progress()->Displaying());
 }
 
 void UiTest::StopPercentageAsksAndOkKeepsThePartialDrawing() {
     Program p;
-    p.session.Reporter().SetStopLabel("40");
+    p.session.Reporter().SetStopPercentage(40);
     p.interruptAnswer = true;
     QVERIFY(p.DrawAndWait(kGatedCode));
     QCOMPARE(p.questions, 1);
@@ -213,7 +213,7 @@ void UiTest::SaveProposesNamesAndAsksBeforeOverwriting() {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    p.document.ReplaceResult(Picture(40, 30, RgbColour(250, 0, 0)));
+    QVERIFY(p.document.ReplaceResult(Picture(40, 30, RgbColour(250, 0, 0))).ok());
     p.confirmAnswer = false;
     p.window.Files().Save();
     QCOMPARE(p.confirmed.size(), 1);
