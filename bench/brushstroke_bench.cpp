@@ -46,14 +46,14 @@ BrushstrokeSettings Settings(std::array<int, 5> slots, const RasterImage& source
     return s;
 }
 
-void BM_Painting1(benchmark::State& state) {
+void BM_WatercolourWalk(benchmark::State& state) {
     const RasterImage source =
         bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const BrushstrokeSettings s = Settings({90, 110, 25, 140, 50}, source);
     for (auto _ : state) {
         RenderContext ctx;
         RasterImage out;
-        benchmark::DoNotOptimize(RenderPainting1(source, out, s, ctx));
+        benchmark::DoNotOptimize(RenderWatercolourWalk(source, out, s, ctx));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
@@ -89,7 +89,10 @@ void BM_ExpressivePainting(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
-BENCHMARK(BM_Painting1)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WatercolourWalk)
+    ->Apply(bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_RandomStrokes)
     ->Apply(bench::AddBenchSizes)
     ->Unit(benchmark::kMillisecond)

@@ -70,8 +70,8 @@ struct BrushstrokeSettings {
 
 // Code 4: out (resized to in's size) becomes the watercolour painting of in.
 // Runs from the generator's current state when slot 2 is at most 10.
-Status RenderPainting1(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& settings,
-                       RenderContext& ctx);
+Status RenderWatercolourWalk(const RasterImage& in, RasterImage& out,
+                             const BrushstrokeSettings& settings, RenderContext& ctx);
 
 // Code 20: in is given local contrast; canvas (in's size, usually a copy of
 // the source) is painted over with two layers of oriented strokes.

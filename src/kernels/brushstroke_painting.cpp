@@ -129,7 +129,7 @@ inline void WalkStep(RasterImage& out, WalkState& w, PseudoRandom& rnd, int t1, 
 }
 
 // The T5 + 1 passes of W * H + 1 steps; false when cancelled.
-bool WatercolourWalk(RasterImage& out, const Slots& t, bool retouchOpen, RenderContext& ctx) {
+bool WalkPasses(RasterImage& out, const Slots& t, bool retouchOpen, RenderContext& ctx) {
     const int width = out.width(), height = out.height();
     const bool walkable = width >= 3 && height >= 3;  // a walk needs a pixel with 8 neighbours
     const int64_t steps = static_cast<int64_t>(width) * height;
@@ -227,8 +227,8 @@ Status BrushedEdgeLayer(const RasterImage& in, RasterImage& layer, const Brushst
 
 constexpr int kEdgeLayerMinimum = 10;  // slot 2 above this lays the brushed edges
 
-Status Painting1(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& s,
-                 RenderContext& ctx) {
+Status PaintWatercolourWalk(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& s,
+                            RenderContext& ctx) {
     const Slots t = SlotsOf(s);
     ctx.ReportProgress(0, 100, 1, 4);
     RasterImage layer(in.width(), in.height());
@@ -236,7 +236,7 @@ Status Painting1(const RasterImage& in, RasterImage& out, const BrushstrokeSetti
     if (t.t2 > kEdgeLayerMinimum)
         if (Status st = BrushedEdgeLayer(in, layer, s, ctx); !st) return st;
     out = in;
-    if (!WatercolourWalk(out, t, s.retouchWindowOpen, ctx)) {
+    if (!WalkPasses(out, t, s.retouchWindowOpen, ctx)) {
         ctx.ReportProgress(101, 100, 4, 4);
         return Status::Ok();
     }
@@ -252,15 +252,15 @@ Status Painting1(const RasterImage& in, RasterImage& out, const BrushstrokeSetti
 
 }  // namespace
 
-Status RenderPainting1(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& settings,
-                       RenderContext& ctx) {
+Status RenderWatercolourWalk(const RasterImage& in, RasterImage& out,
+                             const BrushstrokeSettings& settings, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The watercolour painting works on 24-bit pictures.");
     if (!settings.watercolour) return Status::Error("The watercolour paper texture is missing.");
     if (!settings.brushSheet && !settings.customBrush && settings.slots[1] > kEdgeLayerMinimum)
         return Status::Error("The brush sheet is missing.");
     try {
-        return Painting1(in, out, settings, ctx);
+        return PaintWatercolourWalk(in, out, settings, ctx);
     } catch (const std::bad_alloc&) {
         ctx.ReportProgress(101, 100, 4, 4);
         ctx.LetEventsRun();

@@ -1,13 +1,13 @@
 #pragma once
 // Three brushstroke painting kernels that paint strokes or blobs of colour
 // onto a canvas:
-//  - RenderPainting2 (code 5): a quick underpainting with a large soft brush on
+//  - RenderGradientStrokes (code 5): a quick underpainting with a large soft brush on
 //    a half-size canvas, then 501 passes of gradient-following strokes; from
 //    pass 15 on a stroke stays only if it brings its box closer to the photo.
-//  - RenderPainting9 (code 27): watercolour blobs grown from seed points until
+//  - RenderWatercolourBlobs (code 27): watercolour blobs grown from seed points until
 //    the photo's colour changes too much, grained with the watercolour paper
 //    and blended softly into the canvas; an edge sketch is multiplied in.
-//  - RenderPainting10 (code 28): strokes of a relief brush laid along the
+//  - RenderReliefBrushStrokes (code 28): strokes of a relief brush laid along the
 //    gradient over some 1 800 levels of decreasing size; dabs that disagree
 //    with the photo lose opacity and cut the stroke short.
 // All three seed the generator themselves, so a picture and its parameters
@@ -29,9 +29,9 @@ inline constexpr const char* kPaintBrushSim2Asset = "brushes3d/paint_brush_sim2.
 inline constexpr const char* kPaintBrushSim3Asset = "brushes3d/paint_brush_sim3.png";
 inline constexpr const char* kPaintBrush3DAsset = "brushes3d/paint_brush_3d.png";
 
-inline constexpr uint32_t kPainting2Seed = 1969;
-inline constexpr uint32_t kPainting9Seed = 1969;
-inline constexpr uint32_t kPainting10Seed = 69006;
+inline constexpr uint32_t kGradientStrokesSeed = 1969;
+inline constexpr uint32_t kWatercolourBlobsSeed = 1969;
+inline constexpr uint32_t kReliefBrushSeed = 69006;
 
 // The gradient field of code 5: per pixel a magnitude (0..255) and an angle
 // in radians, row-major. The border cells stay 0; cells of magnitude 0 take a
@@ -53,25 +53,25 @@ GradientField ComputeGradientField(const RasterImage& in, RenderContext& ctx);
 // Code 5. Slots in the order T1, T2, T5, T3, T4. `out` takes in's size and is
 // overwritten. The brushes come from ctx.AssetWithAlpha; an error (and out
 // untouched) when one is missing.
-Status RenderPainting2(const RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
-                       int t4, RenderContext& ctx);
+Status RenderGradientStrokes(const RasterImage& in, RasterImage& out, int t1, int t2, int t5,
+                             int t3, int t4, RenderContext& ctx);
 
 // Code 27. `canvas` (in's size) is painted over in place; it is whitened
 // first unless `paintOver`. Needs the watercolour paper of ctx's assets.
-Status RenderPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5, int t3,
-                       int t4, bool paintOver, RenderContext& ctx);
+Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5,
+                              int t3, int t4, bool paintOver, RenderContext& ctx);
 
 // Code 28. `in` gets its saturation changed; `out` takes in's size and is
 // overwritten. `brush` is the relief brush (alpha decides the dab shape, red
 // darkens the paint); `enlarge` is the "X 2" box beside slot 1, tripling the
 // strokes.
-Status RenderPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
-                        bool enlarge, const RasterImage& brush, RenderContext& ctx);
+Status RenderReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
+                                int t4, bool enlarge, const RasterImage& brush, RenderContext& ctx);
 
 // The preview and retouch variant of code 28: "X 2" doubles the strokes, and
 // a stroke's start point is not held inside the picture.
-Status RenderPainting10Interactive(RasterImage& in, RasterImage& out, int t1, int t2, int t5,
-                                   int t3, int t4, bool enlarge, const RasterImage& brush,
-                                   RenderContext& ctx);
+Status RenderReliefBrushStrokesInteractive(RasterImage& in, RasterImage& out, int t1, int t2,
+                                           int t5, int t3, int t4, bool enlarge,
+                                           const RasterImage& brush, RenderContext& ctx);
 
 }  // namespace bv

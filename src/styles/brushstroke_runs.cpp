@@ -44,7 +44,7 @@ Status ProcessPainting(RunInputs& in) {
     in.result = in.source;
     const RasterImage work = in.source;
     RasterImage out(work.width(), work.height());
-    if (Status st = RenderPainting1(work, out, *s, in.ctx); !st) return st;
+    if (Status st = RenderWatercolourWalk(work, out, *s, in.ctx); !st) return st;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
 }

@@ -29,8 +29,8 @@ Status ProcessPainting2(RunInputs& in) {
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out = work;
     const DrawingParameters& p = in.params;
-    if (Status painted = RenderPainting2(work, out, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
-                                         p.Slot(5), in.ctx);
+    if (Status painted = RenderGradientStrokes(work, out, p.Slot(1), p.Slot(2), p.Slot(3),
+                                               p.Slot(4), p.Slot(5), in.ctx);
         !painted)
         return painted;
     FinishingTail(out, in.result, in.ctx);
@@ -39,7 +39,7 @@ Status ProcessPainting2(RunInputs& in) {
 
 // The canvas of code 27: the current result drawn at (0, 0) over the source,
 // so that the source shows where the result does not reach.
-RasterImage Painting9Canvas(const RunInputs& in) {
+RasterImage PaintOverCanvas(const RunInputs& in) {
     RasterImage canvas = WorkingCopy(in.source);
     const RasterImage& current = in.previousResult ? *in.previousResult : in.result;
     if (!current.empty()) {
@@ -52,10 +52,11 @@ RasterImage Painting9Canvas(const RunInputs& in) {
 Status ProcessPainting9(RunInputs& in) {
     if (Status checked = CheckSource(in.source); !checked) return checked;
     RasterImage work = WorkingCopy(in.source);
-    RasterImage canvas = Painting9Canvas(in);
+    RasterImage canvas = PaintOverCanvas(in);
     const DrawingParameters& p = in.params;
-    if (Status painted = RenderPainting9(work, canvas, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
-                                         p.Slot(5), p.dontEraseBackground, in.ctx);
+    if (Status painted =
+            RenderWatercolourBlobs(work, canvas, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
+                                   p.Slot(5), p.dontEraseBackground, in.ctx);
         !painted)
         return painted;
     FinishingTail(canvas, work, in.ctx);
@@ -73,8 +74,9 @@ Status ProcessPainting10(RunInputs& in) {
     RasterImage work = WorkingCopy(in.source);
     ResultShowsSource(in);
     const DrawingParameters& p = in.params;
-    if (Status painted = RenderPainting10(work, in.result, p.Slot(1), p.Slot(2), p.Slot(3),
-                                          p.Slot(4), p.Slot(5), p.doubleSlot1, *brush, in.ctx);
+    if (Status painted =
+            RenderReliefBrushStrokes(work, in.result, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
+                                     p.Slot(5), p.doubleSlot1, *brush, in.ctx);
         !painted)
         return painted;
     FinishingTail(in.result, in.result, in.ctx);

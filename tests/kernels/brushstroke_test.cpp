@@ -45,10 +45,10 @@ TEST(BrushstrokeRepeat, SeededKernelsRepeatWhateverTheGeneratorState) {
         std::function<RasterImage(RenderContext&)> render;
     };
     const std::vector<Run> runs = {
-        {"painting1",
+        {"watercolour walk",
          [&](RenderContext& ctx) {
              RasterImage out;
-             EXPECT_TRUE(RenderPainting1(in, out, Settings({90, 110, 3, 140, 50}), ctx));
+             EXPECT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 110, 3, 140, 50}), ctx));
              return out;
          }},
         {"random strokes",
@@ -76,13 +76,13 @@ TEST(BrushstrokeRepeat, SeededKernelsRepeatWhateverTheGeneratorState) {
     }
 }
 
-TEST(BrushstrokeRepeat, Painting1WithoutEdgeLayerFollowsTheGeneratorState) {
+TEST(BrushstrokeRepeat, WatercolourWalkWithoutEdgeLayerFollowsTheGeneratorState) {
     const RasterImage in = PhotoCrop(10, 10, 48, 40);
     auto render = [&](uint32_t seed) {
         RenderContext ctx;
         ctx.Random().SeedRandom(seed);
         RasterImage out;
-        EXPECT_TRUE(RenderPainting1(in, out, Settings({90, 10, 2, 140, 50}), ctx));
+        EXPECT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 10, 2, 140, 50}), ctx));
         return out;
     };
     EXPECT_TRUE(render(77).SamePixels(render(77)));
@@ -116,7 +116,7 @@ TEST(OrientedBrushPainter, RefusesACanvasOfAnotherSizeAndLeavesItUntouched) {
     EXPECT_TRUE(canvas.SamePixels(before));
 }
 
-TEST(RenderPainting1, FlatPictureEndsEveryWalkAndStaysFlat) {
+TEST(RenderWatercolourWalk, FlatPictureEndsEveryWalkAndStaysFlat) {
     // Every neighbour differs by at most 3: no step smears, and without grain
     // and edge layer every pixel gets the same tone steps.
     RasterImage in(30, 24);
@@ -125,7 +125,7 @@ TEST(RenderPainting1, FlatPictureEndsEveryWalkAndStaysFlat) {
     RasterImage out;
     BrushstrokeSettings s = Settings({90, 0, 0, 140, 0});
     s.sourceMean = MeanColour(in);
-    ASSERT_TRUE(RenderPainting1(in, out, s, ctx));
+    ASSERT_TRUE(RenderWatercolourWalk(in, out, s, ctx));
     // Local contrast treats the border apart: look inside it.
     const Colour inner = out.GetPixel(5, 5);
     for (int y = 5; y < out.height() - 5; ++y)
@@ -133,7 +133,7 @@ TEST(RenderPainting1, FlatPictureEndsEveryWalkAndStaysFlat) {
             ASSERT_EQ(out.GetPixel(x, y), inner) << x << "," << y;
 }
 
-TEST(RenderPainting1, OnePassWhenStrengthIsZero) {
+TEST(RenderWatercolourWalk, OnePassWhenStrengthIsZero) {
     const RasterImage in = PhotoCrop(0, 0, 40, 30);
     int passes = 0;
     RenderState state;
@@ -143,21 +143,21 @@ TEST(RenderPainting1, OnePassWhenStrengthIsZero) {
     state.busy = true;
     RasterImage out;
     // Passes from the fourth on show the painting: none with one pass, one with four.
-    ASSERT_TRUE(RenderPainting1(in, out, Settings({90, 0, 0, 140, 50}), ctx));
+    ASSERT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 0, 0, 140, 50}), ctx));
     EXPECT_EQ(passes, 0);
     state.busy = true;
-    ASSERT_TRUE(RenderPainting1(in, out, Settings({90, 0, 3, 140, 50}), ctx));
+    ASSERT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 0, 3, 140, 50}), ctx));
     EXPECT_EQ(passes, 1);
 }
 
-TEST(RenderPainting1, RefusesWithoutPaperAndLeavesOutputUntouched) {
+TEST(RenderWatercolourWalk, RefusesWithoutPaperAndLeavesOutputUntouched) {
     const RasterImage in = RandomPicture(10, 10, 3);
     RasterImage out = RandomPicture(5, 5, 4);
     const RasterImage before = out;
     BrushstrokeSettings s = Settings({90, 110, 25, 140, 50});
     s.watercolour = nullptr;
     RenderContext ctx;
-    EXPECT_FALSE(RenderPainting1(in, out, s, ctx));
+    EXPECT_FALSE(RenderWatercolourWalk(in, out, s, ctx));
     EXPECT_TRUE(out.SamePixels(before));
 }
 
@@ -275,7 +275,7 @@ TEST(BrushstrokeTiny, TinyPicturesNeitherCrashNorReadOutside) {
         const RasterImage in = RandomPicture(sz[0], sz[1], 5);
         RenderContext ctx;
         RasterImage out;
-        EXPECT_TRUE(RenderPainting1(in, out, Settings({90, 110, 2, 140, 50}), ctx));
+        EXPECT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 110, 2, 140, 50}), ctx));
         EXPECT_EQ(out.width(), sz[0]);
         RasterImage strokes;
         EXPECT_TRUE(RenderRandomStrokes(in, strokes, 10, 20, 50, 30, 190, kWhite, nullptr, ctx,
@@ -299,9 +299,9 @@ TEST(BrushstrokeCancel, CancelledRunsKeepThePartialPainting) {
     ASSERT_FALSE(BrushSheet().empty());
     const RasterImage in = PhotoCrop(300, 100, 100, 80);
     const std::vector<CancelCase> cases = {
-        {"painting1", 60,
+        {"watercolour walk", 60,
          [](const RasterImage& src, RasterImage& out, RenderContext& ctx) {
-             return RenderPainting1(src, out, Settings({90, 110, 25, 140, 50}), ctx);
+             return RenderWatercolourWalk(src, out, Settings({90, 110, 25, 140, 50}), ctx);
          }},
         {"random strokes", 3,
          [](const RasterImage& src, RasterImage& out, RenderContext& ctx) {

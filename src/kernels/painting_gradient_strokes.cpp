@@ -65,11 +65,11 @@ int64_t BoxDifference(const RasterImage& a, const RasterImage& b, int left, int 
     return 32 * sum;
 }
 
-struct Painting2Brushes {
+struct GradientStrokesBrushes {
     const RasterImage* pictures[3] = {};
 };
 
-Status LoadBrushes(RenderContext& ctx, Painting2Brushes& brushes) {
+Status LoadBrushes(RenderContext& ctx, GradientStrokesBrushes& brushes) {
     const char* names[3] = {kPaintBrushSimAsset, kPaintBrushSim2Asset, kPaintBrushSim3Asset};
     for (int i = 0; i < 3; ++i) {
         brushes.pictures[i] = ctx.AssetWithAlpha(names[i]);
@@ -100,7 +100,7 @@ void StretchInto(const RasterImage& small, RasterImage& out) {
     }
 }
 
-struct Painting2Run {
+struct GradientStrokesRun {
     const RasterImage& in;
     RasterImage& out;
     int t1, t2, t5, t3, t4;
@@ -134,7 +134,7 @@ void RecolourFlat(ColourBrush& brush, const uint8_t* s, PseudoRandom& rng) {
     }
 }
 
-bool Painting2Run::Underpainting() {
+bool GradientStrokesRun::Underpainting() {
     const int w = in.width(), h = in.height();
     RasterImage hf(w / 2, h / 2);
     hf.Fill(kWhite);
@@ -178,7 +178,7 @@ bool Painting2Run::Underpainting() {
     return true;
 }
 
-void Painting2Run::RecolourForStroke(int x0, int y0, int xc, int yc, int off) {
+void GradientStrokesRun::RecolourForStroke(int x0, int y0, int xc, int yc, int off) {
     const int w = in.width(), h = in.height();
     const int bw = brush.width(), bh = brush.height();
     const uint8_t* centre = in.row(yc) + 3 * xc;
@@ -196,7 +196,8 @@ void Painting2Run::RecolourForStroke(int x0, int y0, int xc, int yc, int off) {
     }
 }
 
-void Painting2Run::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept, RasterImage& b) {
+void GradientStrokesRun::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept,
+                                   RasterImage& b) {
     const int w = in.width(), h = in.height();
     const int bw = brush.width(), bh = brush.height();
     const size_t cell = field.Index(xc, yc);
@@ -240,7 +241,7 @@ void Painting2Run::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept,
     }
 }
 
-bool Painting2Run::StrokePasses() {
+bool GradientStrokesRun::StrokePasses() {
     const int w = in.width(), h = in.height();
     RasterImage b = out;
     int f = 1;
@@ -323,15 +324,15 @@ GradientField ComputeGradientField(const RasterImage& in, RenderContext& ctx) {
     return field;
 }
 
-Status RenderPainting2(const RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
-                       int t4, RenderContext& ctx) {
+Status RenderGradientStrokes(const RasterImage& in, RasterImage& out, int t1, int t2, int t5,
+                             int t3, int t4, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The brushstroke painting needs a 24-bit picture.");
-    Painting2Brushes brushes;
+    GradientStrokesBrushes brushes;
     if (Status loaded = LoadBrushes(ctx, brushes); !loaded) return loaded;
     PseudoRandom& rng = ctx.Random();
-    rng.SeedRandom(kPainting2Seed);
-    Painting2Run run{in, out, t1, t2, t5, t3, t4, ctx, rng, {}, {}};
+    rng.SeedRandom(kGradientStrokesSeed);
+    GradientStrokesRun run{in, out, t1, t2, t5, t3, t4, ctx, rng, {}, {}};
     run.margin = t1 / 4;
     run.lenDiv = std::max(1, 28 - t1 / 10);  // slot 1 beyond 279 would divide by zero
     run.acceptRatio = t5 / 4000.0 + 1;

@@ -35,7 +35,7 @@ inline bool IsWhite(const uint8_t* p) {
     return p[0] + p[1] + p[2] >= 765;
 }
 
-struct Painting9Run {
+struct WatercolourBlobsRun {
     const RasterImage& in;
     RasterImage& canvas;
     RasterImage c;  // the blob layer
@@ -53,7 +53,7 @@ struct Painting9Run {
     void Blend(const Blob& blob);
 };
 
-bool Painting9Run::Seed(int j, int thr, Blob& blob) {
+bool WatercolourBlobsRun::Seed(int j, int thr, Blob& blob) {
     const int w = in.width(), h = in.height();
     for (int d = 0; d < kSeedDraws; ++d) {
         int x = rng.RandomInt(w - 1), y = rng.RandomInt(h - 1);
@@ -80,7 +80,7 @@ bool Painting9Run::Seed(int j, int thr, Blob& blob) {
     return false;
 }
 
-void Painting9Run::Outline(int j, Blob& blob) {
+void WatercolourBlobsRun::Outline(int j, Blob& blob) {
     const int w = in.width(), h = in.height();
     const int budget0 = (185000 - 2 * j) / 100;
     blob.minX = w;
@@ -123,7 +123,7 @@ void Painting9Run::Outline(int j, Blob& blob) {
     }
 }
 
-void Painting9Run::FillAndGrain(const Blob& blob) {
+void WatercolourBlobsRun::FillAndGrain(const Blob& blob) {
     if (blob.maxX < blob.minX || blob.maxY < blob.minY) return;
     const size_t bytes = static_cast<size_t>(blob.maxX - blob.minX + 1) * 3;
     for (int y = blob.minY; y <= blob.maxY; ++y)
@@ -151,7 +151,7 @@ void Painting9Run::FillAndGrain(const Blob& blob) {
 
 // The blend draws one number per pixel, columns outer; the numbers are drawn
 // in that order first and the pixels then visited row by row.
-void Painting9Run::Blend(const Blob& blob) {
+void WatercolourBlobsRun::Blend(const Blob& blob) {
     const int f0 = rng.RandomInt(30 - (30 * blob.diff) / 765);
     if (blob.maxX < blob.minX || blob.maxY < blob.minY) return;
     const int bw = blob.maxX - blob.minX + 1, bh = blob.maxY - blob.minY + 1;
@@ -219,8 +219,8 @@ void MultiplyEdges(RasterImage& canvas, const RasterImage& edges, int t3) {
 
 }  // namespace
 
-Status RenderPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5, int t3,
-                       int t4, bool paintOver, RenderContext& ctx) {
+Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5,
+                              int t3, int t4, bool paintOver, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24 || canvas.format() != PixelFormat::Bgr24 ||
         canvas.width() != in.width() || canvas.height() != in.height())
         return Status::Error(
@@ -231,8 +231,9 @@ Status RenderPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t
     if (!paintOver) canvas.Fill(kWhite);
     if (ctx.PreviewMode()) ctx.LetEventsRun();
     PseudoRandom& rng = ctx.Random();
-    rng.SeedRandom(kPainting9Seed);
-    Painting9Run run{in, canvas, canvas, **paper, rng, t1, t2, t5, t3, t4, 1, {}, {}, {}, {}};
+    rng.SeedRandom(kWatercolourBlobsSeed);
+    WatercolourBlobsRun run{in, canvas, canvas, **paper, rng, t1, t2, t5,
+                            t3, t4,     1,      {},      {},  {}, {}};
     run.costMul = (255 - t2) / 20 + 1;
     for (int i = 0; i < kDirections; ++i) {
         run.dx[i] = static_cast<float>(std::cos(0.0419 * i));

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kQuarterTurn = 1.5707;
 
-struct Painting10Run {
+struct ReliefBrushRun {
     const RasterImage& in;
     RasterImage& out;
     const RasterImage& brush;  // Bgra32, alpha already weighted
@@ -64,7 +64,7 @@ void Gradient(const RasterImage& in, int x, int y, int& v, int& h) {
     }
 }
 
-bool Painting10Run::TryStroke(int level) {
+bool ReliefBrushRun::TryStroke(int level) {
     const int w = in.width(), h = in.height();
     int x = rng.RandomInt(w - 2) + 1, y = rng.RandomInt(h - 2) + 1;
     if (level >= 1500) {
@@ -87,8 +87,8 @@ bool Painting10Run::TryStroke(int level) {
     return PaintStroke(level, x, y, m, dots, a, colour);
 }
 
-bool Painting10Run::PaintStroke(int level, int x, int y, int m, int dots, double a,
-                                const uint8_t* colourPtr) {
+bool ReliefBrushRun::PaintStroke(int level, int x, int y, int m, int dots, double a,
+                                 const uint8_t* colourPtr) {
     const int w = in.width(), h = in.height();
     const int bw = brush.width(), bh = brush.height();
     const int bcx = bw / 2, bcy = bh / 2;
@@ -167,8 +167,8 @@ bool Painting10Run::PaintStroke(int level, int x, int y, int m, int dots, double
 // The dab of a stroke is the same at every step: its pixels (inside the
 // radius, alpha above 14), their colour, starting opacity and darkening,
 // row by row with columns ascending, are worked out once per stroke.
-void Painting10Run::BuildDab(int wd, int hx, int hy, const int* colour, const int* light,
-                             int dots) {
+void ReliefBrushRun::BuildDab(int wd, int hx, int hy, const int* colour, const int* light,
+                              int dots) {
     const int bcx = brush.width() / 2, bcy = brush.height() / 2;
     const int wd2 = wd * wd;
     dab_.clear();
@@ -193,14 +193,14 @@ void Painting10Run::BuildDab(int wd, int hx, int hy, const int* colour, const in
     dabRows_[2 * hy] = static_cast<int>(dab_.size());
 }
 
-Status RunPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
-                     bool enlarge, const RasterImage& brushPicture, RenderContext& ctx,
-                     bool interactive) {
+Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
+                             int t4, bool enlarge, const RasterImage& brushPicture,
+                             RenderContext& ctx, bool interactive) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The relief brush painting needs a 24-bit picture.");
     if (brushPicture.empty()) return Status::Error("The relief brush picture is empty.");
     PseudoRandom& rng = ctx.Random();
-    rng.SeedRandom(kPainting10Seed);
+    rng.SeedRandom(kReliefBrushSeed);
     out = RasterImage(in.width(), in.height());
     out.Fill(kWhite);
     if (ctx.PreviewMode()) ctx.LetEventsRun();
@@ -217,7 +217,7 @@ Status RunPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, 
         for (int x = 0; x < brush.width(); ++x)
             row[4 * x + 3] = static_cast<uint8_t>(std::min((row[4 * x + 3] * aw) / 255, 255));
     }
-    Painting10Run run{in, out, brush, rng, t2, t5};
+    ReliefBrushRun run{in, out, brush, rng, t2, t5};
     run.minLevel = 4 * t1;
     run.aw = aw;
     run.abstraction = 10 * t5;
@@ -270,15 +270,16 @@ Status RunPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, 
 
 }  // namespace
 
-Status RenderPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
-                        bool enlarge, const RasterImage& brush, RenderContext& ctx) {
-    return RunPainting10(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, false);
+Status RenderReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
+                                int t4, bool enlarge, const RasterImage& brush,
+                                RenderContext& ctx) {
+    return RunReliefBrushStrokes(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, false);
 }
 
-Status RenderPainting10Interactive(RasterImage& in, RasterImage& out, int t1, int t2, int t5,
-                                   int t3, int t4, bool enlarge, const RasterImage& brush,
-                                   RenderContext& ctx) {
-    return RunPainting10(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, true);
+Status RenderReliefBrushStrokesInteractive(RasterImage& in, RasterImage& out, int t1, int t2,
+                                           int t5, int t3, int t4, bool enlarge,
+                                           const RasterImage& brush, RenderContext& ctx) {
+    return RunReliefBrushStrokes(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, true);
 }
 
 }  // namespace bv
