@@ -37,19 +37,19 @@ const PaperTextureTable& Paper() {
     return table;
 }
 
-BrushstrokeSettings Settings(std::array<int, 5> slots, const RasterImage& source) {
-    BrushstrokeSettings s;
-    s.slots = slots;
-    s.brushSheet = &Sheet();
-    s.watercolour = &Paper();
-    s.sourceMean = MeanColour(source);
-    return s;
+PainterBrushes Brushes(const RasterImage& source) {
+    PainterBrushes b;
+    b.brushSheet = &Sheet();
+    b.sourceMean = MeanColour(source);
+    return b;
 }
 
 void BM_WatercolourWalk(benchmark::State& state) {
     const RasterImage source =
         bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const BrushstrokeSettings s = Settings({90, 110, 25, 140, 50}, source);
+    WatercolourWalkSettings s{90, 110, 25, 140, 50};
+    s.brushes = Brushes(source);
+    s.watercolour = &Paper();
     for (auto _ : state) {
         RenderContext ctx;
         RasterImage out;
@@ -78,7 +78,8 @@ void BM_RandomStrokes(benchmark::State& state) {
 void BM_ExpressivePainting(benchmark::State& state) {
     const RasterImage source =
         bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const BrushstrokeSettings s = Settings({50, 25, 70, 85, 215}, source);
+    ExpressivePaintingSettings s{50, 25, 70, 85, 215};
+    s.brushes = Brushes(source);
     for (auto _ : state) {
         state.PauseTiming();
         RasterImage work = source, canvas = source;

@@ -330,23 +330,23 @@ void OrientedPainter::PaintStroke(int x, int y, int ox, int oy) {
 }
 
 void OrientedPainter::RowReports(int y, bool afterRow) {
-    const bool style20 = settings_.styleCode == 20;
+    const bool expressive = settings_.layer == OrientedLayer::kExpressive;
     if (!afterRow) {
-        if (!ctx_.PreviewMode() && y % 10 == 0 && style20)
+        if (!ctx_.PreviewMode() && y % 10 == 0 && expressive)
             ctx_.ReportProgress(y, h_, 2 * mode_ - 1, 4);
         return;
     }
     if (y % 15 == 0) {
-        if (y % 45 == 0 && style20 && !ctx_.PreviewMode()) ctx_.ShowPartial(canvas_);
+        if (y % 45 == 0 && expressive && !ctx_.PreviewMode()) ctx_.ShowPartial(canvas_);
         ctx_.LetEventsRun();
     }
-    if (ctx_.PreviewMode() && y % 10 == 0 && style20) ctx_.ShowInPreview(canvas_);
+    if (ctx_.PreviewMode() && y % 10 == 0 && expressive) ctx_.ShowInPreview(canvas_);
 }
 
 // Phase 1; false when cancelled.
 bool OrientedPainter::Phase1() {
     PseudoRandom& rnd = ctx_.Random();
-    const int cooldownAfterGoodFit = 33 - settings_.t2 / 8;
+    const int cooldownAfterGoodFit = 33 - settings_.strokeDensity / 8;
     int cooldown = 0;
     for (int y = 0; y < h_; ++y) {
         RowReports(y, false);
@@ -410,7 +410,7 @@ struct Candidate {
 bool OrientedPainter::Phase2() {
     const int limit = threshold_ * 100 / 250;
     const int n = std::min(strokes_, kMaxStrokesPerBlock);
-    const bool style20 = settings_.styleCode == 20;
+    const bool expressive = settings_.layer == OrientedLayer::kExpressive;
     std::vector<Candidate> found;
     for (int r = h_ / size_ - 1; r >= 1; --r) {
         for (int q = w_ / size_ - 1; q >= 1; --q) {
@@ -427,17 +427,14 @@ bool OrientedPainter::Phase2() {
                 if (c.x == 0 || c.y == 0) continue;
                 PaintBlockStroke(c.x, c.y, static_cast<int>(k));
             }
-            if (ctx_.PreviewMode() && style20) ctx_.ShowInPreview(canvas_);
+            if (ctx_.PreviewMode() && expressive) ctx_.ShowInPreview(canvas_);
             if (q == 1) ctx_.LetEventsRun();
             if (ctx_.CancelRequested()) {
                 ctx_.ReportProgress(101, 100, 1, 1);
                 return false;
             }
             if (!ctx_.PreviewMode()) {
-                if (style20)
-                    ctx_.ReportProgress(h_ - r * size_, h_, 2 * mode_, 4);
-                else if (settings_.styleCode == 4)
-                    ctx_.ReportProgress(h_ - r * size_, h_, 3, 4);
+                ctx_.ReportProgress(h_ - r * size_, h_, expressive ? 2 * mode_ : 3, 4);
             }
         }
     }
@@ -462,7 +459,7 @@ Status OrientedPainter::Run() {
     if (Status s = TurnedStamps(*brush, size_, ctx_, turned); !s) return s;
     stamps_.clear();
     for (const RasterImage& t : turned) stamps_.push_back(MakeStamp(t));
-    threshold_ = StampInk(turned[0]) * (125 - settings_.t5) / 5;
+    threshold_ = StampInk(turned[0]) * (125 - settings_.precision) / 5;
     planes_ = SplitPlanes(in_);
     if (!Phase1()) return Status::Ok();
     if (!Phase2()) return Status::Ok();

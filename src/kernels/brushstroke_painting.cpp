@@ -29,14 +29,6 @@ constexpr int kEventsEverySteps = 100;
 constexpr int kFirstShownPass = 3;
 constexpr int kRetouchPreviewSide = 200;
 
-struct Slots {
-    int t1, t2, t5, t3, t4;
-};
-
-Slots SlotsOf(const BrushstrokeSettings& s) {
-    return {s.slots[0], s.slots[1], s.slots[2], s.slots[3], s.slots[4]};
-}
-
 struct WalkState {
     int lastDiff = kStartDiff;
     int x = 0, y = 0, dx = 0, dy = 0;
@@ -128,26 +120,27 @@ inline void WalkStep(RasterImage& out, WalkState& w, PseudoRandom& rnd, int t1, 
     w.lastDiff = best;
 }
 
-// The T5 + 1 passes of W * H + 1 steps; false when cancelled.
-bool WalkPasses(RasterImage& out, const Slots& t, bool retouchOpen, RenderContext& ctx) {
+// The strength + 1 passes of W * H + 1 steps; false when cancelled.
+bool WalkPasses(RasterImage& out, const WatercolourWalkSettings& s, RenderContext& ctx) {
     const int width = out.width(), height = out.height();
     const bool walkable = width >= 3 && height >= 3;  // a walk needs a pixel with 8 neighbours
     const int64_t steps = static_cast<int64_t>(width) * height;
-    const int saturationPeriod = std::max(1, t.t5 / 2 - t.t1 / 2 + kSaturationPeriodBase);
+    const int saturationPeriod =
+        std::max(1, s.strength / 2 - s.colourBlending / 2 + kSaturationPeriodBase);
     PseudoRandom& rnd = ctx.Random();
     WalkState w;
-    for (int pass = 0; pass <= t.t5; ++pass) {
-        if (ctx.PreviewMode() && t.t5 > 0)
+    for (int pass = 0; pass <= s.strength; ++pass) {
+        if (ctx.PreviewMode() && s.strength > 0)
             ctx.ShowInPreview(out);
         else
-            ctx.ReportProgress((t.t5 + pass) / 2, t.t5, 4, 4);
+            ctx.ReportProgress((s.strength + pass) / 2, s.strength, 4, 4);
         ctx.LetEventsRun();
         for (int64_t j = 0; walkable && j <= steps; ++j) {
-            WalkStep(out, w, rnd, t.t1, j, saturationPeriod);
+            WalkStep(out, w, rnd, s.colourBlending, j, saturationPeriod);
             if (ctx.CancelRequested()) return false;
             if ((j + 1) % kEventsEverySteps == 0) ctx.LetEventsRun();
         }
-        if (pass >= kFirstShownPass && !retouchOpen) {
+        if (pass >= kFirstShownPass && !s.retouchWindowOpen) {
             if (ctx.PreviewMode() && !ctx.State().busy)
                 ctx.ShowInPreview(out);
             else if (ctx.State().busy && width != kRetouchPreviewSide &&
@@ -196,55 +189,57 @@ void LayPaperGrain(RasterImage& out, const PaperTextureTable& table, int t4) {
     });
 }
 
-OrientedPainterSettings PainterSettings(const BrushstrokeSettings& s, int styleCode) {
+OrientedPainterSettings PainterSettings(const PainterBrushes& brushes, int strokeDensity,
+                                        int precision, OrientedLayer layer) {
     OrientedPainterSettings p;
-    p.t2 = s.slots[1];
-    p.t5 = s.slots[2];
-    p.styleCode = styleCode;
-    p.brushSheet = s.brushSheet;
-    p.customBrush = s.customBrush;
+    p.strokeDensity = strokeDensity;
+    p.precision = precision;
+    p.layer = layer;
+    p.brushSheet = brushes.brushSheet;
+    p.customBrush = brushes.customBrush;
     return p;
 }
 
-// The brushed edge layer P of code 4 (P is white on entry).
-Status BrushedEdgeLayer(const RasterImage& in, RasterImage& layer, const BrushstrokeSettings& s,
+// The brushed edge layer P under the watercolour walk (P is white on entry).
+Status BrushedEdgeLayer(const RasterImage& in, RasterImage& layer, const WatercolourWalkSettings& s,
                         RenderContext& ctx) {
-    const int t2 = s.slots[1];
+    const MeanColourRgb& mean = s.brushes.sourceMean;
     RasterImage edges(in.width(), in.height());
-    EdgeStrokeSketch(in, edges, 15, t2 / 20 + 180, t2 / 20 + 15, ctx);
+    EdgeStrokeSketch(in, edges, 15, s.edgeIntensity / 20 + 180, s.edgeIntensity / 20 + 15, ctx);
     ctx.LetEventsRun();
-    if (Status st = LocalContrast(edges, 35, s.sourceMean, &ctx); !st) return st;
+    if (Status st = LocalContrast(edges, 35, mean, &ctx); !st) return st;
     ctx.ReportProgress(100, 100, 2, 4);
     ctx.LetEventsRun();
-    if (Status st = OrientedBrushPainter(edges, layer, 10, 100, 100, 2, PainterSettings(s, 4), ctx);
-        !st)
+    const OrientedPainterSettings painter =
+        PainterSettings(s.brushes, s.edgeIntensity, s.strength, OrientedLayer::kBrushedEdges);
+    if (Status st = OrientedBrushPainter(edges, layer, 10, 100, 100, 2, painter, ctx); !st)
         return st;
     ctx.LetEventsRun();
-    if (Status st = LocalContrast(layer, 35, s.sourceMean, &ctx); !st) return st;
+    if (Status st = LocalContrast(layer, 35, mean, &ctx); !st) return st;
     ctx.LetEventsRun();
     return Status::Ok();
 }
 
-constexpr int kEdgeLayerMinimum = 10;  // slot 2 above this lays the brushed edges
+constexpr int kEdgeLayerMinimum = 10;  // an edge intensity above this lays the brushed edges
 
-Status PaintWatercolourWalk(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& s,
-                            RenderContext& ctx) {
-    const Slots t = SlotsOf(s);
+Status PaintWatercolourWalk(const RasterImage& in, RasterImage& out,
+                            const WatercolourWalkSettings& s, RenderContext& ctx) {
     ctx.ReportProgress(0, 100, 1, 4);
     RasterImage layer(in.width(), in.height());
     layer.Fill(kWhite);
-    if (t.t2 > kEdgeLayerMinimum)
+    const bool edgeLayer = s.edgeIntensity > kEdgeLayerMinimum;
+    if (edgeLayer)
         if (Status st = BrushedEdgeLayer(in, layer, s, ctx); !st) return st;
     out = in;
-    if (!WalkPasses(out, t, s.retouchWindowOpen, ctx)) {
+    if (!WalkPasses(out, s, ctx)) {
         ctx.ReportProgress(101, 100, 4, 4);
         return Status::Ok();
     }
-    if (Status st = AdjustBrightness(out, (t.t3 - 127) / 3); !st) return st;
+    if (Status st = AdjustBrightness(out, (s.darkenLighten - 127) / 3); !st) return st;
     ColourBoost12(out);
-    if (Status st = LocalContrast(out, 25, s.sourceMean, &ctx); !st) return st;
-    if (t.t2 > kEdgeLayerMinimum) LayEdgeLayer(out, layer, t.t2);
-    LayPaperGrain(out, *s.watercolour, t.t4);
+    if (Status st = LocalContrast(out, 25, s.brushes.sourceMean, &ctx); !st) return st;
+    if (edgeLayer) LayEdgeLayer(out, layer, s.edgeIntensity);
+    LayPaperGrain(out, *s.watercolour, s.grainStrength);
     ctx.ReportProgress(101, 100, 4, 4);
     ctx.State().busy = false;
     return Status::Ok();
@@ -253,11 +248,12 @@ Status PaintWatercolourWalk(const RasterImage& in, RasterImage& out, const Brush
 }  // namespace
 
 Status RenderWatercolourWalk(const RasterImage& in, RasterImage& out,
-                             const BrushstrokeSettings& settings, RenderContext& ctx) {
+                             const WatercolourWalkSettings& settings, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The watercolour painting works on 24-bit pictures.");
     if (!settings.watercolour) return Status::Error("The watercolour paper texture is missing.");
-    if (!settings.brushSheet && !settings.customBrush && settings.slots[1] > kEdgeLayerMinimum)
+    if (!settings.brushes.brushSheet && !settings.brushes.customBrush &&
+        settings.edgeIntensity > kEdgeLayerMinimum)
         return Status::Error("The brush sheet is missing.");
     try {
         return PaintWatercolourWalk(in, out, settings, ctx);
@@ -269,33 +265,38 @@ Status RenderWatercolourWalk(const RasterImage& in, RasterImage& out,
 }
 
 Status RenderExpressivePainting(RasterImage& in, RasterImage& canvas,
-                                const BrushstrokeSettings& settings, RenderContext& ctx) {
+                                const ExpressivePaintingSettings& settings, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24 || canvas.format() != PixelFormat::Bgr24)
         return Status::Error("The expressive painting works on 24-bit pictures.");
     if (in.width() != canvas.width() || in.height() != canvas.height())
         return Status::Error(
             "The picture and the canvas of the expressive painting differ in size.");
-    if (!settings.brushSheet && !settings.customBrush)
+    const PainterBrushes& brushes = settings.brushes;
+    if (!brushes.brushSheet && !brushes.customBrush)
         return Status::Error("The brush sheet is missing.");
-    const Slots t = SlotsOf(settings);
     if (!ctx.PreviewMode()) ctx.State().busy = true;
-    if (Status st = LocalContrast(in, t.t3 / 5, settings.sourceMean, &ctx); !st) return st;
-    const int s = t.t1 / 4 + 15;
-    const int n = (s * t.t5 * s) / 256;
-    const OrientedPainterSettings painter = PainterSettings(settings, 20);
-    if (Status st = OrientedBrushPainter(in, canvas, s, n, t.t2 / 4 + 98, 1, painter, ctx); !st)
+    if (Status st = LocalContrast(in, settings.contrast / 5, brushes.sourceMean, &ctx); !st)
+        return st;
+    const int s = settings.maxBrushSize / 4 + 15;
+    const int n = (s * settings.precision * s) / 256;
+    const OrientedPainterSettings painter = PainterSettings(
+        brushes, settings.strokeCount, settings.precision, OrientedLayer::kExpressive);
+    if (Status st =
+            OrientedBrushPainter(in, canvas, s, n, settings.strokeCount / 4 + 98, 1, painter, ctx);
+        !st)
         return st;
     if (ctx.CancelRequested()) {
         ctx.ReportProgress(101, 100, 4, 4);
         return Status::Ok();
     }
     SharpenFilter(canvas);
-    if (t.t4 > 0)
-        if (Status st =
-                OrientedBrushPainter(in, canvas, s * 100 / 185, n, t.t4 / 3 + 25, 2, painter, ctx);
+    if (settings.details > 0)
+        if (Status st = OrientedBrushPainter(in, canvas, s * 100 / 185, n,
+                                             settings.details / 3 + 25, 2, painter, ctx);
             !st)
             return st;
-    if (Status st = LocalContrast(canvas, t.t3 / 4, settings.sourceMean, &ctx); !st) return st;
+    if (Status st = LocalContrast(canvas, settings.contrast / 4, brushes.sourceMean, &ctx); !st)
+        return st;
     ctx.ReportProgress(101, 100, 4, 4);
     return Status::Ok();
 }

@@ -20,11 +20,27 @@ using testing_brush::PhotoCrop;
 using testing_brush::RandomPicture;
 using testing_brush::TestPaperTable;
 
-BrushstrokeSettings Settings(std::array<int, 5> slots) {
-    BrushstrokeSettings s;
-    s.slots = slots;
-    s.brushSheet = &BrushSheet();
+// The settings of the two kernels from their five slots in slot order.
+WatercolourWalkSettings WalkSettings(std::array<int, 5> slots) {
+    WatercolourWalkSettings s;
+    s.colourBlending = slots[0];
+    s.edgeIntensity = slots[1];
+    s.strength = slots[2];
+    s.darkenLighten = slots[3];
+    s.grainStrength = slots[4];
+    s.brushes.brushSheet = &BrushSheet();
     s.watercolour = &TestPaperTable();
+    return s;
+}
+
+ExpressivePaintingSettings ExpressiveSettings(std::array<int, 5> slots) {
+    ExpressivePaintingSettings s;
+    s.maxBrushSize = slots[0];
+    s.strokeCount = slots[1];
+    s.precision = slots[2];
+    s.contrast = slots[3];
+    s.details = slots[4];
+    s.brushes.brushSheet = &BrushSheet();
     return s;
 }
 
@@ -48,7 +64,7 @@ TEST(BrushstrokeRepeat, SeededKernelsRepeatWhateverTheGeneratorState) {
         {"watercolour walk",
          [&](RenderContext& ctx) {
              RasterImage out;
-             EXPECT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 110, 3, 140, 50}), ctx));
+             EXPECT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 110, 3, 140, 50}), ctx));
              return out;
          }},
         {"random strokes",
@@ -61,8 +77,8 @@ TEST(BrushstrokeRepeat, SeededKernelsRepeatWhateverTheGeneratorState) {
         {"expressive",
          [&](RenderContext& ctx) {
              RasterImage work = in, canvas = in;
-             EXPECT_TRUE(
-                 RenderExpressivePainting(work, canvas, Settings({20, 25, 70, 85, 215}), ctx));
+             EXPECT_TRUE(RenderExpressivePainting(work, canvas,
+                                                  ExpressiveSettings({20, 25, 70, 85, 215}), ctx));
              return canvas;
          }},
     };
@@ -82,7 +98,7 @@ TEST(BrushstrokeRepeat, WatercolourWalkWithoutEdgeLayerFollowsTheGeneratorState)
         RenderContext ctx;
         ctx.Random().SeedRandom(seed);
         RasterImage out;
-        EXPECT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 10, 2, 140, 50}), ctx));
+        EXPECT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 10, 2, 140, 50}), ctx));
         return out;
     };
     EXPECT_TRUE(render(77).SamePixels(render(77)));
@@ -95,8 +111,8 @@ TEST(OrientedBrushPainter, OddSizeWorksWithTheNextEvenSize) {
     ASSERT_FALSE(BrushSheet().empty());
     const RasterImage in = PhotoCrop(50, 90, 64, 50);
     OrientedPainterSettings st;
-    st.t2 = 25;
-    st.t5 = 70;
+    st.strokeDensity = 25;
+    st.precision = 70;
     st.brushSheet = &BrushSheet();
     RasterImage odd = in, even = in;
     RenderContext a, b;
@@ -123,8 +139,8 @@ TEST(RenderWatercolourWalk, FlatPictureEndsEveryWalkAndStaysFlat) {
     in.Fill(RgbColour(120, 90, 60));
     RenderContext ctx;
     RasterImage out;
-    BrushstrokeSettings s = Settings({90, 0, 0, 140, 0});
-    s.sourceMean = MeanColour(in);
+    WatercolourWalkSettings s = WalkSettings({90, 0, 0, 140, 0});
+    s.brushes.sourceMean = MeanColour(in);
     ASSERT_TRUE(RenderWatercolourWalk(in, out, s, ctx));
     // Local contrast treats the border apart: look inside it.
     const Colour inner = out.GetPixel(5, 5);
@@ -143,10 +159,10 @@ TEST(RenderWatercolourWalk, OnePassWhenStrengthIsZero) {
     state.busy = true;
     RasterImage out;
     // Passes from the fourth on show the painting: none with one pass, one with four.
-    ASSERT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 0, 0, 140, 50}), ctx));
+    ASSERT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 0, 0, 140, 50}), ctx));
     EXPECT_EQ(passes, 0);
     state.busy = true;
-    ASSERT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 0, 3, 140, 50}), ctx));
+    ASSERT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 0, 3, 140, 50}), ctx));
     EXPECT_EQ(passes, 1);
 }
 
@@ -154,7 +170,7 @@ TEST(RenderWatercolourWalk, RefusesWithoutPaperAndLeavesOutputUntouched) {
     const RasterImage in = RandomPicture(10, 10, 3);
     RasterImage out = RandomPicture(5, 5, 4);
     const RasterImage before = out;
-    BrushstrokeSettings s = Settings({90, 110, 25, 140, 50});
+    WatercolourWalkSettings s = WalkSettings({90, 110, 25, 140, 50});
     s.watercolour = nullptr;
     RenderContext ctx;
     EXPECT_FALSE(RenderWatercolourWalk(in, out, s, ctx));
@@ -275,14 +291,15 @@ TEST(BrushstrokeTiny, TinyPicturesNeitherCrashNorReadOutside) {
         const RasterImage in = RandomPicture(sz[0], sz[1], 5);
         RenderContext ctx;
         RasterImage out;
-        EXPECT_TRUE(RenderWatercolourWalk(in, out, Settings({90, 110, 2, 140, 50}), ctx));
+        EXPECT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 110, 2, 140, 50}), ctx));
         EXPECT_EQ(out.width(), sz[0]);
         RasterImage strokes;
         EXPECT_TRUE(RenderRandomStrokes(in, strokes, 10, 20, 50, 30, 190, kWhite, nullptr, ctx,
                                         Style15Options()));
         EXPECT_EQ(strokes.height(), sz[1]);
         RasterImage work = in, canvas = in;
-        EXPECT_TRUE(RenderExpressivePainting(work, canvas, Settings({50, 25, 70, 85, 215}), ctx));
+        EXPECT_TRUE(
+            RenderExpressivePainting(work, canvas, ExpressiveSettings({50, 25, 70, 85, 215}), ctx));
     }
 }
 
@@ -301,7 +318,7 @@ TEST(BrushstrokeCancel, CancelledRunsKeepThePartialPainting) {
     const std::vector<CancelCase> cases = {
         {"watercolour walk", 60,
          [](const RasterImage& src, RasterImage& out, RenderContext& ctx) {
-             return RenderWatercolourWalk(src, out, Settings({90, 110, 25, 140, 50}), ctx);
+             return RenderWatercolourWalk(src, out, WalkSettings({90, 110, 25, 140, 50}), ctx);
          }},
         {"random strokes", 3,
          [](const RasterImage& src, RasterImage& out, RenderContext& ctx) {
@@ -312,7 +329,8 @@ TEST(BrushstrokeCancel, CancelledRunsKeepThePartialPainting) {
          [](const RasterImage& src, RasterImage& out, RenderContext& ctx) {
              RasterImage work = src;
              out = src;
-             return RenderExpressivePainting(work, out, Settings({50, 25, 70, 85, 215}), ctx);
+             return RenderExpressivePainting(work, out, ExpressiveSettings({50, 25, 70, 85, 215}),
+                                             ctx);
          }},
     };
     for (const CancelCase& c : cases) {
