@@ -27,7 +27,7 @@ void BM_GradientStrokes(benchmark::State& state) {
     ctx.SetAssets(&Assets());
     for (auto _ : state) {
         RasterImage out;
-        (void)RenderGradientStrokes(in, out, 135, 80, 25, 135, 135, ctx);
+        (void)RenderGradientStrokes(in, out, {135, 80, 25, 135, 135}, ctx);
         benchmark::DoNotOptimize(out.row(0));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
@@ -39,7 +39,7 @@ void BM_WatercolourBlobs(benchmark::State& state) {
     ctx.SetAssets(&Assets());
     for (auto _ : state) {
         RasterImage canvas(in.width(), in.height());
-        (void)RenderWatercolourBlobs(in, canvas, 7, 170, 90, 127, 10, false, ctx);
+        (void)RenderWatercolourBlobs(in, canvas, {7, 170, 90, 127, 10, false}, ctx);
         benchmark::DoNotOptimize(canvas.row(0));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
@@ -54,7 +54,7 @@ void BM_ReliefBrushStrokes(benchmark::State& state) {
         state.PauseTiming();
         RasterImage in = source, out;
         state.ResumeTiming();
-        (void)RenderReliefBrushStrokes(in, out, 50, 50, 50, 130, 130, false, *brush, ctx);
+        (void)RenderReliefBrushStrokes(in, out, {50, 50, 50, 130, 130, false}, *brush, ctx);
         benchmark::DoNotOptimize(out.row(0));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));

@@ -50,28 +50,56 @@ struct GradientField {
 // Computes the field of `in` (Bgr24), drawing from ctx.Random().
 GradientField ComputeGradientField(const RasterImage& in, RenderContext& ctx);
 
-// Code 5. Slots in the order T1, T2, T5, T3, T4. `out` takes in's size and is
-// overwritten. The brushes come from ctx.AssetWithAlpha; an error (and out
-// untouched) when one is missing.
-Status RenderGradientStrokes(const RasterImage& in, RasterImage& out, int t1, int t2, int t5,
-                             int t3, int t4, RenderContext& ctx);
+// The gradient strokes' five slots, in slot order.
+struct GradientStrokesSettings {
+    int strokeLength = 0;     // longer strokes, and a wider box judged around each
+    int strokeCount = 0;      // how many strokes each pass tries
+    int abstraction = 0;      // photo colours under the brush; how much a stroke must gain
+    int colourIntensity = 0;  // saturation at the end, 128 leaves it
+    int strokeIntensity = 0;  // how strongly a stamp covers what lies under it
+};
+
+// Code 5. `out` takes in's size and is overwritten. The brushes come from
+// ctx.AssetWithAlpha; an error (and out untouched) when one is missing.
+Status RenderGradientStrokes(const RasterImage& in, RasterImage& out,
+                             const GradientStrokesSettings& settings, RenderContext& ctx);
+
+// The watercolour blobs' five slots, in slot order, and the paint-over option.
+struct WatercolourBlobsSettings {
+    int iterations = 0;      // rounds of blobs
+    int brushSize = 0;       // the larger, the further a blob grows
+    int precision = 0;       // how closely the canvas must match for a seed to be passed over
+    int edgeIntensity = 0;   // weight of the edge sketch multiplied in; none at 0
+    int lighten = 0;         // paint-over only: how much the canvas is lightened at the end
+    bool paintOver = false;  // paint over the canvas as it is instead of whitening it
+};
 
 // Code 27. `canvas` (in's size) is painted over in place; it is whitened
 // first unless `paintOver`. Needs the watercolour paper of ctx's assets.
-Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5,
-                              int t3, int t4, bool paintOver, RenderContext& ctx);
+Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas,
+                              const WatercolourBlobsSettings& settings, RenderContext& ctx);
+
+// The relief brush strokes' five slots, in slot order, and the "X 2" box.
+struct ReliefBrushSettings {
+    int minBrushSize = 0;  // the levels stop at 4 * minBrushSize
+    int iterations = 0;    // stroke tries per block and level
+    int abstraction = 0;   // how weak a gradient may be and still take a stroke
+    int strength = 0;      // opacity of the brush
+    int saturation = 0;    // saturation of the photograph first, 128 leaves it
+    bool enlarge = false;  // the "X 2" box beside slot 1: larger strokes
+};
 
 // Code 28. `in` gets its saturation changed; `out` takes in's size and is
 // overwritten. `brush` is the relief brush (alpha decides the dab shape, red
-// darkens the paint); `enlarge` is the "X 2" box beside slot 1, tripling the
-// strokes.
-Status RenderReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
-                                int t4, bool enlarge, const RasterImage& brush, RenderContext& ctx);
+// darkens the paint); `enlarge` triples the strokes.
+Status RenderReliefBrushStrokes(RasterImage& in, RasterImage& out,
+                                const ReliefBrushSettings& settings, const RasterImage& brush,
+                                RenderContext& ctx);
 
-// The preview and retouch variant of code 28: "X 2" doubles the strokes, and
-// a stroke's start point is not held inside the picture.
-Status RenderReliefBrushStrokesInteractive(RasterImage& in, RasterImage& out, int t1, int t2,
-                                           int t5, int t3, int t4, bool enlarge,
+// The preview and retouch variant of code 28: `enlarge` doubles the strokes,
+// and a stroke's start point is not held inside the picture.
+Status RenderReliefBrushStrokesInteractive(RasterImage& in, RasterImage& out,
+                                           const ReliefBrushSettings& settings,
                                            const RasterImage& brush, RenderContext& ctx);
 
 }  // namespace bv

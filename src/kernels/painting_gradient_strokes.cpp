@@ -103,7 +103,7 @@ void StretchInto(const RasterImage& small, RasterImage& out) {
 struct GradientStrokesRun {
     const RasterImage& in;
     RasterImage& out;
-    int t1, t2, t5, t3, t4;
+    const GradientStrokesSettings& settings;
     RenderContext& ctx;
     PseudoRandom& rng;
     GradientField field;
@@ -156,7 +156,7 @@ bool GradientStrokesRun::Underpainting() {
                            ? static_cast<double>(field.angle[field.Index(cx, cy)])
                            : rng.RandomFloat() * 6.28;
             double dA = rng.RandomFloat() * 0.005 - 0.0025;
-            const int m = rng.RandomInt(t4 / 10);
+            const int m = rng.RandomInt(settings.strokeIntensity / 10);
             const int weight = m + 15;
             const int n0 = rng.RandomInt((wh + hh) / 128);
             const int n = n0 + rng.RandomInt(20) + 11;
@@ -182,7 +182,7 @@ void GradientStrokesRun::RecolourForStroke(int x0, int y0, int xc, int yc, int o
     const int w = in.width(), h = in.height();
     const int bw = brush.width(), bh = brush.height();
     const uint8_t* centre = in.row(yc) + 3 * xc;
-    const int threshold = t5 / 5 + 80;
+    const int threshold = settings.abstraction / 5 + 80;
     const int i0 = std::max(0, -y0), i1 = std::min(bh, h - y0);
     const int p0 = std::max(0, -x0), p1 = std::min(bw, w - x0);
     for (int i = i0; i < i1; ++i) {
@@ -221,7 +221,8 @@ void GradientStrokesRun::TryStroke(int k, int x0, int y0, int xc, int yc, bool a
         CopyBox(out, b, left, top, right, bottom);
         before = BoxDifference(out, in, left, top, right, bottom);
     }
-    const int g = rng.RandomInt(t4 / 4 + k / 30) + t4 / 25;
+    const int intensity = settings.strokeIntensity;
+    const int g = rng.RandomInt(intensity / 4 + k / 30) + intensity / 25;
     RasterImage& target = accept ? b : out;
     for (int s = 0; s <= n; ++s) {
         const int px = x0 + static_cast<int>(std::floor(s * std::cos(a)));
@@ -249,7 +250,7 @@ bool GradientStrokesRun::StrokePasses() {
     // The large brush goes on with the colours the underpainting left in it.
     const int64_t area = static_cast<int64_t>(w) * h;
     for (int k = 0; k <= 500; ++k) {
-        const int64_t count = f * (((t2 / 25 + 1) * area) / 40000);
+        const int64_t count = f * (((settings.strokeCount / 25 + 1) * area) / 40000);
         for (int64_t l = 0; l <= count; ++l) {
             if (l % 25 == 0) ctx.LetEventsRun();
             if (l == 0) {
@@ -264,7 +265,7 @@ bool GradientStrokesRun::StrokePasses() {
             const int x0 = rng.RandomInt(w - 1) - bw / 2;
             const int y0 = rng.RandomInt(h - 1) - bh / 2;
             const int xc = x0 + bw / 2, yc = y0 + bh / 2;
-            bool tried = rng.RandomInt(290) >= 255 - t2;
+            bool tried = rng.RandomInt(290) >= 255 - settings.strokeCount;
             if (tried && k >= 51)
                 tried = !(field.magnitude[field.Index(xc, yc)] < rng.RandomInt(k / 4));
             if (tried) {
@@ -324,18 +325,19 @@ GradientField ComputeGradientField(const RasterImage& in, RenderContext& ctx) {
     return field;
 }
 
-Status RenderGradientStrokes(const RasterImage& in, RasterImage& out, int t1, int t2, int t5,
-                             int t3, int t4, RenderContext& ctx) {
+Status RenderGradientStrokes(const RasterImage& in, RasterImage& out,
+                             const GradientStrokesSettings& settings, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The brushstroke painting needs a 24-bit picture.");
     GradientStrokesBrushes brushes;
     if (Status loaded = LoadBrushes(ctx, brushes); !loaded) return loaded;
     PseudoRandom& rng = ctx.Random();
     rng.SeedRandom(kGradientStrokesSeed);
-    GradientStrokesRun run{in, out, t1, t2, t5, t3, t4, ctx, rng, {}, {}};
-    run.margin = t1 / 4;
-    run.lenDiv = std::max(1, 28 - t1 / 10);  // slot 1 beyond 279 would divide by zero
-    run.acceptRatio = t5 / 4000.0 + 1;
+    GradientStrokesRun run{in, out, settings, ctx, rng, {}, {}};
+    run.margin = settings.strokeLength / 4;
+    // A stroke length beyond 279 would divide by zero.
+    run.lenDiv = std::max(1, 28 - settings.strokeLength / 10);
+    run.acceptRatio = settings.abstraction / 4000.0 + 1;
     if (ctx.PreviewMode())
         ctx.LetEventsRun();
     else
@@ -352,7 +354,9 @@ Status RenderGradientStrokes(const RasterImage& in, RasterImage& out, int t1, in
     if (!run.Underpainting()) return Status::Ok();
     if (!run.StrokePasses()) return Status::Ok();
     SharpenFilter(out);
-    if (Status saturated = AdjustSaturation(out, ((t3 - 128) * 100) / 128, ctx); !saturated)
+    if (Status saturated =
+            AdjustSaturation(out, ((settings.colourIntensity - 128) * 100) / 128, ctx);
+        !saturated)
         return saturated;
     if (!ctx.PreviewMode()) ctx.ReportProgress(101, 100, 1, 1);
     return Status::Ok();

@@ -24,7 +24,9 @@ struct ReliefBrushRun {
     RasterImage& out;
     const RasterImage& brush;  // Bgra32, alpha already weighted
     PseudoRandom& rng;
-    int t2, t5;
+    // A try needs a gradient of at least abstraction - RandomInt(abstractionSlot),
+    // abstraction being 10 * abstractionSlot.
+    int abstractionSlot;
     int minLevel = 0, aw = 0, abstraction = 0;
     int strokeFactor = 3;    // "X 2": 3 in the render, 2 interactively
     bool clampStart = true;  // the render holds the start point inside the picture
@@ -76,7 +78,7 @@ bool ReliefBrushRun::TryStroke(int level) {
     int v = 0, hz = 0;
     Gradient(in, x, y, v, hz);
     const int mag = std::abs(v) + std::abs(hz);
-    if (!(abstraction - rng.RandomInt(t5) <= mag || level > 1699)) return false;
+    if (!(abstraction - rng.RandomInt(abstractionSlot) <= mag || level > 1699)) return false;
     const int m = mag / 128 + 1;
     const int dots = std::min(rng.RandomInt(std::max(0, (prevL + prevWd) / 6 - m / 4)) + 1, 5);
     const uint8_t* colour = in.row(y) + 3 * x;
@@ -193,9 +195,9 @@ void ReliefBrushRun::BuildDab(int wd, int hx, int hy, const int* colour, const i
     dabRows_[2 * hy] = static_cast<int>(dab_.size());
 }
 
-Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
-                             int t4, bool enlarge, const RasterImage& brushPicture,
-                             RenderContext& ctx, bool interactive) {
+Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, const ReliefBrushSettings& settings,
+                             const RasterImage& brushPicture, RenderContext& ctx,
+                             bool interactive) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The relief brush painting needs a 24-bit picture.");
     if (brushPicture.empty()) return Status::Error("The relief brush picture is empty.");
@@ -205,25 +207,26 @@ Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, 
     out.Fill(kWhite);
     if (ctx.PreviewMode()) ctx.LetEventsRun();
     ctx.ReportProgress(0, 100, 1, 1);
-    if (Status saturated = AdjustSaturation(in, ((t4 - 128) * 100) / 128, ctx); !saturated)
+    if (Status saturated = AdjustSaturation(in, ((settings.saturation - 128) * 100) / 128, ctx);
+        !saturated)
         return saturated;
 
     RasterImage brush = brushPicture;
     if (brush.format() != PixelFormat::Bgra32) brush.SetFormat(PixelFormat::Bgra32);
     brush.SetAlphaMark(true);
-    const int aw = t3 / 2 + 128;
+    const int aw = settings.strength / 2 + 128;
     for (int y = 0; y < brush.height(); ++y) {
         uint8_t* row = brush.row(y);
         for (int x = 0; x < brush.width(); ++x)
             row[4 * x + 3] = static_cast<uint8_t>(std::min((row[4 * x + 3] * aw) / 255, 255));
     }
-    ReliefBrushRun run{in, out, brush, rng, t2, t5};
-    run.minLevel = 4 * t1;
+    ReliefBrushRun run{in, out, brush, rng, settings.abstraction};
+    run.minLevel = 4 * settings.minBrushSize;
     run.aw = aw;
-    run.abstraction = 10 * t5;
+    run.abstraction = 10 * settings.abstraction;
     run.strokeFactor = interactive ? 2 : 3;
     run.clampStart = !interactive;
-    run.enlarge = enlarge;
+    run.enlarge = settings.enlarge;
 
     const int w = in.width(), h = in.height();
     // The strokes need a pixel on each side of their seed: narrower or
@@ -233,7 +236,8 @@ Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, 
         std::max(1, static_cast<int>((static_cast<int64_t>(w / 20) * (h / 20)) / 100));
     uint16_t q = 0;
     int lastTries = 0;
-    for (int level = std::min(t2 / 2, 50) + 1800; level >= run.minLevel && paintable; --level) {
+    for (int level = std::min(settings.iterations / 2, 50) + 1800;
+         level >= run.minLevel && paintable; --level) {
         if (level < 1571) {
             q = static_cast<uint16_t>((1600 - level) / 40);
             if (level <= run.minLevel + 500) q = static_cast<uint16_t>(q * 3);
@@ -244,7 +248,7 @@ Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, 
                     ctx.ReportProgress(101, 100, 1, 1);
                     return Status::Ok();
                 }
-                const int tries = std::max(0, (q * t2) / 40);
+                const int tries = std::max(0, (q * settings.iterations) / 40);
                 lastTries = 0;
                 for (int c = 0; c <= tries; ++c) {
                     if (run.TryStroke(level)) break;
@@ -270,16 +274,16 @@ Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, 
 
 }  // namespace
 
-Status RenderReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
-                                int t4, bool enlarge, const RasterImage& brush,
+Status RenderReliefBrushStrokes(RasterImage& in, RasterImage& out,
+                                const ReliefBrushSettings& settings, const RasterImage& brush,
                                 RenderContext& ctx) {
-    return RunReliefBrushStrokes(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, false);
+    return RunReliefBrushStrokes(in, out, settings, brush, ctx, false);
 }
 
-Status RenderReliefBrushStrokesInteractive(RasterImage& in, RasterImage& out, int t1, int t2,
-                                           int t5, int t3, int t4, bool enlarge,
+Status RenderReliefBrushStrokesInteractive(RasterImage& in, RasterImage& out,
+                                           const ReliefBrushSettings& settings,
                                            const RasterImage& brush, RenderContext& ctx) {
-    return RunReliefBrushStrokes(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, true);
+    return RunReliefBrushStrokes(in, out, settings, brush, ctx, true);
 }
 
 }  // namespace bv

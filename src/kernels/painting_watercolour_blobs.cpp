@@ -41,7 +41,7 @@ struct WatercolourBlobsRun {
     RasterImage c;  // the blob layer
     const PaperTextureTable& paper;
     PseudoRandom& rng;
-    int t1, t2, t5, t3, t4;
+    const WatercolourBlobsSettings& settings;
     int costMul = 1;
     std::array<float, kDirections> dx{}, dy{};
     std::array<Point, kDirections> vertices{};
@@ -57,7 +57,7 @@ bool WatercolourBlobsRun::Seed(int j, int thr, Blob& blob) {
     const int w = in.width(), h = in.height();
     for (int d = 0; d < kSeedDraws; ++d) {
         int x = rng.RandomInt(w - 1), y = rng.RandomInt(h - 1);
-        if (j < 12 * t1) {
+        if (j < 12 * settings.iterations) {
             for (int again = 0; again < 4 && !IsWhite(canvas.row(y) + 3 * x); ++again) {
                 x = rng.RandomInt(w - 1);
                 y = rng.RandomInt(h - 1);
@@ -179,20 +179,20 @@ void WatercolourBlobsRun::Blend(const Blob& blob) {
 }
 
 // Lightens the canvas in HLS and adds a little white (paint-over only).
-void Lighten(RasterImage& canvas, int t4) {
+void Lighten(RasterImage& canvas, int lighten) {
     ParallelRows(0, canvas.height(), canvas.width(), [&](int y) {
         uint8_t* row = canvas.row(y);
         for (int x = 0; x < canvas.width(); ++x) {
             uint8_t* p = row + 3 * x;
             const Hls hls = RgbToHls(p[2], p[1], p[0]);
             int l = hls.l;
-            if (t4 > 0) {
-                int w = (((240 - hls.s) * 2 + (l - 128) / 2) * 255) / ((255 - t4) * 32 + 2);
+            if (lighten > 0) {
+                int w = (((240 - hls.s) * 2 + (l - 128) / 2) * 255) / ((255 - lighten) * 32 + 2);
                 if (w < 0) w = 0;
                 l = std::min(l + w, 240);
             }
             const Rgb rgb = HlsToRgb(hls.h, hls.s, l);
-            const int add = t4 / 5;
+            const int add = lighten / 5;
             p[2] = static_cast<uint8_t>(std::min(rgb.r + add, 255));
             p[1] = static_cast<uint8_t>(std::min(rgb.g + add, 255));
             p[0] = static_cast<uint8_t>(std::min(rgb.b + add, 255));
@@ -200,8 +200,8 @@ void Lighten(RasterImage& canvas, int t4) {
     });
 }
 
-// Multiplies the edge sketch in, weighted by t3; its darkest values count as 20.
-void MultiplyEdges(RasterImage& canvas, const RasterImage& edges, int t3) {
+// Multiplies the edge sketch in, weighted by `weight`; its darkest values count as 20.
+void MultiplyEdges(RasterImage& canvas, const RasterImage& edges, int weight) {
     const int w = canvas.width();
     ParallelRows(0, canvas.height() - 1, w, [&](int y) {
         uint8_t* row = canvas.row(y);
@@ -212,15 +212,16 @@ void MultiplyEdges(RasterImage& canvas, const RasterImage& edges, int t3) {
                           3;
             uint8_t* p = row + 3 * x;
             for (int ch = 0; ch < 3; ++ch)
-                p[ch] = static_cast<uint8_t>((p[ch] * (255 - t3) + t3 * ((p[ch] * v) / 255)) / 255);
+                p[ch] = static_cast<uint8_t>(
+                    (p[ch] * (255 - weight) + weight * ((p[ch] * v) / 255)) / 255);
         }
     });
 }
 
 }  // namespace
 
-Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5,
-                              int t3, int t4, bool paintOver, RenderContext& ctx) {
+Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas,
+                              const WatercolourBlobsSettings& settings, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24 || canvas.format() != PixelFormat::Bgr24 ||
         canvas.width() != in.width() || canvas.height() != in.height())
         return Status::Error(
@@ -228,13 +229,12 @@ Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas, int t1
     Result<const PaperTextureTable*> paper = WatercolourTextureTable(ctx);
     if (!paper) return paper.status();
     const int w = in.width(), h = in.height();
-    if (!paintOver) canvas.Fill(kWhite);
+    if (!settings.paintOver) canvas.Fill(kWhite);
     if (ctx.PreviewMode()) ctx.LetEventsRun();
     PseudoRandom& rng = ctx.Random();
     rng.SeedRandom(kWatercolourBlobsSeed);
-    WatercolourBlobsRun run{in, canvas, canvas, **paper, rng, t1, t2, t5,
-                            t3, t4,     1,      {},      {},  {}, {}};
-    run.costMul = (255 - t2) / 20 + 1;
+    WatercolourBlobsRun run{in, canvas, canvas, **paper, rng, settings, 1, {}, {}, {}, {}};
+    run.costMul = (255 - settings.brushSize) / 20 + 1;
     for (int i = 0; i < kDirections; ++i) {
         run.dx[i] = static_cast<float>(std::cos(0.0419 * i));
         run.dy[i] = static_cast<float>(std::sin(0.0419 * i));
@@ -242,15 +242,16 @@ Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas, int t1
     ctx.ReportProgress(0, 100, 1, 2);
     RasterImage edges(w, h);
     edges.Fill(kWhite);
-    if (t3 > 0 && !in.empty()) EdgeStrokeSketch(in, edges, 50 - t3 / 8, 210, 15, ctx);
+    if (settings.edgeIntensity > 0 && !in.empty())
+        EdgeStrokeSketch(in, edges, 50 - settings.edgeIntensity / 8, 210, 15, ctx);
     ctx.LetEventsRun();
 
     const int blobs = ClampInt(static_cast<int>((static_cast<int64_t>(w) * h) / 40000), 1, 100);
     // A total of 0 would read as the end of the progress display.
-    const int progressTotal = std::max(1, 100 * t1);
-    for (int j = 0; j <= 75 * t1 && !in.empty(); ++j) {
+    const int progressTotal = std::max(1, 100 * settings.iterations);
+    for (int j = 0; j <= 75 * settings.iterations && !in.empty(); ++j) {
         for (int b = 0; b <= blobs; ++b) {
-            const int wt = 2 * (105 - t5);
+            const int wt = 2 * (105 - settings.precision);
             const int thr = rng.RandomInt(3 * wt) + wt;
             Blob blob;
             if (run.Seed(j, thr, blob)) {
@@ -276,8 +277,8 @@ Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas, int t1
         }
     }
     run.c = RasterImage();
-    if (paintOver) Lighten(canvas, t4);
-    MultiplyEdges(canvas, edges, t3);
+    if (settings.paintOver) Lighten(canvas, settings.lighten);
+    MultiplyEdges(canvas, edges, settings.edgeIntensity);
     ctx.ReportProgress(101, 100, 2, 2);
     if (!ctx.PreviewMode() && ctx.State().busy) ctx.ShowPartial(canvas);
     return Status::Ok();

@@ -29,9 +29,13 @@ Status ProcessPainting2(RunInputs& in) {
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out = work;
     const DrawingParameters& p = in.params;
-    if (Status painted = RenderGradientStrokes(work, out, p.Slot(1), p.Slot(2), p.Slot(3),
-                                               p.Slot(4), p.Slot(5), in.ctx);
-        !painted)
+    GradientStrokesSettings settings;
+    settings.strokeLength = p.Slot(1);
+    settings.strokeCount = p.Slot(2);
+    settings.abstraction = p.Slot(3);
+    settings.colourIntensity = p.Slot(4);
+    settings.strokeIntensity = p.Slot(5);
+    if (Status painted = RenderGradientStrokes(work, out, settings, in.ctx); !painted)
         return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -54,10 +58,14 @@ Status ProcessPainting9(RunInputs& in) {
     RasterImage work = WorkingCopy(in.source);
     RasterImage canvas = PaintOverCanvas(in);
     const DrawingParameters& p = in.params;
-    if (Status painted =
-            RenderWatercolourBlobs(work, canvas, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
-                                   p.Slot(5), p.dontEraseBackground, in.ctx);
-        !painted)
+    WatercolourBlobsSettings settings;
+    settings.iterations = p.Slot(1);
+    settings.brushSize = p.Slot(2);
+    settings.precision = p.Slot(3);
+    settings.edgeIntensity = p.Slot(4);
+    settings.lighten = p.Slot(5);
+    settings.paintOver = p.dontEraseBackground;
+    if (Status painted = RenderWatercolourBlobs(work, canvas, settings, in.ctx); !painted)
         return painted;
     FinishingTail(canvas, work, in.ctx);
     in.result = std::move(work);
@@ -74,9 +82,14 @@ Status ProcessPainting10(RunInputs& in) {
     RasterImage work = WorkingCopy(in.source);
     ResultShowsSource(in);
     const DrawingParameters& p = in.params;
-    if (Status painted =
-            RenderReliefBrushStrokes(work, in.result, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
-                                     p.Slot(5), p.doubleSlot1, *brush, in.ctx);
+    ReliefBrushSettings settings;
+    settings.minBrushSize = p.Slot(1);
+    settings.iterations = p.Slot(2);
+    settings.abstraction = p.Slot(3);
+    settings.strength = p.Slot(4);
+    settings.saturation = p.Slot(5);
+    settings.enlarge = p.doubleSlot1;
+    if (Status painted = RenderReliefBrushStrokes(work, in.result, settings, *brush, in.ctx);
         !painted)
         return painted;
     FinishingTail(in.result, in.result, in.ctx);

@@ -209,7 +209,7 @@ TEST(GradientStrokes, MatchesThePlainStepByStepPainting) {
     for (const Case& c : cases) {
         TestContext a, b;
         RasterImage fast, plain;
-        ASSERT_TRUE(RenderGradientStrokes(c.in, fast, c.t1, c.t2, c.t5, c.t3, c.t4, a.ctx).ok());
+        ASSERT_TRUE(RenderGradientStrokes(c.in, fast, {c.t1, c.t2, c.t5, c.t3, c.t4}, a.ctx).ok());
         PlainGradientStrokes(c.in, plain, c.t1, c.t2, c.t5, c.t3, c.t4, b.ctx);
         EXPECT_TRUE(fast.SamePixels(plain)) << c.in.width() << " x " << c.in.height();
         EXPECT_EQ(a.ctx.Random().state(), b.ctx.Random().state());
@@ -262,8 +262,8 @@ TEST(GradientStrokes, SameImageAndSlotsGiveTheSamePaintingWhateverTheGenerator) 
     TestContext a, b;
     a.ctx.Random().SeedRandom(1);
     b.ctx.Random().SeedRandom(987654);
-    ASSERT_TRUE(RenderGradientStrokes(in, first, 135, 80, 25, 135, 135, a.ctx).ok());
-    ASSERT_TRUE(RenderGradientStrokes(in, second, 135, 80, 25, 135, 135, b.ctx).ok());
+    ASSERT_TRUE(RenderGradientStrokes(in, first, {135, 80, 25, 135, 135}, a.ctx).ok());
+    ASSERT_TRUE(RenderGradientStrokes(in, second, {135, 80, 25, 135, 135}, b.ctx).ok());
     EXPECT_TRUE(first.SamePixels(second));
 }
 
@@ -271,7 +271,7 @@ TEST(GradientStrokes, PaintingFollowsThePhotograph) {
     const RasterImage in = TestPicture(80, 60);
     RasterImage out;
     TestContext t;
-    ASSERT_TRUE(RenderGradientStrokes(in, out, 135, 200, 25, 128, 135, t.ctx).ok());
+    ASSERT_TRUE(RenderGradientStrokes(in, out, {135, 200, 25, 128, 135}, t.ctx).ok());
     ASSERT_EQ(out.width(), 80);
     ASSERT_EQ(out.height(), 60);
     // The dark disc stays dark, and red grows from left to right as in the photo.
@@ -292,7 +292,7 @@ TEST(GradientStrokes, DegenerateSizesPaintWithoutReadingOutside) {
         TestContext t;
         RasterImage out;
         ASSERT_TRUE(
-            RenderGradientStrokes(TestPicture(s[0], s[1]), out, 255, 255, 100, 255, 255, t.ctx)
+            RenderGradientStrokes(TestPicture(s[0], s[1]), out, {255, 255, 100, 255, 255}, t.ctx)
                 .ok());
         EXPECT_EQ(out.width(), s[0]);
         EXPECT_EQ(out.height(), s[1]);
@@ -304,7 +304,7 @@ TEST(GradientStrokes, CancellationKeepsThePartialPainting) {
     RasterImage full;
     {
         TestContext t;
-        ASSERT_TRUE(RenderGradientStrokes(in, full, 135, 80, 25, 135, 135, t.ctx).ok());
+        ASSERT_TRUE(RenderGradientStrokes(in, full, {135, 80, 25, 135, 135}, t.ctx).ok());
     }
     struct Case {
         int cancelAfterEvents;
@@ -318,7 +318,7 @@ TEST(GradientStrokes, CancellationKeepsThePartialPainting) {
             if (++events == c.cancelAfterEvents) t.ctx.RequestCancel();
         });
         RasterImage out;
-        ASSERT_TRUE(RenderGradientStrokes(in, out, 135, 80, 25, 135, 135, t.ctx).ok());
+        ASSERT_TRUE(RenderGradientStrokes(in, out, {135, 80, 25, 135, 135}, t.ctx).ok());
         EXPECT_TRUE(t.ctx.CancelRequested());
         EXPECT_EQ(AllWhite(out), c.expectWhite);
         EXPECT_FALSE(out.SamePixels(full));
@@ -337,7 +337,7 @@ TEST(GradientStrokes, MissingBrushIsReportedAndOutputKept) {
     ctx.SetAssets(&none);
     RasterImage out(4, 4);
     out.Fill(RgbColour(1, 2, 3));
-    const Status s = RenderGradientStrokes(TestPicture(4, 4), out, 135, 80, 25, 135, 135, ctx);
+    const Status s = RenderGradientStrokes(TestPicture(4, 4), out, {135, 80, 25, 135, 135}, ctx);
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.message().find("brush"), std::string::npos);
     EXPECT_EQ(out.GetPixel(2, 2), RgbColour(1, 2, 3));

@@ -30,8 +30,8 @@ RasterImage Paint(const RasterImage& source, int t1, int t2, int t5, int t3, int
     RasterImage in = source, out;
     const Status s =
         interactive
-            ? RenderReliefBrushStrokesInteractive(in, out, t1, t2, t5, t3, t4, x2, brush, t.ctx)
-            : RenderReliefBrushStrokes(in, out, t1, t2, t5, t3, t4, x2, brush, t.ctx);
+            ? RenderReliefBrushStrokesInteractive(in, out, {t1, t2, t5, t3, t4, x2}, brush, t.ctx)
+            : RenderReliefBrushStrokes(in, out, {t1, t2, t5, t3, t4, x2}, brush, t.ctx);
     EXPECT_TRUE(s.ok()) << s.message();
     return out;
 }
@@ -193,10 +193,11 @@ TEST(ReliefBrushStrokes, MatchesThePlainStepByStepPainting) {
         TestContext a, b;
         RasterImage inFast = c.in, inPlain = c.in, fast, plain;
         const Status s =
-            c.interactive ? RenderReliefBrushStrokesInteractive(inFast, fast, c.t1, c.t2, c.t5,
-                                                                c.t3, c.t4, c.x2, *c.brush, a.ctx)
-                          : RenderReliefBrushStrokes(inFast, fast, c.t1, c.t2, c.t5, c.t3, c.t4,
-                                                     c.x2, *c.brush, a.ctx);
+            c.interactive
+                ? RenderReliefBrushStrokesInteractive(
+                      inFast, fast, {c.t1, c.t2, c.t5, c.t3, c.t4, c.x2}, *c.brush, a.ctx)
+                : RenderReliefBrushStrokes(inFast, fast, {c.t1, c.t2, c.t5, c.t3, c.t4, c.x2},
+                                           *c.brush, a.ctx);
         ASSERT_TRUE(s.ok());
         PlainReliefBrushStrokes(inPlain, plain, c.t1, c.t2, c.t5, c.t3, c.t4, c.x2, c.interactive,
                                 *c.brush, b.ctx);
@@ -225,7 +226,7 @@ TEST(ReliefBrushStrokes, SaturationSlotChangesTheInputAsTheToneOperationDoes) {
     TestContext t, u;
     RasterImage in = source, out;
     ASSERT_TRUE(
-        RenderReliefBrushStrokes(in, out, 200, 0, 0, 130, 20, false, ReliefBrush(), t.ctx).ok());
+        RenderReliefBrushStrokes(in, out, {200, 0, 0, 130, 20, false}, ReliefBrush(), t.ctx).ok());
     RasterImage expected = source;
     ASSERT_TRUE(AdjustSaturation(expected, ((20 - 128) * 100) / 128, u.ctx).ok());
     EXPECT_TRUE(in.SamePixels(expected));
@@ -280,7 +281,8 @@ TEST(ReliefBrushStrokes, CancellationKeepsThePartialPainting) {
     });
     RasterImage in = source, out;
     ASSERT_TRUE(
-        RenderReliefBrushStrokes(in, out, 50, 50, 50, 130, 130, false, ReliefBrush(), t.ctx).ok());
+        RenderReliefBrushStrokes(in, out, {50, 50, 50, 130, 130, false}, ReliefBrush(), t.ctx)
+            .ok());
     EXPECT_FALSE(AllWhite(out));
     EXPECT_FALSE(out.SamePixels(full));
 }
@@ -289,7 +291,8 @@ TEST(ReliefBrushStrokes, EmptyBrushIsRefused) {
     TestContext t;
     RasterImage in = TestPicture(8, 8), out;
     EXPECT_FALSE(
-        RenderReliefBrushStrokes(in, out, 50, 50, 50, 130, 130, false, RasterImage(), t.ctx).ok());
+        RenderReliefBrushStrokes(in, out, {50, 50, 50, 130, 130, false}, RasterImage(), t.ctx)
+            .ok());
 }
 
 }  // namespace

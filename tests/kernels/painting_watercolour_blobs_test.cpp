@@ -180,7 +180,7 @@ TEST(WatercolourBlobs, MatchesThePlainStepByStepPainting) {
         RasterImage fast = start, plain = start;
         TestContext a, b;
         ASSERT_TRUE(
-            RenderWatercolourBlobs(c.in, fast, c.t1, c.t2, c.t5, c.t3, c.t4, c.paintOver, a.ctx)
+            RenderWatercolourBlobs(c.in, fast, {c.t1, c.t2, c.t5, c.t3, c.t4, c.paintOver}, a.ctx)
                 .ok());
         PlainWatercolourBlobs(c.in, plain, c.t1, c.t2, c.t5, c.t3, c.t4, c.paintOver, b.ctx);
         EXPECT_TRUE(fast.SamePixels(plain)) << c.in.width() << " x " << c.in.height();
@@ -193,8 +193,8 @@ TEST(WatercolourBlobs, SameImageAndSlotsGiveTheSamePainting) {
     RasterImage first(64, 64), second(64, 64);
     TestContext a, b;
     b.ctx.Random().SeedRandom(4242);
-    ASSERT_TRUE(RenderWatercolourBlobs(in, first, 7, 170, 90, 127, 10, false, a.ctx).ok());
-    ASSERT_TRUE(RenderWatercolourBlobs(in, second, 7, 170, 90, 127, 10, false, b.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, first, {7, 170, 90, 127, 10, false}, a.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, second, {7, 170, 90, 127, 10, false}, b.ctx).ok());
     EXPECT_TRUE(first.SamePixels(second));
 }
 
@@ -202,8 +202,8 @@ TEST(WatercolourBlobs, DarkenLightenHasNoEffectWithoutPaintOver) {
     const RasterImage in = TestPicture(50, 40);
     RasterImage dark(50, 40), light(50, 40);
     TestContext a, b;
-    ASSERT_TRUE(RenderWatercolourBlobs(in, dark, 1, 170, 90, 127, 0, false, a.ctx).ok());
-    ASSERT_TRUE(RenderWatercolourBlobs(in, light, 1, 170, 90, 127, 255, false, b.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, dark, {1, 170, 90, 127, 0, false}, a.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, light, {1, 170, 90, 127, 255, false}, b.ctx).ok());
     EXPECT_TRUE(dark.SamePixels(light));
 }
 
@@ -221,8 +221,8 @@ TEST(WatercolourBlobs, PaintOverKeepsThePreviousPictureUnderTheBlobs) {
 
     RasterImage over = previous, fresh = previous;
     TestContext a, b;
-    ASSERT_TRUE(RenderWatercolourBlobs(in, over, 0, 170, 90, 0, 0, true, a.ctx).ok());
-    ASSERT_TRUE(RenderWatercolourBlobs(in, fresh, 0, 170, 90, 0, 0, false, b.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, over, {0, 170, 90, 0, 0, true}, a.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, fresh, {0, 170, 90, 0, 0, false}, b.ctx).ok());
     const int survivors = CountEqual(over, kept);
     EXPECT_GT(survivors, 90 * 70 / 4);
     EXPECT_LT(survivors, 90 * 70) << "some blobs were painted";
@@ -234,9 +234,9 @@ TEST(WatercolourBlobs, DegenerateSizesPaintWithoutReadingOutside) {
     for (const auto& s : sizes) {
         TestContext t;
         RasterImage canvas(s[0], s[1]);
-        ASSERT_TRUE(
-            RenderWatercolourBlobs(TestPicture(s[0], s[1]), canvas, 2, 0, 0, 255, 255, true, t.ctx)
-                .ok());
+        ASSERT_TRUE(RenderWatercolourBlobs(TestPicture(s[0], s[1]), canvas,
+                                           {2, 0, 0, 255, 255, true}, t.ctx)
+                        .ok());
         EXPECT_EQ(canvas.width(), s[0]);
     }
 }
@@ -249,7 +249,7 @@ TEST(WatercolourBlobs, CancellationKeepsThePartialPainting) {
         if (++events == 4) t.ctx.RequestCancel();  // after the first blobs
     });
     RasterImage canvas(60, 50);
-    ASSERT_TRUE(RenderWatercolourBlobs(in, canvas, 7, 170, 90, 0, 10, false, t.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, canvas, {7, 170, 90, 0, 10, false}, t.ctx).ok());
     EXPECT_FALSE(painting_test::AllWhite(canvas));
     RasterImage white(60, 50);
     white.Fill(kWhite);
@@ -261,7 +261,7 @@ TEST(WatercolourBlobs, RefusesACanvasOfAnotherSizeAndKeepsIt) {
     RasterImage canvas(5, 5);
     canvas.Fill(RgbColour(1, 2, 3));
     EXPECT_FALSE(
-        RenderWatercolourBlobs(TestPicture(6, 5), canvas, 1, 1, 1, 1, 1, false, t.ctx).ok());
+        RenderWatercolourBlobs(TestPicture(6, 5), canvas, {1, 1, 1, 1, 1, false}, t.ctx).ok());
     EXPECT_EQ(canvas.GetPixel(4, 4), RgbColour(1, 2, 3));
 }
 
