@@ -178,13 +178,13 @@ void SourceIntoUnpainted(const RasterImage& in, RasterImage& out) {
 
 }  // namespace
 
-Status RenderCartoonify(const RasterImage& in, RasterImage& out, const SegmentationSlots& slots,
+Status RenderCartoonify(const RasterImage& in, RasterImage& out, const CartoonSettings& settings,
                         RenderContext& ctx) {
     if (Status checked = CheckSource(in); !checked) return checked;
-    segmentation::RegionPhaseSettings settings;
-    settings.strength = slots.slot1;
-    settings.simplification = slots.slot2;
-    if (!segmentation::RunRegionPhase(in, out, settings, ctx)) return Status::Ok();
+    segmentation::RegionPhaseSettings phase;
+    phase.strength = settings.strength;
+    phase.simplification = settings.simplification;
+    if (!segmentation::RunRegionPhase(in, out, phase, ctx)) return Status::Ok();
 
     const bool hidden = !ctx.PreviewMode();
     if (hidden) ctx.ReportProgress(100, 100, 1, kPhases);
@@ -199,15 +199,16 @@ Status RenderCartoonify(const RasterImage& in, RasterImage& out, const Segmentat
         }
     }
     if (hidden) ctx.ReportProgress(100, 100, 2, kPhases);
-    if (Status s = AdjustBrightness(out, (slots.slot3 - 50) * 2); !s) return s;
+    if (Status s = AdjustBrightness(out, (settings.darkenLighten - 50) * 2); !s) return s;
 
     const RasterImage smoothed = SmoothedInPlace(in);
-    if (!DrawOutlines(smoothed, out, slots.slot4, ctx)) return Status::Ok();
+    if (!DrawOutlines(smoothed, out, settings.edgeIntensity, ctx)) return Status::Ok();
     if (ctx.State().busy && hidden) ctx.ShowPartial(out);
     SourceIntoUnpainted(in, out);
 
     if (Status s = BlockContrastPass(out, kCartoonBlockContrast, ctx); !s) return s;
-    if (Status s = AdjustSaturation(out, ((slots.slot5 - 127) * 100) / 127, ctx); !s) return s;
+    if (Status s = AdjustSaturation(out, ((settings.colourIntensity - 127) * 100) / 127, ctx); !s)
+        return s;
     if (hidden) ctx.ReportProgress(101, 100, 3, kPhases);
     if (ctx.State().busy && hidden) ctx.ShowPartial(out);
     return Status::Ok();

@@ -103,23 +103,24 @@ RegionGrowingMode RegionGrowingModeFromText(std::string_view text) {
 }
 
 Status RenderRegionGrowing(const RasterImage& in, RasterImage& out, RegionGrowingMode mode,
-                           const SegmentationSlots& slots, const PaperTextureTable& paper,
+                           const RegionGrowingSettings& settings, const PaperTextureTable& paper,
                            RenderContext& ctx) {
     if (Status checked = CheckSource(in); !checked) return checked;
     if (paper.values.size() != static_cast<size_t>(kPaperTableWidth) * kPaperTableHeight)
         return Status::Error("The paper texture table is not 1024 x 768.");
-    segmentation::RegionPhaseSettings settings;
-    settings.strength = slots.slot1;
-    settings.simplification = slots.slot2;
-    settings.paperStrength = slots.slot5;
-    settings.paper = &paper;
-    if (!segmentation::RunRegionPhase(in, out, settings, ctx)) return Status::Ok();
+    segmentation::RegionPhaseSettings phase;
+    phase.strength = settings.strength;
+    phase.simplification = settings.simplification;
+    phase.paperStrength = settings.grainStrength;
+    phase.paper = &paper;
+    if (!segmentation::RunRegionPhase(in, out, phase, ctx)) return Status::Ok();
 
-    PaperUnderUnpainted(in, out, paper, slots.slot5);
+    PaperUnderUnpainted(in, out, paper, settings.grainStrength);
     ctx.ReportProgress(kRegionProgressTotal, kRegionProgressTotal, 1, 1);
-    GrainAndBrightness(out, mode, slots.slot4, ctx.Random());
+    GrainAndBrightness(out, mode, settings.darkenLighten, ctx.Random());
     DarkenEdges(in, out);
-    if (Status saturated = AdjustSaturation(out, (slots.slot3 - 50) * 2, ctx); !saturated)
+    if (Status saturated = AdjustSaturation(out, (settings.colourIntensity - 50) * 2, ctx);
+        !saturated)
         return saturated;
     if (ctx.State().busy) ctx.ShowPartial(out);
     return Status::Ok();

@@ -18,8 +18,24 @@ constexpr StyleCode kImpastoCode = 9;
 constexpr StyleCode kCartoonCode = 17;
 constexpr StyleCode kAbstractCode = 29;
 
-SegmentationSlots SlotsOf(const DrawingParameters& params) {
-    return {params.Slot(1), params.Slot(2), params.Slot(3), params.Slot(4), params.Slot(5)};
+RegionGrowingSettings RegionSettingsOf(const DrawingParameters& p) {
+    RegionGrowingSettings s;
+    s.strength = p.Slot(1);
+    s.simplification = p.Slot(2);
+    s.colourIntensity = p.Slot(3);
+    s.darkenLighten = p.Slot(4);
+    s.grainStrength = p.Slot(5);
+    return s;
+}
+
+CartoonSettings CartoonSettingsOf(const DrawingParameters& p) {
+    CartoonSettings s;
+    s.strength = p.Slot(1);
+    s.simplification = p.Slot(2);
+    s.darkenLighten = p.Slot(3);
+    s.edgeIntensity = p.Slot(4);
+    s.colourIntensity = p.Slot(5);
+    return s;
 }
 
 // The result shows the source while the drawing grows over it.
@@ -39,7 +55,7 @@ Status ProcessRegionGrowing(RunInputs& in, RegionGrowingMode mode) {
     RasterImage out;
     in.ctx.State().busy = true;
     const Status painted =
-        RenderRegionGrowing(work, out, mode, SlotsOf(in.params), **paper, in.ctx);
+        RenderRegionGrowing(work, out, mode, RegionSettingsOf(in.params), **paper, in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -58,7 +74,7 @@ Status ProcessCartoonify(RunInputs& in) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    const Status painted = RenderCartoonify(work, out, SlotsOf(in.params), in.ctx);
+    const Status painted = RenderCartoonify(work, out, CartoonSettingsOf(in.params), in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -69,13 +85,13 @@ Status ProcessAbstract(RunInputs& in) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    const SegmentationSlots slots = SlotsOf(in.params);
+    const DrawingParameters& p = in.params;
     AbstractSettings settings;
-    settings.maxRadius = slots.slot1;
-    settings.iterations = slots.slot2 + 1;
-    settings.colourIntensity = slots.slot3;
-    settings.darkenLighten = slots.slot4;
-    settings.contrast = slots.slot5;
+    settings.maxRadius = p.Slot(1);
+    settings.iterations = p.Slot(2) + 1;
+    settings.colourIntensity = p.Slot(3);
+    settings.darkenLighten = p.Slot(4);
+    settings.contrast = p.Slot(5);
     const AbstractSourceInfo source{in.source.width(), SourceMeanColour(in)};
     in.ctx.State().busy = true;
     const Status painted = RenderAbstract(work, out, settings, source, in.ctx);
