@@ -23,8 +23,6 @@ constexpr int kSaturationPeriodBase = 210;
 constexpr int kMaxSaturation = 240;
 constexpr int kColourBoostPercent = 12;
 constexpr int kEdgeLayerPaintLimit = 254;
-constexpr int kPaperTableColumns = 1023;  // the grain repeats on 1023 x 767
-constexpr int kPaperTableRows = 767;
 constexpr int kEventsEverySteps = 100;
 constexpr int kFirstShownPass = 3;
 constexpr int kRetouchPreviewSide = 200;
@@ -181,9 +179,9 @@ void LayEdgeLayer(RasterImage& out, const RasterImage& layer, int t2) {
 void LayPaperGrain(RasterImage& out, const PaperTextureTable& table, int t4) {
     ParallelRows(0, out.height(), out.width(), [&](int y) {
         uint8_t* p = out.row(y);
-        const int ty = y % kPaperTableRows;
+        const uint8_t* tableRow = table.RowUnder(y);
         for (int x = 0; x < out.width(); ++x, p += 3) {
-            const int d = ((table.mean - table.At(x % kPaperTableColumns, ty)) * t4) / 255;
+            const int d = table.GrainInRow(tableRow, x, t4);
             for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(Clamp255(p[c] + d));
         }
     });

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kDirections = 150;
 constexpr int kSeedDraws = 10;
+constexpr int kBlobGrainStrength = 64;  // the paper grain on a blob
 
 struct Blob {
     int x = 0, y = 0;
@@ -134,15 +135,14 @@ void WatercolourBlobsRun::FillAndGrain(const Blob& blob) {
     painter.brush.colour = fill;
     painter.Polygon(vertices);
     if (std::abs(blob.minX - blob.maxX) + std::abs(blob.minY - blob.maxY) <= 19) return;
-    const int mean = paper.mean;
     const int* colour = blob.colour;
     for (int py = blob.minY; py <= blob.maxY; ++py) {
         uint8_t* row = c.row(py);
-        const int paperRow = py % 767;
+        const uint8_t* paperRow = paper.RowUnder(py);
         for (int px = blob.minX; px <= blob.maxX; ++px) {
             uint8_t* p = row + 3 * px;
             if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2]) continue;
-            const int shift = ((mean - paper.At((px + colour[2]) % 1023, paperRow)) * 64) / 255;
+            const int shift = paper.GrainInRow(paperRow, px + colour[2], kBlobGrainStrength);
             for (int ch = 0; ch < 3; ++ch)
                 p[ch] = static_cast<uint8_t>(Clamp255(colour[ch] + shift));
         }

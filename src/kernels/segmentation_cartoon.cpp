@@ -15,9 +15,6 @@ namespace bv {
 
 namespace {
 
-using segmentation::IsWhite;
-using segmentation::kPaintedMax;
-
 constexpr int kPhases = 3;
 constexpr int kPosterStep = 11;   // levels are taken in steps of 11...
 constexpr int kPosterScale = 12;  // ...and spread to steps of 12
@@ -162,20 +159,6 @@ bool DrawOutlines(const RasterImage& smoothed, RasterImage& out, int edgeIntensi
     return true;
 }
 
-// Pixels no region reached take the source, kept below white.
-void SourceIntoUnpainted(const RasterImage& in, RasterImage& out) {
-    const int w = in.width();
-    ParallelRows(0, in.height(), w, [&](int y) {
-        const uint8_t* s = in.row(y);
-        uint8_t* o = out.row(y);
-        for (int x = 0; x < w; ++x) {
-            if (!IsWhite(o + 3 * x)) continue;
-            for (int c = 0; c < 3; ++c)
-                o[3 * x + c] = static_cast<uint8_t>(std::min<int>(s[3 * x + c], kPaintedMax));
-        }
-    });
-}
-
 }  // namespace
 
 Status RenderCartoonify(const RasterImage& in, RasterImage& out, const CartoonSettings& settings,
@@ -204,7 +187,7 @@ Status RenderCartoonify(const RasterImage& in, RasterImage& out, const CartoonSe
     const RasterImage smoothed = SmoothedInPlace(in);
     if (!DrawOutlines(smoothed, out, settings.edgeIntensity, ctx)) return Status::Ok();
     if (ctx.State().busy && hidden) ctx.ShowPartial(out);
-    SourceIntoUnpainted(in, out);
+    segmentation::FillUnpainted(in, out, nullptr, 0);
 
     if (Status s = BlockContrastPass(out, kCartoonBlockContrast, ctx); !s) return s;
     if (Status s = AdjustSaturation(out, ((settings.colourIntensity - 127) * 100) / 127, ctx); !s)

@@ -14,12 +14,7 @@ namespace bv {
 
 namespace {
 
-using segmentation::IsWhite;
-using segmentation::kPaintedMax;
-
 constexpr int kRegionProgressTotal = 85;
-constexpr int kPaperColumnsUsed = kPaperTableWidth - 1;
-constexpr int kPaperRowsUsed = kPaperTableHeight - 1;
 constexpr int kGrainDivisor = 32;  // watercolour grain: (R + G + B) / 32
 constexpr int kMidLevel = 127;
 constexpr int kEdgeLightness = 356;
@@ -31,23 +26,6 @@ Status CheckSource(const RasterImage& in) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The picture to paint must be a 24-bit picture.");
     return Status::Ok();
-}
-
-// The paper shows through every pixel no region reached.
-void PaperUnderUnpainted(const RasterImage& in, RasterImage& out, const PaperTextureTable& paper,
-                         int strength) {
-    const int w = in.width();
-    ParallelRows(0, in.height(), w, [&](int y) {
-        const uint8_t* s = in.row(y);
-        uint8_t* o = out.row(y);
-        for (int x = 0; x < w; ++x) {
-            if (!IsWhite(o + 3 * x)) continue;
-            const int t = paper.At(x % kPaperColumnsUsed, y % kPaperRowsUsed);
-            const int grain = ((paper.mean - t) * 2 * strength) / 255;
-            for (int c = 0; c < 3; ++c)
-                o[3 * x + c] = static_cast<uint8_t>(ClampInt(s[3 * x + c] + grain, 0, kPaintedMax));
-        }
-    });
 }
 
 // Grain and brightness. The program walks column by column and draws one
@@ -115,7 +93,7 @@ Status RenderRegionGrowing(const RasterImage& in, RasterImage& out, RegionGrowin
     phase.paper = &paper;
     if (!segmentation::RunRegionPhase(in, out, phase, ctx)) return Status::Ok();
 
-    PaperUnderUnpainted(in, out, paper, settings.grainStrength);
+    segmentation::FillUnpainted(in, out, &paper, settings.grainStrength);
     ctx.ReportProgress(kRegionProgressTotal, kRegionProgressTotal, 1, 1);
     GrainAndBrightness(out, mode, settings.darkenLighten, ctx.Random());
     DarkenEdges(in, out);

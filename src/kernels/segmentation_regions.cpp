@@ -37,8 +37,6 @@ constexpr int kHoleMargin = 2;
 constexpr int kHoleNeighboursNeeded = 8;  // orange-green mask pixels of the 5 x 5 neighbourhood
 constexpr int kJitterRange = 24;
 constexpr int kJitterOffset = 8;
-constexpr int kPaperColumnsUsed = kPaperTableWidth - 1;
-constexpr int kPaperRowsUsed = kPaperTableHeight - 1;
 
 // The run of accepted pixels along one side of a ring.
 struct SideRun {
@@ -360,10 +358,8 @@ void RegionPhase::SetRegionPixel(int seedX, int seedY, const Bgr& mean, int px, 
         o[2] = static_cast<uint8_t>(mean.r);
         return;
     }
-    const PaperTextureTable& paper = *settings_.paper;
-    const int t =
-        paper.At((seedX + mean.r + px) % kPaperColumnsUsed, (seedY + mean.r + py) % kPaperRowsUsed);
-    const int grain = ((paper.mean - t) * 2 * settings_.paperStrength) / 255;
+    const int grain = settings_.paper->Grain(seedX + mean.r + px, seedY + mean.r + py,
+                                             2 * settings_.paperStrength);
     o[0] = static_cast<uint8_t>(ClampInt(mean.b + grain, 0, kPaintedMax));
     o[1] = static_cast<uint8_t>(ClampInt(mean.g + grain, 0, kPaintedMax));
     o[2] = static_cast<uint8_t>(ClampInt(mean.r + grain, 0, kPaintedMax));
@@ -453,6 +449,35 @@ bool RunRegionPhase(const RasterImage& in, RasterImage& out, const RegionPhaseSe
                     RenderContext& ctx) {
     RegionPhase phase(in, out, settings, ctx);
     return phase.Run();
+}
+
+namespace {
+
+template <bool kOnPaper>
+void FillUnpaintedRows(const RasterImage& in, RasterImage& out, const PaperTextureTable* paper,
+                       int strength) {
+    const int w = in.width();
+    ParallelRows(0, in.height(), w, [&](int y) {
+        const uint8_t* s = in.row(y);
+        uint8_t* o = out.row(y);
+        const uint8_t* tableRow = kOnPaper ? paper->RowUnder(y) : nullptr;
+        for (int x = 0; x < w; ++x) {
+            if (!IsWhite(o + 3 * x)) continue;
+            const int grain = kOnPaper ? paper->GrainInRow(tableRow, x, 2 * strength) : 0;
+            for (int c = 0; c < 3; ++c)
+                o[3 * x + c] = static_cast<uint8_t>(ClampInt(s[3 * x + c] + grain, 0, kPaintedMax));
+        }
+    });
+}
+
+}  // namespace
+
+void FillUnpainted(const RasterImage& in, RasterImage& out, const PaperTextureTable* paper,
+                   int paperStrength) {
+    if (paper != nullptr)
+        FillUnpaintedRows<true>(in, out, paper, paperStrength);
+    else
+        FillUnpaintedRows<false>(in, out, nullptr, 0);
 }
 
 GeneratorJump JumpOf(uint64_t steps) {
