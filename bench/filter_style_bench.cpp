@@ -23,32 +23,34 @@ const RasterImage& OldPaper() {
     return paper;
 }
 
-void BM_Painting3(benchmark::State& state) {
+void BM_MedianPainting(benchmark::State& state) {
     const RasterImage source = bv::bench::MakeBenchImage(state.range(0), state.range(1));
     const bv::MeanColourRgb mean = bv::MeanColour(source);
     for (auto _ : state) {
         bv::RenderContext ctx;
         RasterImage median, painting;
-        (void)bv::PreparePainting3(source, median, painting, 5, 1, 2, ctx);
-        (void)bv::RenderPainting3(median, painting, {}, mean, 2, 2, ctx);
+        (void)bv::PrepareMedianPainting(source, median, painting, 5, 1, 2, ctx);
+        (void)bv::RenderMedianPainting(median, painting, {}, mean, 2, 2, ctx);
         benchmark::DoNotOptimize(painting.row(0));
     }
 }
-BENCHMARK(BM_Painting3)->Apply(bv::bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MedianPainting)->Apply(bv::bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
 
 // The merge passes alone (31 at the default strength).
-void BM_Painting3MergePasses(benchmark::State& state) {
+void BM_MedianPaintingMergePasses(benchmark::State& state) {
     const RasterImage source = bv::bench::MakeBenchImage(state.range(0), state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
         RasterImage s = source;
         state.ResumeTiming();
         bv::RenderContext ctx;
-        bv::Painting3MergePasses(s, 35, 30, 2, 2, ctx);
+        bv::MedianPaintingMergePasses(s, 35, 30, 2, 2, ctx);
         benchmark::DoNotOptimize(s.row(0));
     }
 }
-BENCHMARK(BM_Painting3MergePasses)->Apply(bv::bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MedianPaintingMergePasses)
+    ->Apply(bv::bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Vivify(benchmark::State& state) {
     const RasterImage source = bv::bench::MakeBenchImage(state.range(0), state.range(1));
@@ -70,7 +72,7 @@ void BM_AlphaBlend(benchmark::State& state) {
     const RasterImage result = bv::bench::MakeBenchImage(state.range(0) + 40, state.range(1) + 40);
     for (auto _ : state) {
         bv::RenderContext ctx;
-        RasterImage out = bv::CentredPart(result, source.width(), source.height());
+        RasterImage out = bv::CentredBlock(result, source.width(), source.height(), bv::kBlack);
         (void)bv::RenderAlphaBlend(source, out, {127, 60, 50}, ctx);
         benchmark::DoNotOptimize(out.row(0));
     }

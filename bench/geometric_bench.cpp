@@ -8,13 +8,15 @@
 
 namespace {
 
-using bv::GeometricSlots;
+using bv::HalftoneSettings;
+using bv::PainterSettings;
 using bv::RasterImage;
+using bv::ShapeSettings;
 
-constexpr GeometricSlots kSquares{65, 100, 55, 15, 180};
-constexpr GeometricSlots kPolygons{100, 80, 30, 25, 130};
-constexpr GeometricSlots kTriangles{130, 100, 10, 15, 180};
-constexpr GeometricSlots kHalftone{12, 45, 100, 0, 0};
+constexpr ShapeSettings kSquares{65, 100, 55, 15, 180};
+constexpr PainterSettings kPolygons{100, 80, 30, 25, 130};
+constexpr PainterSettings kTriangles{130, 100, 10, 15, 180};
+constexpr HalftoneSettings kHalftone{12, 45, 100, 0, 0};
 
 void BM_ColouredSquares(benchmark::State& state) {
     const RasterImage in = bv::bench::MakeBenchImage(state.range(0), state.range(1));

@@ -74,7 +74,7 @@ void BM_ColourInk(benchmark::State& state) {
 }
 void BM_PenAndInk2(benchmark::State& state) {
     RunOnFreshCopy(state, [](RasterImage& img, RenderContext& ctx) {
-        const InkSlots t{40, 160, 40, 0, 0};
+        const BlackInkSettings t{40, 160, 40, 0, 0};
         (void)AdaptiveInkThreshold(img, t, MeanColour(img), ctx);
         (void)InkSpeckleRemoval(img, t, ctx);
     });

@@ -60,14 +60,14 @@ void BM_OilPastelSketch_Code16(benchmark::State& state) {
 void BM_PencilSketch4_Code23(benchmark::State& state) {
     RunStyleBench(state, 23);
 }
-void BM_PencilSketch5_Code24(benchmark::State& state) {
+void BM_PencilToneHatching_Code24(benchmark::State& state) {
     RunStyleBench(state, 24);
 }
 
 BENCHMARK(BM_PencilSketch_Code0)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OilPastelSketch_Code16)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PencilSketch4_Code23)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PencilSketch5_Code24)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PencilToneHatching_Code24)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bv

@@ -10,15 +10,13 @@
 #include "core/arith.h"
 #include "core/filters.h"
 #include "core/finishing_steps.h"
+#include "core/grey.h"
+#include "core/row_driver.h"
 
 namespace bv {
 
 namespace {
 
-constexpr int kLumaRed = 30;
-constexpr int kLumaGreen = 59;
-constexpr int kLumaBlue = 11;
-constexpr int kLumaScale = 100;
 constexpr int kLengthBiasBase = 150;
 constexpr int kStrengthScale = 50;
 constexpr int kRowsPerRepaint = 20;
@@ -62,8 +60,7 @@ class LuminanceRows {
             const int bpp = src_.bytesPerPixel();
             const uint8_t* p = src_.row(y);
             for (size_t x = 0; x < rows_[slot].size(); ++x, p += bpp)
-                rows_[slot][x] = static_cast<uint8_t>(
-                    (p[2] * kLumaRed + p[1] * kLumaGreen + p[0] * kLumaBlue) / kLumaScale);
+                rows_[slot][x] = static_cast<uint8_t>(GreyLuma(p));
             rowOf_[slot] = y;
         }
         return rows_[slot].data();
@@ -144,16 +141,25 @@ void EdgeStrokeSketch(const RasterImage& src, RasterImage& dst, int threshold, i
     dst.Fill(kWhite);
     StrokePainter painter(dst, threshold, lengthBias, strength);
     LuminanceRows luma(src);
-    for (int y = 1; y < h - 1; ++y) {
-        painter.Row(y, luma.Row(y - 1), luma.Row(y), luma.Row(y + 1));
-        if (ctx.PreviewMode()) continue;
-        ctx.ReportProgress(y * 100 / h, kProgressTotal, kProgressPhase, kProgressPhaseCount);
-        if (y % kRowsPerRepaint == 0) {
-            ctx.LetEventsRun();
-            ctx.ShowPartial(dst);
-            if (ctx.CancelRequested()) return;
-        }
-    }
+    // Outside preview mode: progress after every row; every 20th row events, the
+    // growing drawing and the cancellation poll.
+    RowCadence cadence;
+    cadence.report = When::kOutsidePreview;
+    cadence.eventsEvery = kRowsPerRepaint;
+    cadence.events = When::kOutsidePreview;
+    cadence.showEvery = kRowsPerRepaint;
+    cadence.show = When::kOutsidePreview;
+    cadence.pollEvery = kRowsPerRepaint;
+    cadence.poll = When::kOutsidePreview;
+    cadence.onCancel = RowGate::kStopAfterRow;
+    RowReports rows(ctx, kProgressPhase, kProgressPhaseCount, cadence, &dst);
+    const bool done = SerialRows(
+        rows, 1, h - 1,
+        [h](int y) {
+            return RowProgress{y * 100 / h, kProgressTotal};
+        },
+        [&](int y) { painter.Row(y, luma.Row(y - 1), luma.Row(y), luma.Row(y + 1)); });
+    if (!done) return;
     ApplySoftenAndTexture(dst, ctx);
 }
 

@@ -11,6 +11,7 @@
 #include "core/arith.h"
 #include "core/canvas.h"
 #include "core/parallel_rows.h"
+#include "core/row_driver.h"
 
 namespace bv {
 
@@ -118,24 +119,28 @@ void TurnRowsAnyFormat(const RasterImage& in, RasterImage& out, const CentreTurn
     }
 }
 
-// The checkpoint of RotateAboutCentre on a row that is a multiple of 50.
-void TurnCheckpoint(RenderContext& ctx, int angle, int y, int height) {
-    const int current = height - (y * 6) / 10;
-    if (angle == kGrowingAngle) ctx.ReportProgress(current, height, 1, 3);
-    if (angle == -kGrowingAngle) ctx.ReportProgress(current, height, 3, 3);
-    ctx.LetEventsRun();
-}
-
 // Rows from the bottom up in bands that end just above each row that is a
 // multiple of 50. Each band starts with the checkpoint (outside preview mode)
 // and the cancellation poll, so a cancelled turn leaves whole rows untouched.
 void TurnWithCheckpoints(const RasterImage& in, RasterImage& out, const CentreTurn& t, int angle,
                          RenderContext& ctx) {
-    const bool events = !ctx.PreviewMode();
+    // Outside preview mode every row that is a multiple of 50 reports (the turn
+    // by the growing angle as phase 1 of 3, the turn back as phase 3, other
+    // turns not at all) and lets events run.
+    const int phase = angle == kGrowingAngle ? 1 : (angle == -kGrowingAngle ? 3 : 0);
+    RowCadence cadence;
+    cadence.reportEvery = phase != 0 ? kRotateEventRows : 0;
+    cadence.report = When::kOutsidePreview;
+    cadence.eventsEvery = kRotateEventRows;
+    cadence.events = When::kOutsidePreview;
+    RowReports checkpoints(ctx, phase, 3, cadence);
+    const int height = t.dstH;
+    const auto progress = [height](int row) {
+        return RowProgress{height - (row * 6) / 10, height};
+    };
     int y = t.dstH - 1;
     while (y >= 0) {
-        if (events && y % kRotateEventRows == 0) TurnCheckpoint(ctx, angle, y, t.dstH);
-        if (ctx.CancelRequested()) return;
+        if (checkpoints.At(y, progress) != RowGate::kRun) return;
         // This row and those above the next multiple of 50 below it.
         const int low = y > 0 ? ((y - 1) / kRotateEventRows) * kRotateEventRows + 1 : 0;
         TurnRowsAnyFormat(in, out, t, low, y + 1, 0xFF);

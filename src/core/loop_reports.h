@@ -67,6 +67,11 @@ class LoopReports {
     // Preview mode only: events, the picture, events.
     void ShowInPreview(const RasterImage& picture) { ctx_.ShowInPreview(picture); }
 
+    // A checkpoint between steps: events run, then false when a cancellation is asked.
+    bool Checkpoint(When events = When::kAlways) {
+        LetEventsRun(events);
+        return !CancelRequested();
+    }
     // A plain poll, for loops that stop without a report.
     bool CancelRequested() const { return ctx_.CancelRequested(); }
     // The poll of a loop that ends its phase when stopped: on a cancellation the

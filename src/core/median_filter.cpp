@@ -11,6 +11,7 @@
 #include "core/arith.h"
 #include "core/filters.h"
 #include "core/parallel_rows.h"
+#include "core/row_driver.h"
 
 namespace bv {
 
@@ -378,13 +379,13 @@ void MedianFilter(const RasterImage& src, RasterImage& dst, int b, int phase, in
     const int frameRows = h + b;
     // The frame rows the windows of one band of output rows cover, refilled per band.
     RasterImage frameBand(w + 2 * b, kMedianRowBand + b - 1);
+    RowCadence cadence;
+    cadence.events = When::kOutsidePreview;
+    RowReports reports(ctx, phase, phaseCount, cadence);
     for (int i0 = 0; i0 < frameRows; i0 += kMedianRowBand) {
         const int i1 = std::min(frameRows, i0 + kMedianRowBand);
-        for (int i = i0; i < i1; ++i) {
-            ctx.ReportProgress(i, h - b - 1, phase, phaseCount);
-            if (!ctx.PreviewMode()) ctx.LetEventsRun();
-            if (ctx.CancelRequested()) return;
-        }
+        for (int i = i0; i < i1; ++i)
+            if (reports.At(i, RowProgress{i, h - b - 1}) != RowGate::kRun) return;
         // Rows of the frame whose outputs fall outside the picture are not computed.
         const int y0 = std::max(0, i0 - o);
         const int y1 = std::min(h, i1 - o);
@@ -409,12 +410,14 @@ std::optional<RasterImage> MedianSimplify(const RasterImage& src, int v, RenderC
     RasterImage result(w, in.height());
     const bool useNetwork = side * side <= kNetworkMaxWires;
     const SelectionNetwork network(useNetwork ? side * side : 1, useNetwork ? side * side / 2 : 0);
+    // Every column lets events run and polls the cancellation; nothing is reported.
+    RowCadence cadence;
+    cadence.reportEvery = 0;
+    RowReports columns(ctx, 1, 1, cadence);
     for (int x0 = 0; x0 < w; x0 += kSimplifyColumnBand) {
         const int x1 = std::min(w, x0 + kSimplifyColumnBand);
-        for (int x = x0; x < x1; ++x) {
-            ctx.LetEventsRun();
-            if (ctx.CancelRequested()) return std::nullopt;
-        }
+        for (int x = x0; x < x1; ++x)
+            if (columns.At(x, RowProgress{}) != RowGate::kRun) return std::nullopt;
         if (useNetwork)
             SimplifyBandByNetwork(in, result, x0, x1, k, network);
         else

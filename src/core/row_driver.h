@@ -7,6 +7,7 @@
 // function is inlined and nothing is called through a pointer per pixel or row.
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <thread>
@@ -130,7 +131,7 @@ class RowReports : public LoopReports {
     // Makes row y's calls with progress(y) as its progress; kRun, or the
     // cadence's onCancel when the poll finds a cancellation.
     template <typename ProgressOf>
-    RowGate At(int y, ProgressOf&& progress) {
+    requires std::invocable<ProgressOf&, int> RowGate At(int y, ProgressOf&& progress) {
         const RowCadence& c = cadence_;
         if (c.eventsFirst && Every(y, c.eventsEvery)) LetEventsRun(c.events);
         if (Every(y, c.reportEvery) && Holds(c.report)) {
@@ -141,6 +142,11 @@ class RowReports : public LoopReports {
         if (picture_ != nullptr && Every(y, c.showEvery)) ShowPartial(*picture_, c.show);
         if (Every(y, c.pollEvery) && Holds(c.poll) && CancelRequested()) return c.onCancel;
         return RowGate::kRun;
+    }
+
+    // The same with the row's progress given.
+    RowGate At(int y, RowProgress progress) {
+        return At(y, [progress](int) { return progress; });
     }
 
     const RowCadence& Cadence() const { return cadence_; }

@@ -18,6 +18,7 @@ struct StrokeCadence {
     long long eventsEvery = 0;
     When events = When::kAlways;
     long long pollEvery = 1;
+    When poll = When::kAlways;
     bool finishOnCancel = true;  // a cancellation reports the phase finished
 };
 
@@ -32,7 +33,15 @@ class StrokeLoop : public LoopReports {
         if (Every(n, cadence_.reportEvery)) Report(current, total, cadence_.report);
         if (Every(n, cadence_.showEvery)) ShowGrowing(picture);
         if (Every(n, cadence_.eventsEvery)) LetEventsRun(cadence_.events);
-        if (!Every(n, cadence_.pollEvery)) return true;
+        if (!Every(n, cadence_.pollEvery) || !Holds(cadence_.poll)) return true;
+        return cadence_.finishOnCancel ? !Cancelled() : !CancelRequested();
+    }
+
+    // The same for a loop that shows no picture (showEvery 0).
+    bool Step(long long n, int current, int total) {
+        if (Every(n, cadence_.reportEvery)) Report(current, total, cadence_.report);
+        if (Every(n, cadence_.eventsEvery)) LetEventsRun(cadence_.events);
+        if (!Every(n, cadence_.pollEvery) || !Holds(cadence_.poll)) return true;
         return cadence_.finishOnCancel ? !Cancelled() : !CancelRequested();
     }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/arith.h"
+#include "core/grey.h"
 #include "core/parallel_rows.h"
 #include "core/row_driver.h"
 #include "core/tone_internal.h"
@@ -76,7 +77,7 @@ std::vector<uint8_t> MakeSaturationTable(int v) {
 
 void SaturateRow(const uint8_t* in, uint8_t* out, int width, const std::vector<uint8_t>& table) {
     for (int x = 0; x < width; ++x, in += 3, out += 3) {
-        const uint8_t* levels = table.data() + (in[0] + in[1] + in[2]) / 3 * kLevels;
+        const uint8_t* levels = table.data() + GreyMean(in) * kLevels;
         out[0] = levels[in[0]];
         out[1] = levels[in[1]];
         out[2] = levels[in[2]];
@@ -159,10 +160,14 @@ Status AdjustSaturation(RasterImage& img, int v, RenderContext& ctx) {
     // the untouched image; the copy replaces it at the end or on cancellation.
     RasterImage out = img;
     const std::vector<uint8_t> table = MakeSaturationTable(v);
+    // After each row: events outside preview mode, then the cancellation poll.
+    RowCadence cadence;
+    cadence.reportEvery = 0;
+    cadence.events = When::kOutsidePreview;
+    RowReports rows(ctx, 1, 1, cadence);
     for (int y = 0; y < img.height(); ++y) {
         SaturateRow(img.row(y), out.row(y), img.width(), table);
-        if (!ctx.PreviewMode()) ctx.LetEventsRun();
-        if (ctx.CancelRequested()) break;
+        if (rows.At(y, RowProgress{}) != RowGate::kRun) break;
     }
     img = std::move(out);
     return Status::Ok();

@@ -5,15 +5,15 @@
 #include <cstdlib>
 
 #include "core/arith.h"
-#include "core/tone.h"
+#include "core/exact_divide.h"
 #include "core/row_driver.h"
+#include "core/tone.h"
 #include "core/tone_internal.h"
 
 namespace bv {
 
 using tone_internal::CheckBgr24;
 using tone_internal::CheckRange;
-using tone_internal::DivSmall;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/arith.h"
+#include "core/row_driver.h"
 
 namespace bv {
 
@@ -37,6 +38,12 @@ bool Sweep(RasterImage& img, int amount, int offset, int phase, RenderContext& c
     const int lastColumn = (w - span) / kContrastBlockSize;
     const int strength = amount / 2;
     const bool checkEveryBlock = phase == 2;
+    RowCadence cadence;
+    cadence.reportEvery = amount == kReportingBlockAmount ? 1 : 0;
+    cadence.report = When::kOutsidePreview;
+    cadence.events = When::kOutsidePreview;
+    cadence.poll = When::kOutsidePreview;
+    RowReports reports(ctx, phase, 2, cadence);
     for (int by = 0; by <= lastRow; ++by) {
         const int top = offset + kContrastBlockSize * by;
         if (top + kContrastBlockSize <= h) {
@@ -46,14 +53,10 @@ bool Sweep(RasterImage& img, int amount, int offset, int phase, RenderContext& c
                 if (left + kContrastBlockSize > w) continue;
                 m += (BlockGreyMean(img, left, top) - m) / 2;
                 StretchBlock(img, left, top, m, strength);
-                if (checkEveryBlock && ctx.CancelRequested()) return false;
+                if (checkEveryBlock && reports.CancelRequested()) return false;
             }
         }
-        if (!ctx.PreviewMode()) {
-            if (amount == kReportingBlockAmount) ctx.ReportProgress(by, lastRow, phase, 2);
-            ctx.LetEventsRun();
-            if (ctx.CancelRequested()) return false;
-        }
+        if (reports.At(by, RowProgress{by, lastRow}) != RowGate::kRun) return false;
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The filter-based styles: whole-picture filters instead of strokes.
-//   code 6  RenderPainting3   median, block-merging passes, brightness, sharpening
+//   code 6  RenderMedianPainting   median, block-merging passes, brightness, sharpening
 //   code 12 RenderVivify      edges darkened, flat areas shifted, saturation raised
 //   code 13 RenderAlphaBlend  source and current result mixed (alpha and multiply)
 //   code 19 RenderSepia       darkened corners, soft blur, old paper, sepia toning
@@ -9,6 +9,7 @@
 // give an error and leave the pictures untouched. Pictures of any size from
 // 1 x 1 up are handled; there is no limit on the number of rows.
 
+#include "core/centred_block.h"
 #include "core/raster_image.h"
 #include "core/render_context.h"
 #include "core/status.h"
@@ -17,7 +18,7 @@
 namespace bv {
 
 // Code 6. The slot values the kernel reads (slots 1, 3 and 4).
-struct Painting3Settings {
+struct MedianPaintingSettings {
     int colourBlending = 35;  // slot 1, 0..255: how different a pixel may be to merge
     int effectStrength = 30;  // slot 3, 0..100: merge passes minus one
     int darkenLighten = 140;  // slot 4, 0..255: brightness shift around 127
@@ -25,29 +26,29 @@ struct Painting3Settings {
 
 // Whether every setting lies in its slot's range; a message naming the first
 // that does not.
-Status CheckPainting3Settings(const Painting3Settings& settings);
+Status CheckMedianPaintingSettings(const MedianPaintingSettings& settings);
 
 // The chain before the kernel. The median window side is brushSize + 1
 // (brushSize 1..10). median becomes the median-filtered, sharpened copy of
 // source (the kernel's D); painting becomes a copy of source (the kernel's S).
 // When the median filter is cancelled, median is a 3 x 3 box blur of the
 // source instead, sharpened all the same.
-Status PreparePainting3(const RasterImage& source, RasterImage& median, RasterImage& painting,
-                        int brushSize, int phase, int phaseCount, RenderContext& ctx);
+Status PrepareMedianPainting(const RasterImage& source, RasterImage& median, RasterImage& painting,
+                             int brushSize, int phase, int phaseCount, RenderContext& ctx);
 
 // d: the prepared picture, changed (smoothed, saturated, contrast raised).
 // s: becomes the painting at d's size. The soften and texture steps of the
 // finishing options run inside, around three sharpening passes.
 // sourceMean is the document's source mean colour (read by the local contrast).
 // A cancellation at one of the checks returns Ok with s as far as it got.
-Status RenderPainting3(RasterImage& d, RasterImage& s, const Painting3Settings& settings,
-                       const MeanColourRgb& sourceMean, int phase, int phaseCount,
-                       RenderContext& ctx);
+Status RenderMedianPainting(RasterImage& d, RasterImage& s, const MedianPaintingSettings& settings,
+                            const MeanColourRgb& sourceMean, int phase, int phaseCount,
+                            RenderContext& ctx);
 
 // The merge passes alone (pass 0 .. effectStrength), in place on s, with their
 // progress reports and cancellation checks. False when cancelled.
-bool Painting3MergePasses(RasterImage& s, int colourBlending, int effectStrength, int phase,
-                          int phaseCount, RenderContext& ctx);
+bool MedianPaintingMergePasses(RasterImage& s, int colourBlending, int effectStrength, int phase,
+                               int phaseCount, RenderContext& ctx);
 
 // Code 12. The slot values, top to bottom.
 struct VivifySettings {
@@ -77,11 +78,6 @@ struct AlphaBlendSettings {
 };
 
 Status CheckAlphaBlendSettings(const AlphaBlendSettings& settings);
-
-// The width x height rectangle centred in result (offsets (result width -
-// width) div 2 and likewise down) as a new Bgr24 image; the parts that fall
-// outside a smaller result are black.
-RasterImage CentredPart(const RasterImage& result, int width, int height);
 
 // o becomes the mix of s and o. Nothing happens when the sizes differ.
 // Clears Busy at its end.

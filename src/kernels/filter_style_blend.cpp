@@ -26,28 +26,6 @@ Status CheckAlphaBlendSettings(const AlphaBlendSettings& s) {
     return CheckRange(kName, "the darken/lighten value", s.darkenLighten, 0, 100);
 }
 
-RasterImage CentredPart(const RasterImage& result, int width, int height) {
-    RasterImage part(std::max(width, 0), std::max(height, 0));
-    const int left = (result.width() - width) / 2;
-    const int top = (result.height() - height) / 2;
-    const int bpp = result.bytesPerPixel();
-    // The columns of the part that fall inside the result; the others stay black.
-    const int x0 = std::max(0, -left);
-    const int x1 = std::min(width, result.width() - left);
-    for (int y = 0; y < height; ++y) {
-        const int ry = y + top;
-        if (ry < 0 || ry >= result.height() || x0 >= x1) continue;
-        const uint8_t* from = result.row(ry) + static_cast<size_t>(bpp) * (x0 + left);
-        uint8_t* to = part.row(y) + 3 * x0;
-        for (int x = x0; x < x1; ++x, from += bpp, to += 3) {
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
-        }
-    }
-    return part;
-}
-
 Status RenderAlphaBlend(const RasterImage& s, RasterImage& o, const AlphaBlendSettings& settings,
                         RenderContext& ctx) {
     if (Status st = filter_style::CheckPicture("RenderAlphaBlend", "source", s); !st) return st;

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/exact_divide.h"
 #include "core/parallel_rows.h"
+#include "core/row_driver.h"
+#include "core/stroke_loop.h"
 #include "kernels/filter_style.h"
 #include "kernels/filter_style_checks.h"
 
@@ -25,18 +28,11 @@ constexpr int kBrightnessPivot = 127;
 // Columns of the toning are computed in bands, about this many.
 constexpr int kTargetBands = 16;
 
-// Exact division of n (0 <= n < 2^32 / d) by d >= 1 through one multiplication.
-struct Divider {
-    uint64_t magic;
-    explicit Divider(int d) : magic((uint64_t{1} << 32) / static_cast<uint64_t>(d) + 1) {}
-    int operator()(uint32_t n) const { return static_cast<int>((n * magic) >> 32); }
-};
-
 // Bytes [i0, i1) of the interior of row y (i0 >= 3, i1 at most the first byte
 // of the right column): each pixel becomes (its 8 neighbours + w c) / (w + 8),
 // left to right, each seeing the new value of its left neighbour and of the
 // row above, already done. The sums that need no new value are made first.
-void BlurInteriorSpan(RasterImage& img, int y, int i0, int i1, int w, const Divider& divide,
+void BlurInteriorSpan(RasterImage& img, int y, int i0, int i1, int w, const ExactDivider& divide,
                       std::vector<uint32_t>& partial) {
     const uint8_t* above = img.row(y - 1);
     const uint8_t* below = img.row(y + 1);
@@ -52,7 +48,7 @@ void BlurInteriorSpan(RasterImage& img, int y, int i0, int i1, int w, const Divi
 // its left neighbour and of the row above, so the pass stays serial (a
 // wavefront over threads gives the same pixels but loses far more in hand-overs
 // between the rows than it gains on a busy machine).
-void BlurInterior(RasterImage& img, int w, const Divider& divide) {
+void BlurInterior(RasterImage& img, int w, const ExactDivider& divide) {
     const int last = 3 * (img.width() - 1);  // first byte of the right column
     std::vector<uint32_t> partial(static_cast<size_t>(3) * img.width());
     for (int y = 1; y <= img.height() - 2; ++y)
@@ -184,20 +180,27 @@ void ToneColumns(const RasterImage& in, RasterImage& out, const RasterImage& pap
     });
 }
 
-// The toning runs column after column, letting events run after each one.
-// Columns are independent, so bands of them are computed together and the
-// calls of a band's columns made after it, in order.
+// The toning runs column after column, letting events run after each one and
+// reporting it outside preview mode; it cannot be interrupted. Columns are
+// independent, so bands of them are computed together and the calls of a
+// band's columns made after it, in order.
+RowCadence ToningCadence() {
+    RowCadence cadence;
+    cadence.eventsFirst = true;
+    cadence.report = When::kOutsidePreview;
+    cadence.pollEvery = 0;
+    return cadence;
+}
+
 void ToningLoop(const RasterImage& in, RasterImage& out, const RasterImage& paper,
                 const ToningRule& rule, RenderContext& ctx) {
     const int w = in.width();
+    RowReports columns(ctx, 2, 2, ToningCadence());
     const int bandWidth = std::max(1, w / kTargetBands);
     for (int x0 = 0; x0 < w; x0 += bandWidth) {
         const int x1 = std::min(w, x0 + bandWidth);
         ToneColumns(in, out, paper, rule, x0, x1);
-        for (int x = x0; x < x1; ++x) {
-            ctx.LetEventsRun();
-            if (!ctx.PreviewMode()) ctx.ReportProgress(x, w - 1, 2, 2);
-        }
+        for (int x = x0; x < x1; ++x) columns.At(x, RowProgress{x, w - 1});
     }
 }
 
@@ -249,7 +252,7 @@ void SepiaBlurPass(RasterImage& img, int w) {
     // A picture of one row or one column has none of the neighbours the blur
     // takes (the edge rule needs a second row or column): it stays as it is.
     if (img.width() < 2 || img.height() < 2) return;
-    BlurInterior(img, w, Divider(w + kInteriorNeighbours));
+    BlurInterior(img, w, ExactDivider(w + kInteriorNeighbours));
     BlurEdges(img, w, w + kEdgeNeighbours);
 }
 
@@ -261,26 +264,30 @@ Status RenderSepia(RasterImage& in, RasterImage& out, const RasterImage& paper,
         return Status::Error(
             "RenderSepia: the old-paper picture must be a Bgr24 image of at least "
             "2 x 2 pixels.");
-    const bool preview = ctx.PreviewMode();
     ctx.State().busy = true;
-    if (!preview) ApplyVignette(in);
+    if (!ctx.PreviewMode()) ApplyVignette(in);  // the preview leaves the corners as they are
     out = RasterImage(in.width(), in.height());
     out.Fill(kWhite);
 
     const int w = 255 - settings.blur;
     const int passes = settings.blur / kBlurPassStep + 1;
-    if (!preview) ctx.ReportProgress(0, passes, 1, 2);
+    StrokeCadence blurCadence;
+    blurCadence.reportEvery = 1;
+    blurCadence.eventsEvery = 1;
+    blurCadence.pollEvery = 0;
+    StrokeLoop blur(ctx, 1, 2, blurCadence);
+    blur.Report(0, passes, When::kOutsidePreview);
     for (int k = 0; k < passes; ++k) {
-        if (!preview) ctx.ReportProgress(k, passes, 1, 2);
-        ctx.LetEventsRun();
+        blur.Step(k, k, passes);
         SepiaBlurPass(in, w);
     }
 
-    if (!preview) ctx.ReportProgress(0, in.width() - 1, 2, 2);
+    LoopReports toning(ctx, 2, 2);
+    toning.Report(0, in.width() - 1, When::kOutsidePreview);
     const ToningRule rule{settings.strength, settings.paperDefects, settings.sepia,
                           settings.darkenLighten};
     ToningLoop(in, out, paper, rule, ctx);
-    if (!preview) ctx.ReportProgress(100, 100, 2, 2);
+    toning.Report(100, 100, When::kOutsidePreview);
     ctx.State().busy = false;
     return Status::Ok();
 }

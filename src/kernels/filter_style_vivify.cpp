@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "core/canvas.h"
+#include "core/grey.h"
 #include "core/parallel_rows.h"
+#include "core/row_driver.h"
 #include "kernels/filter_style.h"
 #include "kernels/filter_style_checks.h"
 
@@ -30,7 +32,7 @@ struct VivifyRule {
     void Apply(const uint8_t* p, const uint8_t* right, const uint8_t* below, uint8_t* out) const {
         int t = 0;
         for (int c = 0; c < 3; ++c) t += std::abs(p[c] - right[c]) + std::abs(p[c] - below[c]);
-        const int m = ((t / 4) * (256 - (p[0] + p[1] + p[2]) / 3)) / divisor;
+        const int m = ((t / 4) * (256 - GreyMean(p))) / divisor;
         if (m < edgeThreshold) {
             for (int c = 0; c < 3; ++c) out[c] = flatLevel[p[c]];
         } else {
@@ -55,14 +57,18 @@ void EdgeColumns(const RasterImage& in, RasterImage& out, const VivifyRule& rule
 // of them are computed together and their reports made after each band.
 void EdgeLoop(const RasterImage& in, RasterImage& out, const VivifyRule& rule, RenderContext& ctx) {
     const int w = in.width();
+    RowCadence cadence;
+    cadence.reportEvery = kProgressColumnStep;
+    cadence.eventsEvery = 0;
+    cadence.pollEvery = 0;
+    RowReports columns(ctx, 1, 1, cadence);
     const int lastColumn = w - 1;  // columns 0 .. W - 2
     const int bandWidth =
         kProgressColumnStep * std::max(1, w / (kProgressColumnStep * kTargetBands));
     for (int x0 = 0; x0 < lastColumn; x0 += bandWidth) {
         const int x1 = std::min(lastColumn, x0 + bandWidth);
         EdgeColumns(in, out, rule, x0, x1);
-        for (int x = x0; x < x1; ++x)
-            if (x % kProgressColumnStep == 0) ctx.ReportProgress(x, w, 1, 1);
+        for (int x = x0; x < x1; ++x) columns.At(x, RowProgress{x, w});
     }
 }
 
@@ -98,13 +104,15 @@ Status RenderVivify(RasterImage& in, RasterImage& out, const VivifySettings& set
                     const MeanColourRgb& sourceMean, RenderContext& ctx, RasterImage* shownResult) {
     if (Status st = filter_style::CheckPicture("RenderVivify", "input", in); !st) return st;
     if (Status st = CheckVivifySettings(settings); !st) return st;
-    if (shownResult != nullptr && ctx.State().busy) {
+    // The result on display is cleared and, at the end, shown, while the job is busy.
+    LoopReports vivify(ctx, 1, 1);
+    if (shownResult != nullptr && vivify.Holds(When::kWhileBusy)) {
         shownResult->Fill(kWhite);
-        ctx.ShowPartial(*shownResult);
+        vivify.ShowPartial(*shownResult);
     }
     out = RasterImage(in.width(), in.height());
     out.Fill(kWhite);
-    ctx.ReportProgress(0, in.width(), 1, 1);
+    vivify.Report(0, in.width());
     if (settings.contrast > 1) {
         if (Status st = LocalContrast(in, settings.contrast / 2, sourceMean, &ctx); !st) return st;
     }
@@ -121,10 +129,10 @@ Status RenderVivify(RasterImage& in, RasterImage& out, const VivifySettings& set
     if (settings.colourIntensity > kNeutralColourIntensity) {
         if (Status st = ColourBoost(out, out); !st) return st;
     }
-    ctx.ReportProgress(100, 100, 1, 1);
-    if (shownResult != nullptr && ctx.State().busy) {
+    vivify.Report(100, 100);
+    if (shownResult != nullptr && vivify.Holds(When::kWhileBusy)) {
         Canvas(*shownResult).Draw(0, 0, out);
-        ctx.ShowPartial(*shownResult);
+        vivify.ShowPartial(*shownResult);
     }
     ctx.State().busy = false;
     return Status::Ok();

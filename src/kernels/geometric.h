@@ -9,22 +9,44 @@
 
 #include "core/raster_image.h"
 #include "core/render_context.h"
+#include "core/slot_values.h"
 #include "core/status.h"
 #include "core/tone.h"
 #include "kernels/vector_shapes.h"
 
 namespace bv {
 
-// The five slot values in the names the kernels use: slots 1..5 are T1, T2,
-// T5, T3 and T4 in that order.
-struct GeometricSlots {
-    int t1 = 0;
-    int t2 = 0;
-    int t5 = 0;
-    int t3 = 0;
-    int t4 = 0;
-    static GeometricSlots FromSlots(const std::array<int, 5>& slots) {
-        return {slots[0], slots[1], slots[2], slots[3], slots[4]};
+// The settings of each geometric kernel, one field per slot in slot order.
+
+// Codes 10 and 11.
+struct ShapeSettings {
+    int abstraction = 0;      // slot 1: how far the drawing may differ before a shape is laid
+    int shapeCount = 0;       // slot 2: attempts per size, in 255ths of the most
+    int colourIntensity = 0;  // slot 3: saturation change (50 leaves it)
+    int minimumSize = 0;      // slot 4: the smallest shape (never above the largest)
+    int maximumSize = 0;      // slot 5: the largest shape
+    static ShapeSettings FromSlots(const SlotValues& v) { return {v[1], v[2], v[3], v[4], v[5]}; }
+};
+
+// Codes 22 and 25.
+struct PainterSettings {
+    int abstraction = 0;    // slot 1: how far the drawing may differ before a centre is taken
+    int iterations = 0;     // slot 2: steps of the climb, 128 per unit
+    int contrast = 0;       // slot 3: local contrast and brightness of the source first
+    int minimumRadius = 0;  // slot 4: the smallest tested shape
+    int maximumRadius = 0;  // slot 5: the largest tested shape (never below the smallest)
+    static PainterSettings FromSlots(const SlotValues& v) { return {v[1], v[2], v[3], v[4], v[5]}; }
+};
+
+// Code 26.
+struct HalftoneSettings {
+    int abstraction = 0;      // slot 1: the cell size is abstraction / 2 + 4
+    int angle = 0;            // slot 2: the lines' angle in degrees
+    int colourIntensity = 0;  // slot 3: the lines' share of the cell's own colour (of 100)
+    int hiddenSlot4 = 0;      // slots 4 and 5: hidden and not read
+    int hiddenSlot5 = 0;
+    static HalftoneSettings FromSlots(const SlotValues& v) {
+        return {v[1], v[2], v[3], v[4], v[5]};
     }
 };
 
@@ -37,24 +59,24 @@ inline constexpr int kPreviewTripleBelow = 5000;
 
 // The test at one centre (cx, cy) for shapes of size s: the window of pixels
 // within s / 2 of the centre (column 0 and row 0 left out) needs paint when the
-// drawing differs from in by more than in's own variation + 15 + T1, or when
+// drawing differs from in by more than in's own variation + 15 + the abstraction, or when
 // the drawing there is still blank; the shape takes in's mean colour there.
 struct ShapeWindowVerdict {
     bool paint = false;
     Colour colour = kBlack;
 };
 ShapeWindowVerdict ShapeWindowTest(const RasterImage& in, const RasterImage& out, int cx, int cy,
-                                   int s, int t1);
+                                   int s, int abstraction);
 
 // out becomes a white picture of in's size on which squares (or circles) of
 // the colour of in are laid, from large to small, where the drawing still
-// differs from in; then the saturation of out is changed by (T5 - 50) * 2.
+// differs from in; then the saturation of out is changed by (colour intensity - 50) * 2.
 // Draws from ctx.Random() in its current state. A cancelled run returns Ok
 // with the shapes laid so far (without the saturation step). The shapes go to
 // `shapes` when it is not null.
-Status RenderColouredSquares(const RasterImage& in, RasterImage& out, const GeometricSlots& s,
+Status RenderColouredSquares(const RasterImage& in, RasterImage& out, const ShapeSettings& s,
                              RenderContext& ctx, VectorShapes* shapes = nullptr);
-Status RenderColouredCircles(const RasterImage& in, RasterImage& out, const GeometricSlots& s,
+Status RenderColouredCircles(const RasterImage& in, RasterImage& out, const ShapeSettings& s,
                              RenderContext& ctx, VectorShapes* shapes = nullptr);
 
 // ---- Hill-climbing painters (codes 22 and 25) ----
@@ -77,16 +99,16 @@ struct PainterOptions {
     const MeanColourRgb* sourceMean = nullptr;
 };
 
-// in (a copy of the source) gets local contrast 2 * T5 and brightness T5 / 8;
+// in (a copy of the source) gets local contrast 2 * contrast and brightness contrast / 8;
 // out is blackened and painted with shapes of in's colours, each tested on a
 // small tile and kept only when it brings out closer to in. Seeds ctx.Random()
 // with 1969, so the drawing repeats. Cancellation, and convergence (800
 // rejections in a row, which requests cancellation itself), end the run early
 // with the shapes drawn so far.
-Status RenderRandomPolygons(RasterImage& in, RasterImage& out, const GeometricSlots& s,
+Status RenderRandomPolygons(RasterImage& in, RasterImage& out, const PainterSettings& s,
                             const PainterOptions& options, RenderContext& ctx,
                             VectorShapes* shapes = nullptr);
-Status RenderShadedTriangles(RasterImage& in, RasterImage& out, const GeometricSlots& s,
+Status RenderShadedTriangles(RasterImage& in, RasterImage& out, const PainterSettings& s,
                              const PainterOptions& options, RenderContext& ctx,
                              VectorShapes* shapes = nullptr);
 
@@ -125,13 +147,13 @@ void RotateByAngle(const RasterImage& source, RasterImage& target, int angle, Re
 // Draws rows of horizontal lines into target (white, source's size) whose
 // thickness follows the darkness of source, cell by cell. Stops early when
 // cancelled (polled where events run).
-void RenderHalfToneLines(const RasterImage& source, RasterImage& target, const GeometricSlots& s,
+void RenderHalfToneLines(const RasterImage& source, RasterImage& target, const HalftoneSettings& s,
                          RenderContext& ctx);
 
 // The whole halftone drawing of code 26 before the finishing tail: margin,
-// turn by T2, lines, turn back, crop to the source's size, smooth and sharpen
+// turn by the angle, lines, turn back, crop to the source's size, smooth and sharpen
 // twice. A cancelled run still turns the lines drawn so far back upright.
-Status RenderLinearHalftone(const RasterImage& source, RasterImage& result, const GeometricSlots& s,
-                            RenderContext& ctx);
+Status RenderLinearHalftone(const RasterImage& source, RasterImage& result,
+                            const HalftoneSettings& s, RenderContext& ctx);
 
 }  // namespace bv

@@ -8,7 +8,9 @@
 
 #include "core/arith.h"
 #include "core/canvas.h"
+#include "core/centred_block.h"
 #include "core/filters.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/geometric.h"
 
@@ -60,12 +62,11 @@ void RotateRow(const RasterImage& source, RasterImage& target, const RotationGeo
     }
 }
 
-void ReportRotation(RenderContext& ctx, int angle, int y, int th) {
-    if (ctx.PreviewMode()) return;
-    if (angle >= 1)
-        ctx.ReportProgress(th - y - 1, th - 1, kRotationPhase, kPhaseCount);
-    else
-        ctx.ReportProgress((th - y - 1) * kFinishPercent / 100, th - 1, kFinishPhase, kPhaseCount);
+// The progress of a turn outside preview mode: the first turn (a positive
+// angle) is its own phase, the turn back a part of the finishing phase.
+void ReportRotation(LoopReports& rotation, int angle, int y, int th) {
+    const int done = th - y - 1;
+    rotation.Report(angle >= 1 ? done : done * kFinishPercent / 100, th - 1, When::kOutsidePreview);
 }
 
 // The state of the line being drawn along a row of cells.
@@ -93,13 +94,14 @@ int CellDarkness(const RasterImage& src, int x0, int y0, int c) {
     return 255 - sum / (4 * c * c);
 }
 
-void DrawCell(const RasterImage& src, RasterImage& dst, int x0, int y0, int c, int t5,
+void DrawCell(const RasterImage& src, RasterImage& dst, int x0, int y0, int c, int colourIntensity,
               LineState& line) {
     const int g = CellDarkness(src, x0, y0, c);
     const int m = 255 - g;
     const uint8_t* ref = src.row(y0 + c) + 3 * (x0 + c);
     std::array<int, 3> lineColour;  // blue, green, red
-    for (int ch = 0; ch < 3; ++ch) lineColour[ch] = ref[ch] * t5 / 100 + m * (100 - t5) / 165;
+    for (int ch = 0; ch < 3; ++ch)
+        lineColour[ch] = ref[ch] * colourIntensity / 100 + m * (100 - colourIntensity) / 165;
     const int yc = y0 + c + c / 2;
     const int target = g / (255 / c);
     for (int i = 0; i < c; ++i) {
@@ -134,23 +136,6 @@ void DrawCell(const RasterImage& src, RasterImage& dst, int x0, int y0, int c, i
     }
 }
 
-// The W x H block centred in img moved to the top-left corner, img cut to W x H
-// (white where the block reaches past img).
-RasterImage CropCentre(const RasterImage& img, int w, int h) {
-    RasterImage out(w, h);
-    out.Fill(kWhite);
-    const int left = (img.width() - w) / 2, top = (img.height() - h) / 2;
-    for (int y = 0; y < h; ++y) {
-        const int sy = top + y;
-        if (sy < 0 || sy >= img.height()) continue;
-        const int x0 = std::max(0, -left), x1 = std::min(w, img.width() - left);
-        if (x1 <= x0) continue;
-        std::memcpy(out.row(y) + 3 * x0, img.row(sy) + 3 * (left + x0),
-                    static_cast<size_t>(x1 - x0) * 3);
-    }
-    return out;
-}
-
 }  // namespace
 
 RasterImage HalftoneMarginPicture(const RasterImage& source) {
@@ -180,21 +165,24 @@ void RotateByAngle(const RasterImage& source, RasterImage& target, int angle, Re
     target.SetSize(g.tw, g.th);
     if (target.empty()) return;
     // Rows from the bottom up in bands that end on a polling row (y mod 50 = 0);
-    // the rows of a band are independent, so they may run side by side.
+    // the rows of a band are independent, so they may run side by side. Events,
+    // the progress and (with OnCancel) the cancellation poll come at each polling row.
+    LoopReports rotation(ctx, angle >= 1 ? kRotationPhase : kFinishPhase, kPhaseCount);
+    const bool stopsOnCancel = stop == RotationStop::OnCancel;
     int bandEnd = g.th;  // exclusive
     while (bandEnd > 0) {
         const int pollRow = (bandEnd - 1) / kRotationPollRows * kRotationPollRows;
         const int bandStart = std::max(pollRow + 1, 0);
         if (bandStart < bandEnd) {
-            if (stop == RotationStop::OnCancel && ctx.CancelRequested()) {
+            if (stopsOnCancel && rotation.CancelRequested()) {
                 FillWhiteRows(target, 0, bandEnd);
                 return;
             }
             ParallelRows(bandStart, bandEnd, g.tw, [&](int y) { RotateRow(source, target, g, y); });
         }
-        ctx.LetEventsRun();
-        ReportRotation(ctx, angle, pollRow, g.th);
-        if (stop == RotationStop::OnCancel && ctx.CancelRequested()) {
+        rotation.LetEventsRun();
+        ReportRotation(rotation, angle, pollRow, g.th);
+        if (stopsOnCancel && rotation.CancelRequested()) {
             FillWhiteRows(target, 0, pollRow + 1);
             return;
         }
@@ -203,19 +191,22 @@ void RotateByAngle(const RasterImage& source, RasterImage& target, int angle, Re
     }
 }
 
-void RenderHalfToneLines(const RasterImage& source, RasterImage& target, const GeometricSlots& s,
+void RenderHalfToneLines(const RasterImage& source, RasterImage& target, const HalftoneSettings& s,
                          RenderContext& ctx) {
     const int w = source.width(), h = source.height();
-    const int c = s.t1 / 2 + 4;
-    if (!ctx.PreviewMode()) ctx.ReportProgress(0, h, kLinesPhase, kPhaseCount);
-    if (ctx.CancelRequested()) return;
+    const int c = s.abstraction / 2 + 4;
+    // Progress outside preview mode every 25 rows of cells, events and the
+    // cancellation poll every 50.
+    LoopReports lines(ctx, kLinesPhase, kPhaseCount);
+    lines.Report(0, h, When::kOutsidePreview);
+    if (lines.CancelRequested()) return;
     LineState line;
     int x0 = 0, y0 = 0;
     const int lastX = w - c - c / 2;
     const int endY = h - c - c / 2 - 1;
     if (lastX < 0) return;  // the picture is narrower than one cell
     while (y0 < endY) {
-        DrawCell(source, target, x0, y0, c, s.t5, line);
+        DrawCell(source, target, x0, y0, c, s.colourIntensity, line);
         x0 += c;
         if (x0 > lastX) {
             x0 = 0;
@@ -223,44 +214,43 @@ void RenderHalfToneLines(const RasterImage& source, RasterImage& target, const G
             line.d = 0.0;
             line.step = kStartStep;
         }
-        if (y0 % kLinesProgressRows == 0 && !ctx.PreviewMode())
-            ctx.ReportProgress(y0, h, kLinesPhase, kPhaseCount);
-        if (y0 % kLinesEventRows == 0) {
-            ctx.LetEventsRun();
-            if (ctx.CancelRequested()) return;
-        }
+        if (Every(y0, kLinesProgressRows)) lines.Report(y0, h, When::kOutsidePreview);
+        if (Every(y0, kLinesEventRows) && !lines.Checkpoint()) return;
     }
 }
 
-Status RenderLinearHalftone(const RasterImage& source, RasterImage& result, const GeometricSlots& s,
-                            RenderContext& ctx) {
+Status RenderLinearHalftone(const RasterImage& source, RasterImage& result,
+                            const HalftoneSettings& s, RenderContext& ctx) {
     if (source.empty() || source.format() != PixelFormat::Bgr24)
         return Status::Error("Linear halftoning needs a 24-bit picture.");
     const RasterImage margined = HalftoneMarginPicture(source);
-    ctx.ReportProgress(0, 100, kRotationPhase, kPhaseCount);
-    ctx.LetEventsRun();
+    LoopReports start(ctx, kRotationPhase, kPhaseCount);
+    start.Report(0, 100);
+    start.LetEventsRun();
     RasterImage turned;
-    RotateByAngle(margined, turned, s.t2, ctx);
+    RotateByAngle(margined, turned, s.angle, ctx);
     RasterImage lines(turned.width(), turned.height());
     lines.Fill(kWhite);
     RenderHalfToneLines(turned, lines, s, ctx);
     turned = RasterImage();
     // Turned back even after a cancellation, so the lines drawn so far stand upright.
-    RotateByAngle(lines, turned, -s.t2, ctx, RotationStop::Never);
+    RotateByAngle(lines, turned, -s.angle, ctx, RotationStop::Never);
     lines = RasterImage();
-    result = CropCentre(turned, source.width(), source.height());
+    result = CentredBlock(turned, source.width(), source.height(), kWhite);
     turned = RasterImage();
-    ctx.ReportProgress(95, 100, kFinishPhase, kPhaseCount);
-    ctx.LetEventsRun();
+    // Each finishing step reports its share of the phase, then events run.
+    LoopReports finish(ctx, kFinishPhase, kPhaseCount);
+    const auto step = [&finish](int percent) {
+        finish.Report(percent, 100);
+        finish.LetEventsRun();
+    };
+    step(95);
     SmoothFilter(result);
-    ctx.ReportProgress(97, 100, kFinishPhase, kPhaseCount);
-    ctx.LetEventsRun();
+    step(97);
     SharpenFilter(result);
-    ctx.ReportProgress(99, 100, kFinishPhase, kPhaseCount);
-    ctx.LetEventsRun();
+    step(99);
     SharpenFilter(result);
-    ctx.ReportProgress(100, 100, kFinishPhase, kPhaseCount);
-    ctx.LetEventsRun();
+    step(100);
     return Status::Ok();
 }
 

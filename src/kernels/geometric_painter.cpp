@@ -10,6 +10,7 @@
 
 #include "core/arith.h"
 #include "core/canvas.h"
+#include "core/loop_reports.h"
 #include "core/tone.h"
 #include "kernels/geometric.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kRampSteps = 7000;  // the attempts per step grow over the last steps
 constexpr int kRampDivisor = 1315;
-constexpr int kRampDivisorPerT2 = 5;
+constexpr int kRampDivisorPerIteration = 5;
 constexpr int kTileRecreateSteps = 300;  // the tile's memory is released this often
 constexpr int kPollSteps = 100;
 constexpr int kProgressSteps = 500;
@@ -41,7 +42,7 @@ enum class PainterShape { Quadrilateral, ShadedTriangle };
 
 struct PainterKind {
     PainterShape shape;
-    int base;  // steps beyond T2 * 128
+    int base;  // steps beyond iterations * 128
 };
 
 constexpr PainterKind kPolygons{PainterShape::Quadrilateral, 4000};
@@ -70,13 +71,14 @@ struct Candidate {
 
 class Painter {
   public:
-    Painter(RasterImage& in, RasterImage& out, const GeometricSlots& s, const PainterOptions& o,
+    Painter(RasterImage& in, RasterImage& out, const PainterSettings& s, const PainterOptions& o,
             RenderContext& ctx, VectorShapes* shapes, PainterKind kind)
         : in_(in),
           out_(out),
           s_(s),
           options_(o),
           ctx_(ctx),
+          reports_(ctx, 1, 1),
           shapes_(shapes),
           kind_(kind),
           random_(ctx.Random()),
@@ -102,9 +104,13 @@ class Painter {
 
     RasterImage& in_;
     RasterImage& out_;
-    GeometricSlots s_;
+    PainterSettings s_;
     PainterOptions options_;
     RenderContext& ctx_;
+    // One phase: progress by step, the drawing shown every 250 steps (in the
+    // preview every 500), events and the cancellation poll every 100 steps and
+    // every 50 attempts.
+    LoopReports reports_;
     VectorShapes* shapes_;
     PainterKind kind_;
     PseudoRandom& random_;
@@ -118,23 +124,24 @@ class Painter {
 };
 
 void Painter::Prepare() {
-    s_.t4 = std::max(s_.t4, s_.t3);  // the maximum never falls below the minimum
+    s_.maximumRadius =
+        std::max(s_.maximumRadius, s_.minimumRadius);  // the maximum never falls below the minimum
     out_.SetSize(w_, h_);
     out_.Fill(kBlack);
     if (shapes_) shapes_->Start(w_, h_, kBlack);
     random_.SeedRandom(kPainterSeed);
     detail_ = DetailMap(in_);
     const MeanColourRgb mean = options_.sourceMean ? *options_.sourceMean : MeanColour(in_);
-    (void)LocalContrast(in_, s_.t5 * 2, mean, &ctx_);
-    (void)AdjustBrightness(in_, s_.t5 / 8);
+    (void)LocalContrast(in_, s_.contrast * 2, mean, &ctx_);
+    (void)AdjustBrightness(in_, s_.contrast / 8);
 }
 
 Status Painter::Run() {
     if (in_.empty() || in_.format() != PixelFormat::Bgr24)
         return Status::Error("The painter needs a 24-bit picture.");
     Prepare();
-    const int total = s_.t2 * kStepsPerSize + kind_.base;
-    ctx_.ReportProgress(0, total, 1, 1);
+    const int total = s_.iterations * kStepsPerSize + kind_.base;
+    reports_.Report(0, total);
     int f = 0;
     for (int step = total; step >= 0; --step)
         if (!RunStep(step, total, f)) return Status::Ok();
@@ -142,30 +149,32 @@ Status Painter::Run() {
 }
 
 bool Painter::CancelledAfterPoll() {
-    ctx_.LetEventsRun();
-    if (!ctx_.CancelRequested()) return false;
+    if (reports_.Checkpoint()) return false;
     tile_ = RasterImage();
-    ctx_.ReportProgress(kCancelledProgress, 100, 1, 1);
+    reports_.Report(kCancelledProgress, 100);
     return true;
 }
 
 // One step of the climb; false when the run ends (cancelled or converged).
 bool Painter::RunStep(int step, int total, int& f) {
-    if (step < kRampSteps) f = (kRampSteps - step) / (kRampDivisor - kRampDivisorPerT2 * s_.t2);
+    if (step < kRampSteps)
+        f = (kRampSteps - step) / (kRampDivisor - kRampDivisorPerIteration * s_.iterations);
     if (step % kTileRecreateSteps == 0) {
         tile_ = RasterImage();
-        ctx_.LetEventsRun();
+        reports_.LetEventsRun();
     }
     if (step % kPollSteps == 0) {
-        if (step % kProgressSteps == 0) ctx_.ReportProgress(total - step, total, 1, 1);
+        if (Every(step, kProgressSteps)) reports_.Report(total - step, total);
         if (CancelledAfterPoll()) return false;
     }
     const bool preview = ctx_.PreviewMode();
     const int k = preview ? 0 : (w_ / 102 + h_ / 77) / 20 + 2;
     const int mult = options_.maxIterations ? 3 : 1;
     const int attempts = mult * f * k + 1;
-    const int testedSize = std::min(step / kStepsPerSize + s_.t3 * 2 + 20, s_.t4 * 2 + 20);
-    const int sz = step > s_.t2 * kStepsPerSize + kUntestedPhaseSteps ? kUntestedSize : testedSize;
+    const int testedSize =
+        std::min(step / kStepsPerSize + s_.minimumRadius * 2 + 20, s_.maximumRadius * 2 + 20);
+    const int sz =
+        step > s_.iterations * kStepsPerSize + kUntestedPhaseSteps ? kUntestedSize : testedSize;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         int cx = 0, cy = 0;
         const bool made = FindCentre(step, cx, cy);
@@ -180,11 +189,9 @@ bool Painter::RunStep(int step, int total, int& f) {
         }
         if (attempt % kAttemptPoll != 0) continue;
         if (made && step % kPartialSteps == 0) {
-            ctx_.ReportProgress(total - step, total, 1, 1);
-            if (!preview)
-                ctx_.ShowPartial(out_);
-            else if (step % kPreviewPartialSteps == 0)
-                ctx_.ShowInPreview(out_);
+            reports_.Report(total - step, total);
+            reports_.ShowPartial(out_, When::kOutsidePreview);
+            if (Every(step, kPreviewPartialSteps)) reports_.ShowInPreview(out_);
         }
         if (CancelledAfterPoll()) return false;
     }
@@ -194,7 +201,7 @@ bool Painter::RunStep(int step, int total, int& f) {
 // Draws centres until the drawing differs enough from the source there; the
 // centre counts only when found within the first 74 draws.
 bool Painter::FindCentre(int step, int& cx, int& cy) {
-    const int threshold = s_.t1 - step / kThresholdStepDivisor;
+    const int threshold = s_.abstraction - step / kThresholdStepDivisor;
     for (int draws = 1; draws <= kCentreDraws; ++draws) {
         cx = random_.RandomInt(w_);
         cy = random_.RandomInt(h_);
@@ -327,7 +334,7 @@ void Painter::TestCandidate(const Candidate& c, int sz) {
                 newError += ChannelDistance(p, t);
             }
         }
-        oldError -= static_cast<int64_t>(s_.t1 / 8) * sz;
+        oldError -= static_cast<int64_t>(s_.abstraction / 8) * sz;
     }
     if (newError < oldError) {
         CopyTileToOut(box);
@@ -370,13 +377,13 @@ std::vector<uint8_t> DetailMap(const RasterImage& in) {
     return map;
 }
 
-Status RenderRandomPolygons(RasterImage& in, RasterImage& out, const GeometricSlots& s,
+Status RenderRandomPolygons(RasterImage& in, RasterImage& out, const PainterSettings& s,
                             const PainterOptions& options, RenderContext& ctx,
                             VectorShapes* shapes) {
     return Painter(in, out, s, options, ctx, shapes, kPolygons).Run();
 }
 
-Status RenderShadedTriangles(RasterImage& in, RasterImage& out, const GeometricSlots& s,
+Status RenderShadedTriangles(RasterImage& in, RasterImage& out, const PainterSettings& s,
                              const PainterOptions& options, RenderContext& ctx,
                              VectorShapes* shapes) {
     return Painter(in, out, s, options, ctx, shapes, kTriangles).Run();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/canvas.h"
+#include "core/loop_reports.h"
 #include "core/tone.h"
 #include "kernels/geometric.h"
 
@@ -77,10 +78,11 @@ struct WindowTest {
 };
 
 // Whether the window still needs paint: the drawing differs from the source by
-// more than the source's own variation plus T1, or the drawing there is blank.
+// more than the source's own variation plus the abstraction, or the drawing there is blank.
 // The sums run over the bytes of a row regardless of channel where the channel
 // does not matter, so the compiler can vectorise them.
-WindowTest TestWindow(const RasterImage& in, const RasterImage& out, const Window& win, int t1) {
+WindowTest TestWindow(const RasterImage& in, const RasterImage& out, const Window& win,
+                      int abstraction) {
     const ChannelSums inSum = SumOf(in, win);
     const int mb = inSum.b / win.n, mg = inSum.g / win.n, mr = inSum.r / win.n;
     const int bytes = 3 * (win.x1 - win.x0 + 1);
@@ -110,7 +112,7 @@ WindowTest TestWindow(const RasterImage& in, const RasterImage& out, const Windo
         blank = outSum.r / win.n > kBlankLevel && outSum.g / win.n > kBlankLevel &&
                 outSum.b / win.n > kBlankLevel;
     }
-    return {dev + t1 < diff || blank, RgbColour(mr, mg, mb)};
+    return {dev + abstraction < diff || blank, RgbColour(mr, mg, mb)};
 }
 
 Colour Darker(Colour c) {
@@ -119,10 +121,10 @@ Colour Darker(Colour c) {
                      std::max(ColourBlue(c) - kPenDarkening, 0));
 }
 
-int AttemptCount(int w, int h, int s, int sizeCount, int t2, bool preview) {
+int AttemptCount(int w, int h, int s, int sizeCount, int shapeCount, bool preview) {
     const int64_t perSize =
         (static_cast<int64_t>(w) * h / (static_cast<int64_t>(s) * s)) / sizeCount;
-    int64_t count = perSize * t2 / 255 * kAttemptScale + 1;
+    int64_t count = perSize * shapeCount / 255 * kAttemptScale + 1;
     if (preview && count < kPreviewTripleBelow) count *= 3;
     return static_cast<int>(std::min<int64_t>(count, kMaxSquareAttempts));
 }
@@ -158,64 +160,69 @@ void AdjustShapeSaturation(VectorShapes& shapes, int amount) {
     }
 }
 
-Status RenderSizedShapes(const RasterImage& in, RasterImage& out, const GeometricSlots& slots,
+Status RenderSizedShapes(const RasterImage& in, RasterImage& out, const ShapeSettings& slots,
                          RenderContext& ctx, VectorShapes* shapes, ShapeKind kind) {
     if (in.empty() || in.format() != PixelFormat::Bgr24)
         return Status::Error("The shapes need a 24-bit picture.");
     const int w = in.width(), h = in.height();
-    const int t3 = std::min(slots.t3, slots.t4);  // the minimum never exceeds the maximum
+    // The minimum never exceeds the maximum.
+    const int minimumSize = std::min(slots.minimumSize, slots.maximumSize);
+    // One phase: progress, events and the preview at every shape size, the
+    // drawing shown after it while busy outside preview mode; events before
+    // every attempt while busy, the cancellation poll at every attempt.
+    LoopReports sizes(ctx, 1, 1);
     const bool preview = ctx.PreviewMode();
-    const bool showResult = ctx.State().busy && !preview;
-    if (showResult) ctx.ShowPartial(in);
+    const bool showResult = sizes.Holds(When::kBusyOutsidePreview);
+    if (showResult) sizes.ShowPartial(in);
     out.SetSize(w, h);
     out.Fill(kWhite);
     if (shapes) shapes->Start(w, h, kWhite);
-    ctx.ReportProgress(0, 50, 1, 1);
+    sizes.Report(0, 50);
 
     Canvas canvas(out);
     PseudoRandom& random = ctx.Random();
-    const int smin = t3 / kSizeDivisor + kMinSizeOffset;
-    const int smax = slots.t4 / kSizeDivisor + kMaxSizeOffset;
+    const int smin = minimumSize / kSizeDivisor + kMinSizeOffset;
+    const int smax = slots.maximumSize / kSizeDivisor + kMaxSizeOffset;
     for (int s = smax; s >= smin; --s) {
-        ctx.ReportProgress(smax - s, smax - smin, 1, 1);
-        ctx.LetEventsRun();
-        ctx.ShowInPreview(out);
-        const int count = AttemptCount(w, h, s, smax - smin + 1, slots.t2, preview);
+        sizes.Report(smax - s, smax - smin);
+        sizes.LetEventsRun();
+        sizes.ShowInPreview(out);
+        const int count = AttemptCount(w, h, s, smax - smin + 1, slots.shapeCount, preview);
         for (int attempt = 0; attempt <= count; ++attempt) {
-            if (ctx.CancelRequested()) return Status::Ok();
+            if (sizes.CancelRequested()) return Status::Ok();
             const int cx = random.RandomInt(w - 1);
             const int cy = random.RandomInt(h - 1);
-            if (ctx.State().busy) ctx.LetEventsRun();
-            const ShapeWindowVerdict test = ShapeWindowTest(in, out, cx, cy, s, slots.t1);
+            sizes.LetEventsRun(When::kWhileBusy);
+            const ShapeWindowVerdict test = ShapeWindowTest(in, out, cx, cy, s, slots.abstraction);
             if (test.paint) DrawShape(canvas, kind, cx, cy, s, test.colour, shapes);
         }
-        if (showResult) ctx.ShowPartial(out);
+        if (showResult) sizes.ShowPartial(out);
     }
-    const int saturation = (slots.t5 - 50) * 2;
+    const int saturation = (slots.colourIntensity - 50) * 2;
     Status adjusted = AdjustSaturation(out, saturation, ctx);
     if (!adjusted.ok()) return adjusted;
     if (shapes) AdjustShapeSaturation(*shapes, saturation);
-    ctx.ReportProgress(100, 100, 1, 1);
-    if (showResult) ctx.ShowPartial(out);
+    sizes.Report(100, 100);
+    if (showResult) sizes.ShowPartial(out);
     return Status::Ok();
 }
 
 }  // namespace
 
 ShapeWindowVerdict ShapeWindowTest(const RasterImage& in, const RasterImage& out, int cx, int cy,
-                                   int s, int t1) {
+                                   int s, int abstraction) {
     const Window win = WindowAround(cx, cy, s, in.width(), in.height());
     if (win.n == 0) return {};  // a picture one pixel wide or high has no window
-    const WindowTest test = TestWindow(in, out, win, t1);
+    const WindowTest test = TestWindow(in, out, win, abstraction);
     return {test.paint, test.mean};
 }
 
-Status RenderColouredSquares(const RasterImage& in, RasterImage& out, const GeometricSlots& s,
+Status RenderColouredSquares(const RasterImage& in, RasterImage& out, const ShapeSettings& s,
                              RenderContext& ctx, VectorShapes* shapes) {
     return RenderSizedShapes(in, out, s, ctx, shapes, ShapeKind::Square);
 }
 
-Status RenderColouredCircles(const RasterImage& in, RasterImage& out, const GeometricSlots& s,
+Status RenderColouredCircles(const RasterImage& in, RasterImage& out, const ShapeSettings& s,
                              RenderContext& ctx, VectorShapes* shapes) {
     return RenderSizedShapes(in, out, s, ctx, shapes, ShapeKind::Circle);
 }

@@ -11,10 +11,11 @@
 #include "core/filters.h"
 #include "core/finishing_steps.h"
 #include "core/parallel_rows.h"
+#include "core/row_driver.h"
+#include "core/stroke_loop.h"
 #include "core/tone.h"
 #include "kernels/ink.h"
 #include "kernels/ink_common.h"
-#include "core/row_driver.h"
 
 namespace bv {
 
@@ -66,8 +67,8 @@ void FlattenRow(const RasterImage& a, const RasterImage& b, RasterImage& out, in
 
 // Away from the edges of A the output is lightened or darkened by T3 - 127;
 // on them it takes A's colour a little darkened, an outline.
-void OutlineRow(const RasterImage& a, RasterImage& out, const InkSlots& t, int y) {
-    const int limit = 255 - t.t2, shift = t.t3 - 127;
+void OutlineRow(const RasterImage& a, RasterImage& out, const ColourInkSettings& settings, int y) {
+    const int limit = 255 - settings.edgeIntensity, shift = settings.darkenLighten - 127;
     const uint8_t* cur = a.row(y);
     const uint8_t* up = a.row(y - 1);
     uint8_t* o = out.row(y);
@@ -107,16 +108,17 @@ void InkRow(const RasterImage& work, RasterImage& out, int edgeLimit, int y,
         });
 }
 
-Status CheckColourInk(const RasterImage& img, const InkSlots& t, const char* kernel) {
+Status CheckColourInk(const RasterImage& img, const ColourInkSettings& settings,
+                      const char* kernel) {
     if (Status s = ink_detail::CheckBgr24(img, kernel, "input"); !s) return s;
-    return ink_detail::CheckSlots(t, kernel);
+    return ink_detail::CheckSlots(settings.Slots(), kernel);
 }
 
 }  // namespace
 
-Status ColourInkBase(RasterImage& a, RasterImage& out, const InkSlots& t,
+Status ColourInkBase(RasterImage& a, RasterImage& out, const ColourInkSettings& settings,
                      const MeanColourRgb& sourceMean, RenderContext& ctx) {
-    if (Status s = CheckColourInk(a, t, "ColourInkBase"); !s) return s;
+    if (Status s = CheckColourInk(a, settings, "ColourInkBase"); !s) return s;
     ctx.Random().SeedRandom(kInkSeed);
     SmoothFilter(a);
     const RasterImage b = a;
@@ -129,42 +131,46 @@ Status ColourInkBase(RasterImage& a, RasterImage& out, const InkSlots& t,
     if (Status s = AdjustBrightness(a, 25); !s) return s;
 
     const int w = a.width(), h = a.height();
-    for (int iteration = 0; iteration <= t.t5; ++iteration) {
-        if (!ctx.PreviewMode()) {
-            ctx.ReportProgress(iteration, t.t5, 1, 1);
-            ctx.LetEventsRun();
-        }
-        if (ctx.CancelRequested()) return Status::Ok();
+    StrokeCadence cadence;
+    cadence.reportEvery = 1;
+    cadence.eventsEvery = 1;
+    cadence.events = When::kOutsidePreview;
+    cadence.finishOnCancel = false;
+    StrokeLoop rounds(ctx, 1, 1, cadence);
+    for (int iteration = 0; iteration <= settings.strengthOfEffect; ++iteration) {
+        if (!rounds.Step(iteration, iteration, settings.strengthOfEffect)) return Status::Ok();
         ParallelBands(2, h - 2, w, [&](int from, int to) {
             std::vector<int> columnSums;
-            for (int y = from; y < to; ++y) FlattenRow(a, b, out, t.t1 / 2, y, columnSums);
+            for (int y = from; y < to; ++y)
+                FlattenRow(a, b, out, settings.colourBlending / 2, y, columnSums);
         });
         a = out;
     }
 
     a = b;
     SmoothFilter(a);
-    ParallelRows(1, h, w, [&](int y) { OutlineRow(a, out, t, y); });
+    ParallelRows(1, h, w, [&](int y) { OutlineRow(a, out, settings, y); });
     SmoothFilter(out);
     ApplyTextureStep(out, ctx);
     return Status::Ok();
 }
 
-Status RenderColourInk(RasterImage& work, RasterImage& out, const InkSlots& t,
+Status RenderColourInk(RasterImage& work, RasterImage& out, const ColourInkSettings& settings,
                        const MeanColourRgb& sourceMean, RenderContext& ctx) {
-    if (Status s = CheckColourInk(work, t, "RenderColourInk"); !s) return s;
+    if (Status s = CheckColourInk(work, settings, "RenderColourInk"); !s) return s;
     ctx.Random().SeedRandom(kInkSeed);
     SmoothFilter(work);
     out = work;
     RasterImage a = work;
-    if (Status s = ColourInkBase(a, out, t, sourceMean, ctx); !s) return s;
+    if (Status s = ColourInkBase(a, out, settings, sourceMean, ctx); !s) return s;
 
     // Beyond +-100 the brightness step gives all white or all black already.
-    const int shift = ClampInt(t.t3 - 127, -kBrightnessLimit, kBrightnessLimit);
+    const int shift = ClampInt(settings.darkenLighten - 127, -kBrightnessLimit, kBrightnessLimit);
     if (Status s = AdjustBrightness(out, shift); !s) return s;
     ParallelBands(2, work.height() - 2, work.width(), [&](int from, int to) {
         std::vector<int> columnSums;
-        for (int y = from; y < to; ++y) InkRow(work, out, t.t2 - 64, y, columnSums);
+        for (int y = from; y < to; ++y)
+            InkRow(work, out, settings.edgeIntensity - 64, y, columnSums);
     });
     ApplyTextureStep(out, ctx);
     return Status::Ok();

@@ -1,5 +1,6 @@
 #include "kernels/ink_common.h"
 
+#include "core/grey.h"
 #include "core/parallel_rows.h"
 
 namespace bv::ink_detail {
@@ -13,9 +14,10 @@ bool InRange(int v, int hi) {
 }
 }  // namespace
 
-Status CheckSlots(const InkSlots& t, const char* kernel) {
-    if (InRange(t.t1, kLevelMax) && InRange(t.t2, kLevelMax) && InRange(t.t5, kStrokeLengthMax) &&
-        InRange(t.t3, kLevelMax) && InRange(t.t4, kLevelMax))
+Status CheckSlots(const SlotValues& slots, const char* kernel) {
+    if (InRange(slots[1], kLevelMax) && InRange(slots[2], kLevelMax) &&
+        InRange(slots[3], kStrokeLengthMax) && InRange(slots[4], kLevelMax) &&
+        InRange(slots[5], kLevelMax))
         return Status::Ok();
     return Status::Error(std::string(kernel) +
                          ": the slot values must lie in 0..255 (slot 3 in 0..100).");
@@ -32,7 +34,7 @@ std::vector<uint8_t> LuminancePlane(const RasterImage& src) {
     ParallelRows(0, src.height(), w, [&](int y) {
         const uint8_t* p = src.row(y);
         uint8_t* out = lum.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x, p += 3) out[x] = static_cast<uint8_t>(InkLuminance(p));
+        for (int x = 0; x < w; ++x, p += 3) out[x] = static_cast<uint8_t>(GreyLuma(p));
     });
     return lum;
 }

@@ -10,8 +10,8 @@
 
 namespace bv::ink_detail {
 
-// The slider ranges: T5 0..100, the others 0..255.
-Status CheckSlots(const InkSlots& t, const char* kernel);
+// The slider ranges: slot 3 0..100, the others 0..255.
+Status CheckSlots(const SlotValues& slots, const char* kernel);
 Status CheckBgr24(const RasterImage& img, const char* kernel, const char* what);
 
 // The grey level of every pixel, row after row.

@@ -7,12 +7,12 @@
 #include "core/arith.h"
 #include "core/finishing_steps.h"
 #include "core/geometry.h"
-#include "core/parallel_rows.h"
+#include "core/grey.h"
+#include "core/row_driver.h"
 #include "core/tone.h"
 #include "kernels/block_contrast.h"
 #include "kernels/ink.h"
 #include "kernels/ink_common.h"
-#include "core/row_driver.h"
 
 namespace bv {
 
@@ -31,8 +31,8 @@ constexpr int TileOfLevel(int level) {
 
 // The hatch picture of one output row: for every pixel the tone v, from the
 // pixel's grey and its differences to the pixels above and to the left.
-void HatchRow(const RasterImage& work, RasterImage& out, const HatchTiles& tiles, const InkSlots& t,
-              int y) {
+void HatchRow(const RasterImage& work, RasterImage& out, const HatchTiles& tiles,
+              const PenAndInkSettings& settings, int y) {
     const int w = work.width();
     const uint8_t* cur = work.row(y);
     const uint8_t* above = work.row(y > 0 ? y - 1 : 0);
@@ -50,9 +50,10 @@ void HatchRow(const RasterImage& work, RasterImage& out, const HatchTiles& tiles
             g = (std::abs(p[2] - u[2]) + std::abs(p[1] - u[1]) + std::abs(p[0] - u[0]) +
                  std::abs(p[2] - l[2]) + std::abs(p[1] - l[1]) + std::abs(p[0] - l[0])) /
                 2;
-            if (g < t.t1) g = 0;
+            if (g < settings.edgeThreshold) g = 0;
         }
-        const int v = Clamp255((p[2] + p[1] + p[0]) / 3 - (g * t.t2) / 128 + t.t3 - 128);
+        const int v = Clamp255(GreyMean(p) - (g * settings.edgeIntensity) / 128 +
+                               settings.darkenLighten - 128);
         const int level = v / kToneBand, rest = v % kToneBand;
         const int tx = 3 * (x % kHatchTileWidth);
         const int ia = TileOfLevel(level), ib = TileOfLevel(level + 1);
@@ -102,10 +103,10 @@ Result<HatchTiles> CutHatchTiles(const RasterImage& sheet) {
     return tiles;
 }
 
-Status RenderPenAndInk(RasterImage& work, RasterImage& out, const InkSlots& t,
+Status RenderPenAndInk(RasterImage& work, RasterImage& out, const PenAndInkSettings& settings,
                        const HatchTiles& tiles, RenderContext& ctx) {
     if (Status s = ink_detail::CheckBgr24(work, "RenderPenAndInk", "work"); !s) return s;
-    if (Status s = ink_detail::CheckSlots(t, "RenderPenAndInk"); !s) return s;
+    if (Status s = ink_detail::CheckSlots(settings.Slots(), "RenderPenAndInk"); !s) return s;
     for (const RasterImage& tile : tiles) {
         if (tile.width() != kHatchTileWidth || tile.height() != kHatchTileHeight ||
             tile.format() != PixelFormat::Bgr24)
@@ -113,25 +114,27 @@ Status RenderPenAndInk(RasterImage& work, RasterImage& out, const InkSlots& t,
     }
     ctx.Random().SeedRandom(kInkSeed);
     ctx.ReportProgress(0, 1, 1, 3);
-    if (t.t5 > 0) {
-        if (Status s = BlockContrastPass(work, t.t5, ctx); !s) return s;
+    if (settings.blockContrast > 0) {
+        if (Status s = BlockContrastPass(work, settings.blockContrast, ctx); !s) return s;
     }
     ctx.ReportProgress(0, 1, 2, 3);
 
     const int w = work.width(), h = work.height();
     out = RasterImage(w, h);
     out.Fill(kWhite);
-    const bool done = GatedRows(
-        0, h, w,
-        [&](int y) {
-            ctx.ReportProgress(y - 1, h - 2, 3, 3);
-            if (!ctx.PreviewMode()) ctx.LetEventsRun();
-            return ctx.CancelRequested() ? RowGate::kStopBeforeRow : RowGate::kRun;
+    RowCadence cadence;
+    cadence.events = When::kOutsidePreview;
+    RowReports reports(ctx, 3, 3, cadence);
+    const bool done = ReportedRows(
+        reports, 0, h, w,
+        [h](int y) {
+            return RowProgress{y - 1, h - 2};
         },
-        [&](int y) { HatchRow(work, out, tiles, t, y); });
+        [&](int y) { HatchRow(work, out, tiles, settings, y); });
     if (!done) return Status::Ok();
 
-    if (t.t4 > 0) ParallelRows(0, h, w, [&](int y) { ColourRow(work, out, t.t4, y); });
+    if (settings.colourIntensity > 0)
+        ParallelRows(0, h, w, [&](int y) { ColourRow(work, out, settings.colourIntensity, y); });
     ApplySoftenAndTexture(out, ctx, kPenTextureStrengths);
     return Status::Ok();
 }

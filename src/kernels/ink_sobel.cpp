@@ -9,7 +9,7 @@
 #include "core/arith.h"
 #include "core/filters.h"
 #include "core/finishing_steps.h"
-#include "core/parallel_rows.h"
+#include "core/row_driver.h"
 #include "kernels/ink.h"
 #include "kernels/ink_common.h"
 
@@ -117,18 +117,29 @@ double EdgeAngle(const Gradient& g) {
     return EdgeDirectionTable()[g.gx + kGradientLimit][g.gy + kGradientLimit];
 }
 
-// Every 20th row outside preview mode: events, the growing drawing shown, and
-// false when the run is to stop.
-bool RowCheckpoint(int y, const RasterImage& dst, RenderContext& ctx) {
-    if (y % kPartialEvery != 0 || ctx.PreviewMode()) return true;
-    ctx.LetEventsRun();
-    ctx.ShowPartial(dst);
-    return !ctx.CancelRequested();
+// The calls after each row: progress (under the style's rule), and every 20th
+// row outside preview mode events, the growing drawing and the cancellation poll.
+RowCadence SobelRowCadence(When progress) {
+    RowCadence cadence;
+    cadence.report = progress;
+    cadence.eventsEvery = kPartialEvery;
+    cadence.events = When::kOutsidePreview;
+    cadence.showEvery = kPartialEvery;
+    cadence.show = When::kOutsidePreview;
+    cadence.pollEvery = kPartialEvery;
+    cadence.poll = When::kOutsidePreview;
+    cadence.onCancel = RowGate::kStopAfterRow;
+    return cadence;
 }
 
-Status CheckSobelInputs(const RasterImage& src, const InkSlots& t, const char* kernel) {
+RowProgress SobelRowProgress(int y, int h) {
+    return {y * 100 / h, 99};
+}
+
+Status CheckSobelInputs(const RasterImage& src, const SobelSketchSettings& settings,
+                        const char* kernel) {
     if (Status s = ink_detail::CheckBgr24(src, kernel, "source"); !s) return s;
-    return ink_detail::CheckSlots(t, kernel);
+    return ink_detail::CheckSlots(settings.Slots(), kernel);
 }
 
 // dst becomes a white picture of src's size and format.
@@ -156,44 +167,46 @@ void MixWithSource(const RasterImage& src, RasterImage& dst, int t4) {
 
 }  // namespace
 
-Status RenderSobelSketch(const RasterImage& src, RasterImage& dst, const InkSlots& t,
-                         RenderContext& ctx) {
-    if (Status s = CheckSobelInputs(src, t, "RenderSobelSketch"); !s) return s;
+Status RenderSobelSketch(const RasterImage& src, RasterImage& dst,
+                         const SobelSketchSettings& settings, RenderContext& ctx) {
+    if (Status s = CheckSobelInputs(src, settings, "RenderSobelSketch"); !s) return s;
     const int w = src.width(), h = src.height();
     const std::vector<uint8_t> lum = ink_detail::LuminancePlane(src);
     WhitePage(src, dst);
     Stamper stamper(dst);
     PseudoRandom& random = ctx.Random();
-    const int edgeOffset = (150 - t.t2) / 4;
+    const int edgeOffset = (150 - settings.edgeIntensity) / 4;
+    RowReports rows(ctx, 1, 1, SobelRowCadence(When::kAlways), &dst);
     for (int y = 1; y < h - 1; ++y) {
         const uint8_t* up = lum.data() + static_cast<size_t>(y - 1) * w;
         const uint8_t* mid = up + w;
         const uint8_t* down = mid + w;
         for (int x = 1; x < w - 1; ++x) {
             const Gradient g = SobelAt(up, mid, down, x);
-            if (IsFlat(g, t.t1)) {
-                HatchStrokes(stamper, x, y, mid[x], t.t3, random);
+            if (IsFlat(g, settings.edgeThreshold)) {
+                HatchStrokes(stamper, x, y, mid[x], settings.darkenLighten, random);
             } else {
-                const int n = (g.s / 8) * t.t5 / 50;
-                EdgeStroke(stamper, x, y, EdgeAngle(g), n, g.mag * t.t5 / 100 - edgeOffset);
+                const int n = (g.s / 8) * settings.strokeLength / 50;
+                EdgeStroke(stamper, x, y, EdgeAngle(g), n,
+                           g.mag * settings.strokeLength / 100 - edgeOffset);
             }
         }
-        ctx.ReportProgress(y * 100 / h, 99, 1, 1);
-        if (!RowCheckpoint(y, dst, ctx)) return Status::Ok();
+        if (rows.At(y, SobelRowProgress(y, h)) != RowGate::kRun) return Status::Ok();
     }
     ApplySoftenAndTexture(dst, ctx);
     return Status::Ok();
 }
 
-Status RenderColourSobelSketch(const RasterImage& src, RasterImage& dst, const InkSlots& t,
-                               RenderContext& ctx) {
-    if (Status s = CheckSobelInputs(src, t, "RenderColourSobelSketch"); !s) return s;
+Status RenderColourSobelSketch(const RasterImage& src, RasterImage& dst,
+                               const SobelSketchSettings& settings, RenderContext& ctx) {
+    if (Status s = CheckSobelInputs(src, settings, "RenderColourSobelSketch"); !s) return s;
     const int w = src.width(), h = src.height();
     const std::vector<uint8_t> lum = ink_detail::LuminancePlane(src);
     WhitePage(src, dst);
     Stamper stamper(dst);
     PseudoRandom& random = ctx.Random();
-    const int edgeOffset = (130 - t.t2) / 4;
+    const int edgeOffset = (130 - settings.edgeIntensity) / 4;
+    RowReports rows(ctx, 1, 1, SobelRowCadence(When::kOutsidePreview), &dst);
     for (int y = 1; y < h - 1; ++y) {
         const uint8_t* up = lum.data() + static_cast<size_t>(y - 1) * w;
         const uint8_t* mid = up + w;
@@ -203,17 +216,17 @@ Status RenderColourSobelSketch(const RasterImage& src, RasterImage& dst, const I
             const uint8_t* o = out + 3 * x;
             if (o[0] + o[1] + o[2] == 0) continue;
             const Gradient g = SobelAt(up, mid, down, x);
-            if (IsFlat(g, t.t1)) {
-                HatchStrokes(stamper, x, y, mid[x], t.t3, random);
+            if (IsFlat(g, settings.edgeThreshold)) {
+                HatchStrokes(stamper, x, y, mid[x], settings.darkenLighten, random);
             } else {
-                const int n = (g.s / 8) * t.t5 / 50;
-                EdgeStroke(stamper, x, y, EdgeAngle(g), n, (g.s / 4) * t.t5 / 50 - edgeOffset);
+                const int n = (g.s / 8) * settings.strokeLength / 50;
+                EdgeStroke(stamper, x, y, EdgeAngle(g), n,
+                           (g.s / 4) * settings.strokeLength / 50 - edgeOffset);
             }
         }
-        if (!ctx.PreviewMode()) ctx.ReportProgress(y * 100 / h, 99, 1, 1);
-        if (!RowCheckpoint(y, dst, ctx)) return Status::Ok();
+        if (rows.At(y, SobelRowProgress(y, h)) != RowGate::kRun) return Status::Ok();
     }
-    MixWithSource(src, dst, t.t4);
+    MixWithSource(src, dst, settings.colourIntensity);
     if (Status s = AdjustSaturation(dst, 25, ctx); !s) return s;
     ApplySoftenAndTexture(dst, ctx);
     return Status::Ok();

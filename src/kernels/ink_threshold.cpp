@@ -8,10 +8,9 @@
 
 #include "core/canvas.h"
 #include "core/filters.h"
-#include "core/parallel_rows.h"
+#include "core/row_driver.h"
 #include "kernels/ink.h"
 #include "kernels/ink_common.h"
-#include "core/row_driver.h"
 
 namespace bv {
 
@@ -93,27 +92,33 @@ void ThresholdRow(const RasterImage& q, RasterImage& work, const int base[3], in
 
 }  // namespace
 
-Status AdaptiveInkThreshold(RasterImage& work, const InkSlots& t, const MeanColourRgb& sourceMean,
-                            RenderContext& ctx) {
+Status AdaptiveInkThreshold(RasterImage& work, const BlackInkSettings& settings,
+                            const MeanColourRgb& sourceMean, RenderContext& ctx) {
     if (Status s = ink_detail::CheckBgr24(work, "AdaptiveInkThreshold", "work"); !s) return s;
-    if (Status s = ink_detail::CheckSlots(t, "AdaptiveInkThreshold"); !s) return s;
+    if (Status s = ink_detail::CheckSlots(settings.Slots(), "AdaptiveInkThreshold"); !s) return s;
     const int w = work.width(), h = work.height();
-    if (!ctx.PreviewMode()) ctx.ReportProgress(0, h - 1, 1, 2);
+    RowCadence cadence;
+    cadence.eventsFirst = true;
+    cadence.eventsEvery = kEventsEvery;
+    cadence.events = When::kWhileBusy;
+    cadence.reportEvery = kProgressEvery;
+    cadence.report = When::kOutsidePreview;
+    cadence.onCancel = RowGate::kStopAfterRow;
+    RowReports reports(ctx, 1, 2, cadence);
+    reports.Report(0, h - 1, When::kOutsidePreview);
 
     RasterImage p = work;
     SmoothFilter(p);
     const RasterImage q = FramedCopy(work);
 
     // Per channel (B, G, R): M + 192 - T2.
-    const int base[3] = {static_cast<int>(sourceMean[2]) + kThresholdBase - t.t2,
-                         static_cast<int>(sourceMean[1]) + kThresholdBase - t.t2,
-                         static_cast<int>(sourceMean[0]) + kThresholdBase - t.t2};
-    const bool done = GatedBands(
-        kWindowStart, h + kWindowStart, w,
-        [&](int y) {
-            if (y % kEventsEvery == 0 && ctx.State().busy) ctx.LetEventsRun();
-            if (y % kProgressEvery == 0 && !ctx.PreviewMode()) ctx.ReportProgress(y, h - 1, 1, 2);
-            return ctx.CancelRequested() ? RowGate::kStopAfterRow : RowGate::kRun;
+    const int base[3] = {static_cast<int>(sourceMean[2]) + kThresholdBase - settings.darkenLighten,
+                         static_cast<int>(sourceMean[1]) + kThresholdBase - settings.darkenLighten,
+                         static_cast<int>(sourceMean[0]) + kThresholdBase - settings.darkenLighten};
+    const bool done = ReportedBands(
+        reports, kWindowStart, h + kWindowStart, w,
+        [h](int y) {
+            return RowProgress{y, h - 1};
         },
         [&](int from, int to) {
             WindowColumns columns;
@@ -124,7 +129,7 @@ Status AdaptiveInkThreshold(RasterImage& work, const InkSlots& t, const MeanColo
         });
     if (!done) return Status::Ok();
 
-    const int edgeLimit = (t.t1 - kEdgeOffset) * 5;
+    const int edgeLimit = (settings.levelOfDetails - kEdgeOffset) * 5;
     ParallelBands(2, h - 2, w, [&](int from, int to) {
         std::vector<int> columnSums;
         for (int y = from; y < to; ++y) {
@@ -199,11 +204,19 @@ int SpeckleRow(const std::vector<uint8_t>& plane, RasterImage& work, int t5, int
 
 }  // namespace
 
-Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ctx) {
+Status InkSpeckleRemoval(RasterImage& work, const BlackInkSettings& settings, RenderContext& ctx) {
     if (Status s = ink_detail::CheckBgr24(work, "InkSpeckleRemoval", "work"); !s) return s;
-    if (Status s = ink_detail::CheckSlots(t, "InkSpeckleRemoval"); !s) return s;
-    if (t.t5 == 0 || ctx.CancelRequested()) {
-        ctx.ReportFinished(2, 2);
+    if (Status s = ink_detail::CheckSlots(settings.Slots(), "InkSpeckleRemoval"); !s) return s;
+    // Each pass's rows report while busy, with the events, every 50th row.
+    RowCadence cadence;
+    cadence.reportEvery = kEventsEvery;
+    cadence.report = When::kWhileBusy;
+    cadence.eventsEvery = kEventsEvery;
+    cadence.events = When::kWhileBusy;
+    cadence.onCancel = RowGate::kStopAfterRow;
+    RowReports reports(ctx, 2, 2, cadence);
+    if (settings.imageSimplification == 0 || reports.CancelRequested()) {
+        reports.Finish();
         return Status::Ok();
     }
     const int w = work.width(), h = work.height();
@@ -214,35 +227,34 @@ Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ct
     const int unit = blackAndWhite ? 255 : 1;
     std::vector<uint8_t> plane(static_cast<size_t>(pw) * (h + 2 * kSpeckleReach),
                                static_cast<uint8_t>(255 / unit));
-    if (!ctx.PreviewMode()) ctx.ReportProgress(0, kSpeckleProgressScale * h, 2, 2);
+    const int progressTotal = kSpeckleProgressScale * h;
+    reports.Report(0, progressTotal, When::kOutsidePreview);
 
     for (int pass = 0; pass < kSpeckleMaxPasses; ++pass) {
         FrameRedPlane(work, plane, unit);
         std::atomic<int> changed{0};
-        const bool done = GatedBands(
-            0, h, w,
+        const bool done = ReportedBands(
+            reports, 0, h, w,
             [&](int y) {
-                if (y % kEventsEvery == 0 && ctx.State().busy) {
-                    ctx.ReportProgress(y + h * pass, kSpeckleProgressScale * h, 2, 2);
-                    ctx.LetEventsRun();
-                }
-                return ctx.CancelRequested() ? RowGate::kStopAfterRow : RowGate::kRun;
+                return RowProgress{y + h * pass, progressTotal};
             },
             [&](int from, int to) {
                 int bandChanges = 0;
                 if (blackAndWhite) {
                     std::vector<uint16_t> acc;
                     for (int y = from; y < to; ++y)
-                        bandChanges += SpeckleRow(plane, work, t.t5, unit, y, acc);
+                        bandChanges +=
+                            SpeckleRow(plane, work, settings.imageSimplification, unit, y, acc);
                 } else {
                     std::vector<int> acc;
                     for (int y = from; y < to; ++y)
-                        bandChanges += SpeckleRow(plane, work, t.t5, unit, y, acc);
+                        bandChanges +=
+                            SpeckleRow(plane, work, settings.imageSimplification, unit, y, acc);
                 }
                 changed += bandChanges;
             });
         if (!done) {
-            ctx.ReportFinished(2, 2);
+            reports.Finish();
             return Status::Ok();
         }
         if (changed < kSpeckleMinChanges) break;
@@ -252,7 +264,7 @@ Status InkSpeckleRemoval(RasterImage& work, const InkSlots& t, RenderContext& ct
         uint8_t* p = work.row(y);
         for (int x = 0; x < w; ++x, p += 3) p[0] = p[1] = p[2];
     }
-    ctx.ReportFinished(2, 2);
+    reports.Finish();
     return Status::Ok();
 }
 

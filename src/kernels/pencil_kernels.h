@@ -15,13 +15,38 @@
 
 #include "core/raster_image.h"
 #include "core/render_context.h"
+#include "core/slot_values.h"
 #include "core/status.h"
 #include "core/tone.h"
 
 namespace bv {
 
-// Slot values s1..s5 at indices 0..4.
+// Slot values s1..s5 at indices 0..4 (the oil pastel strokes, code 16, read them so).
 using PencilSlots = std::array<int, 5>;
+
+// Code 0, one field per slot in slot order.
+struct PencilSketchSettings {
+    int edgeThreshold = 0;    // slot 1: a weaker edge is shaded as flat
+    int edgeIntensity = 0;    // slot 2: how dark edges are drawn
+    int colourIntensity = 0;  // slot 3: share of colour (of 100) against grey
+    int darkenLighten = 0;    // slot 4: the shading's brightness around 127
+    int contrast = 0;         // slot 5: how strongly the shading follows the luminance
+    static PencilSketchSettings FromSlots(const SlotValues& v) {
+        return {v[1], v[2], v[3], v[4], v[5]};
+    }
+};
+
+// Code 24, one field per slot in slot order.
+struct ToneHatchingSettings {
+    int edgeThreshold = 0;      // slot 1: weaker edges get no edge lines
+    int edgeIntensity = 0;      // slot 2: how dark the edge lines are
+    int blendingIntensity = 0;  // slot 3: share of the pencil tone tiles
+    int darkenLighten = 0;      // slot 4: lightens the tone lines and tiles
+    int colourIntensity = 0;    // slot 5: screen blend with the picture and saturation
+    static ToneHatchingSettings FromSlots(const SlotValues& v) {
+        return {v[1], v[2], v[3], v[4], v[5]};
+    }
+};
 
 // The pictures the pencil styles read, by asset name, with their sizes.
 inline constexpr const char* kPencilTextureAsset = "pencil/pencil_texture.png";
@@ -54,8 +79,9 @@ void ApplyPencilPaperTexture(RasterImage& img, const RasterImage& texture, int k
 // and paper texture (strengths 64, 128, 256) as the finishing options say.
 // Seeds the generator with 1969. When cancelled, stops at the start of a row
 // without the soften and texture steps.
-Status RenderPencilSketch(const RasterImage& src, RasterImage& dst, const PencilSlots& slots,
-                          const RasterImage& pencilTexture, RenderContext& ctx);
+Status RenderPencilSketch(const RasterImage& src, RasterImage& dst,
+                          const PencilSketchSettings& settings, const RasterImage& pencilTexture,
+                          RenderContext& ctx);
 
 // ---- code 16 ----
 
@@ -144,14 +170,16 @@ Status RenderNewPencilSketch(const RasterImage& src, RasterImage& dst,
 // and the style's own finishing (saturation, adaptive contrast, equalisation,
 // soften edges, paper texture with strengths 128, 200, 400). dst takes src's
 // size. The first pass draws from the generator's running state.
-Status RenderPencilSketch5(const RasterImage& src, RasterImage& dst, const PencilSlots& slots,
-                           const RasterImage& tileSheet, RenderContext& ctx);
+Status RenderPencilToneHatching(const RasterImage& src, RasterImage& dst,
+                                const ToneHatchingSettings& settings, const RasterImage& tileSheet,
+                                RenderContext& ctx);
 
 // Lays the ten pencil tone tiles of the 1280 x 410 sheet over the drawing in
 // dst by the grey of src (bluish pixels count darker); seeds the generator
 // with 1969. Neither reports progress nor can be interrupted. dst must have
 // src's size.
-Status ApplyPencilTones(const RasterImage& src, RasterImage& dst, const PencilSlots& slots,
-                        const RasterImage& tileSheet, PseudoRandom& random);
+Status ApplyPencilTones(const RasterImage& src, RasterImage& dst,
+                        const ToneHatchingSettings& settings, const RasterImage& tileSheet,
+                        PseudoRandom& random);
 
 }  // namespace bv

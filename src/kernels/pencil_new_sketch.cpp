@@ -8,6 +8,8 @@
 #include "core/canvas.h"
 #include "core/filters.h"
 #include "core/geometry.h"
+#include "core/grey.h"
+#include "core/loop_reports.h"
 #include "kernels/pencil_kernels.h"
 
 namespace bv {
@@ -43,9 +45,6 @@ LayTone ToneFor(const uint8_t* c, int weight, int intensity, int offset, int div
     return tone;
 }
 
-int Grey(const uint8_t* p) {
-    return (p[0] + p[1] + p[2]) / 3;
-}
 int Heavy(const uint8_t* p) {
     return (2 * (p[0] + p[1] + p[2])) / 3;
 }
@@ -60,10 +59,10 @@ Gradient GradientAt(const RasterImage& src, int x, int y) {
     const uint8_t* m = src.row(y);
     const uint8_t* b = src.row(y + 1);
     const int l = 3 * (x - 1), c = 3 * x, r = 3 * (x + 1);
-    const int gx =
-        Grey(a + l) + Heavy(m + l) + Grey(b + l) - Grey(a + r) - Heavy(m + r) - Grey(b + r);
-    const int gy =
-        Grey(a + l) + Heavy(a + c) + Grey(a + r) - Grey(b + l) - Heavy(b + c) - Grey(b + r);
+    const int gx = GreyMean(a + l) + Heavy(m + l) + GreyMean(b + l) - GreyMean(a + r) -
+                   Heavy(m + r) - GreyMean(b + r);
+    const int gy = GreyMean(a + l) + Heavy(a + c) + GreyMean(a + r) - GreyMean(b + l) -
+                   Heavy(b + c) - GreyMean(b + r);
     Gradient g;
     g.magnitude = (std::abs(gx) + std::abs(gy)) / 8;
     if (gx != 0) g.angle = std::atan(static_cast<double>(gy) / gx) + kRightAngle;
@@ -155,7 +154,7 @@ struct StrokeRun {
 
 Status EdgeStroke(StrokeRun& run, int x, int y, int length, const Gradient& g, int k) {
     const uint8_t* c = run.src.row(y) + 3 * x;
-    const int n0 = Grey(c);
+    const int n0 = GreyMean(c);
     const int r = run.random.RandomInt(length);
     const int size = (length * g.magnitude) / 170 + r / 2 + kMinimumStroke;
     ScaleAndLay(run.cache, k, size, x, y, ToneFor(c, n0, run.s.colourIntensity, 130, 3, 4),
@@ -165,7 +164,7 @@ Status EdgeStroke(StrokeRun& run, int x, int y, int length, const Gradient& g, i
 
 Status HatchStroke(StrokeRun& run, int x, int y, int length) {
     const uint8_t* c = run.src.row(y) + 3 * x;
-    const int n0 = Grey(c);
+    const int n0 = GreyMean(c);
     const int r1 = run.random.RandomInt(256 - n0);
     const int r2 = run.random.RandomInt(run.s.abstraction * 8);
     if (r2 > r1) return Status::Ok();
@@ -237,12 +236,15 @@ Status RenderNewPencilSketch(const RasterImage& src, RasterImage& dst,
     const int w = src.width(), h = src.height();
     dst = RasterImage(w, h, PixelFormat::Bgr24);
     dst.Fill(kWhite);
-    if (ctx.PreviewMode()) ctx.ShowInPreview(dst);
+    // One phase of strokes: the picture is shown at random milestones, about one
+    // stroke in 500, and a cancellation is polled after every stroke.
+    LoopReports strokes(ctx, 1, 1);
+    strokes.ShowInPreview(dst);
     PseudoRandom& random = ctx.Random();
     random.SeedRandom(kPencilSeed);
     const int64_t strokesPerPass = static_cast<int64_t>(w) * h / 200;
-    if (!ctx.PreviewMode())
-        ctx.ReportProgress(0, static_cast<int>(strokesPerPass * settings.iterations), 1, 1);
+    strokes.Report(0, static_cast<int>(strokesPerPass * settings.iterations),
+                   When::kOutsidePreview);
     Status status = cache.BuildMissing(stroke, stroke2, ctx);
     if (!status.ok()) return status;
 
@@ -266,23 +268,17 @@ Status RenderNewPencilSketch(const RasterImage& src, RasterImage& dst,
             status = HatchStroke(run, x, y, length);
         }
         if (!status.ok()) return status;
-        if (ctx.CancelRequested()) {
-            ctx.ReportFinished(1, 1);
-            return Status::Ok();
-        }
+        if (strokes.Cancelled()) return Status::Ok();
         if (random.RandomInt(1000) > 997) {
-            if (!ctx.PreviewMode()) {
-                if (n % 2 == 0)
-                    ctx.ReportProgress(static_cast<int>(n), static_cast<int>(total), 1, 1);
-                ctx.ShowPartial(dst);
-            } else {
-                ctx.ShowInPreview(dst);
-            }
-            ctx.LetEventsRun();
+            if (Every(n, 2))
+                strokes.Report(static_cast<int>(n), static_cast<int>(total), When::kOutsidePreview);
+            strokes.ShowPartial(dst, When::kOutsidePreview);
+            strokes.ShowInPreview(dst);
+            strokes.LetEventsRun();
         }
     }
-    ctx.ReportFinished(1, 1);
-    if (ctx.PreviewMode()) ctx.ShowInPreview(dst);
+    strokes.Finish();
+    strokes.ShowInPreview(dst);
     return Status::Ok();
 }
 

@@ -5,7 +5,9 @@
 
 #include "core/arith.h"
 #include "core/finishing_steps.h"
+#include "core/grey.h"
 #include "core/parallel_rows.h"
+#include "core/row_driver.h"
 #include "kernels/pencil_kernels.h"
 
 namespace bv {
@@ -25,13 +27,9 @@ struct ShadeState {
 struct SketchInputs {
     const RasterImage& src;
     const RasterImage& texture;
-    const PencilSlots& s;
+    const PencilSketchSettings& s;
     bool softenEdges;
 };
-
-int Grey3(const uint8_t* p) {
-    return (p[0] + p[1] + p[2]) / 3;
-}
 
 // Sum over the three channels of |a - b| + |a - c|.
 int PairDifference(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
@@ -42,27 +40,29 @@ int PairDifference(const uint8_t* a, const uint8_t* b, const uint8_t* c) {
 
 void ShadeFlat(const SketchInputs& in, const uint8_t* left, int luminance, const ShadeState& st,
                uint8_t* out) {
-    const PencilSlots& s = in.s;
+    const PencilSketchSettings& s = in.s;
     const uint8_t* texel = in.texture.row(st.textureRow) + static_cast<size_t>(2 * luminance) * 3;
-    const int t = Grey3(texel);
+    const int t = GreyMean(texel);
     int q[3];
     for (int ch = 0; ch < 3; ++ch) q[ch] = (left[ch] / 10) * 10;
-    int a = (s[3] - 127) * 2 - (t - luminance);
+    int a = (s.darkenLighten - 127) * 2 - (t - luminance);
     if (st.light && !in.softenEdges) a += luminance / 2;
-    const int off = a + (luminance * s[4]) / 64 - s[4];
-    const int g = Clamp255((q[0] + q[1] + q[2]) / 3 + off);
+    const int off = a + (luminance * s.contrast) / 64 - s.contrast;
+    const int g = Clamp255(GreyMean(q) + off);
     for (int ch = 0; ch < 3; ++ch) {
         const int u = Clamp255(q[ch] + off);
-        out[ch] = static_cast<uint8_t>((u * s[2] + g * (100 - s[2])) / 100);
+        out[ch] =
+            static_cast<uint8_t>((u * s.colourIntensity + g * (100 - s.colourIntensity)) / 100);
     }
 }
 
-void ShadeEdge(const PencilSlots& s, const uint8_t* left, int e1, int e2, uint8_t* out) {
+void ShadeEdge(const PencilSketchSettings& s, const uint8_t* left, int e1, int e2, uint8_t* out) {
     int v[3];
-    for (int ch = 0; ch < 3; ++ch) v[ch] = Clamp255(left[ch] - 2 * s[1] - e1 - e2 + 255);
+    for (int ch = 0; ch < 3; ++ch) v[ch] = Clamp255(left[ch] - 2 * s.edgeIntensity - e1 - e2 + 255);
     const int sum = v[0] + v[1] + v[2];
     for (int ch = 0; ch < 3; ++ch)
-        out[ch] = static_cast<uint8_t>((s[2] * v[ch] + ((100 - s[2]) * sum) / 3) / 100);
+        out[ch] = static_cast<uint8_t>(
+            (s.colourIntensity * v[ch] + ((100 - s.colourIntensity) * sum) / 3) / 100);
 }
 
 // One row y (1 .. H - 2) of the sketch, written to dst row y - 1.
@@ -74,7 +74,7 @@ void SketchRow(const SketchInputs& in, int y, ShadeState& st, PseudoRandom& rand
     const uint8_t* here = src.row(y);
     const uint8_t* below = src.row(y + 1);
     uint8_t* out = dst.row(y - 1);
-    const int threshold = in.s[0];
+    const int threshold = in.s.edgeThreshold;
     for (int x = 1; x <= src.width() - 2; ++x) {
         const uint8_t* c = here + 3 * x;
         const uint8_t* left = c - 3;
@@ -108,7 +108,7 @@ void SoftenExtremes(RasterImage& img) {
         uint8_t* below = img.row(y + 1);
         for (int x = 1; x <= w - 2; ++x) {
             uint8_t* c = here + 3 * x;
-            const int grey = Grey3(c);
+            const int grey = GreyMean(c);
             if (grey != kSoftenLowGrey && grey < kSoftenHighGrey) continue;
             for (int ch = 0; ch < 3; ++ch) {
                 const int i = 3 * x + ch;
@@ -136,8 +136,9 @@ void ApplyPencilPaperTexture(RasterImage& img, const RasterImage& texture, int k
     });
 }
 
-Status RenderPencilSketch(const RasterImage& src, RasterImage& dst, const PencilSlots& slots,
-                          const RasterImage& pencilTexture, RenderContext& ctx) {
+Status RenderPencilSketch(const RasterImage& src, RasterImage& dst,
+                          const PencilSketchSettings& settings, const RasterImage& pencilTexture,
+                          RenderContext& ctx) {
     if (src.empty() || src.format() != PixelFormat::Bgr24)
         return Status::Error("The pencil sketch needs a 24-bit picture.");
     if (pencilTexture.width() != kPencilTextureWidth ||
@@ -155,14 +156,14 @@ Status RenderPencilSketch(const RasterImage& src, RasterImage& dst, const Pencil
     dst = RasterImage(src.width(), src.height(), PixelFormat::Bgr24);
     dst.Fill(kWhite);
     const int h = src.height();
-    const SketchInputs in{src, pencilTexture, slots, finishing.softenEdges};
+    const SketchInputs in{src, pencilTexture, settings, finishing.softenEdges};
     ShadeState state;
+    RowCadence cadence;
+    cadence.report = When::kWhileBusy;
+    cadence.events = When::kWhileBusy;
+    RowReports rows(ctx, 2, 3, cadence);
     for (int y = 1; y <= h - 2; ++y) {
-        if (ctx.State().busy) {
-            ctx.ReportProgress(y - 1, h - 3, 2, 3);
-            ctx.LetEventsRun();
-        }
-        if (ctx.CancelRequested()) return Status::Ok();
+        if (rows.At(y, RowProgress{y - 1, h - 3}) != RowGate::kRun) return Status::Ok();
         state.textureRow = (y % (kPencilTextureHeight - 2)) + 1;
         SketchRow(in, y, state, random, dst);
     }

@@ -13,6 +13,7 @@
 #include "core/canvas.h"
 #include "core/filters.h"
 #include "core/geometry.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/pencil_kernels.h"
 
@@ -218,12 +219,15 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
     st.FindMarks();
     st.q.Fill(kWhite);
 
+    // The strokes report as phase 2 of 2: progress by stamp size when the stamp
+    // turns, events every 10000 strokes, the preview every 25000.
+    LoopReports strokes(ctx, 2, 2);
     int size = startSize;
     int64_t n = 0;
     Canvas drawing(dst);
     while (size >= s[0] + 5) {
         ++n;
-        if (ctx.CancelRequested()) {
+        if (strokes.CancelRequested()) {
             ctx.ReportFinished(1, 1);
             ctx.State().busy = false;
             return Status::Ok();
@@ -239,19 +243,19 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
         if (n % kTurnInterval == 0) {
             status = TurnStamp(pencilImage, st, ctx);
             if (!status.ok()) return status;
-            ctx.LetEventsRun();
-            if (!ctx.PreviewMode()) ctx.ReportProgress(startSize - size, startSize - s[0], 2, 2);
+            strokes.LetEventsRun();
+            strokes.Report(startSize - size, startSize - s[0], When::kOutsidePreview);
         }
         const UnderStamp under = Measure(src, dst, st, x, y);
         CopyUnderStamp(dst, x - st.hw, y - st.hh, 2 * st.hw, st.q);
         const int64_t errNew = TintAndMeasure(src, st, under.mean, x, y);
         if (errNew < (under.errOld >> 10) * a) drawing.Draw(x - st.hw, y - st.hh, st.q);
-        if (n % kEventInterval == 0) {
-            if (ctx.PreviewMode() && n % kPreviewInterval == 0) ctx.ShowInPreview(dst);
-            ctx.LetEventsRun();
+        if (Every(n, kEventInterval)) {
+            if (Every(n, kPreviewInterval)) strokes.ShowInPreview(dst);
+            strokes.LetEventsRun();
         }
     }
-    ctx.ReportProgress(startSize, startSize, 2, 2);
+    strokes.Report(startSize, startSize);
     DarkenByDifference(src, edges, dst, s[3]);
     edges = RasterImage();
     status = AdjustSaturation(dst, kContrast, ctx);

@@ -15,9 +15,9 @@ constexpr StyleCode kAlphaBlendCode = 13;
 constexpr StyleCode kSepiaCode = 19;
 
 // The median filter is phase 1 of 2, the merge passes phase 2.
-constexpr int kPainting3Phases = 2;
+constexpr int kMedianPaintingPhases = 2;
 
-Painting3Settings Painting3From(const DrawingParameters& p) {
+MedianPaintingSettings MedianPaintingFrom(const DrawingParameters& p) {
     return {p.Slot(1), p.Slot(3), p.Slot(4)};
 }
 VivifySettings VivifyFrom(const DrawingParameters& p) {
@@ -33,16 +33,16 @@ SepiaSettings SepiaFrom(const DrawingParameters& p) {
 // The kernel applies the soften and texture steps itself; the painting,
 // finished or interrupted, becomes the result.
 Status ProcessPainting3(RunInputs& in) {
-    const Painting3Settings settings = Painting3From(in.params);
-    if (Status st = CheckPainting3Settings(settings); !st) return st;
+    const MedianPaintingSettings settings = MedianPaintingFrom(in.params);
+    if (Status st = CheckMedianPaintingSettings(settings); !st) return st;
     RasterImage painting;
     RasterImage median;
-    if (Status st = PreparePainting3(in.source, median, painting, in.params.Slot(2), 1,
-                                     kPainting3Phases, in.ctx);
+    if (Status st = PrepareMedianPainting(in.source, median, painting, in.params.Slot(2), 1,
+                                          kMedianPaintingPhases, in.ctx);
         !st)
         return st;
-    if (Status st = RenderPainting3(median, painting, settings, SourceMeanColour(in),
-                                    kPainting3Phases, kPainting3Phases, in.ctx);
+    if (Status st = RenderMedianPainting(median, painting, settings, SourceMeanColour(in),
+                                         kMedianPaintingPhases, kMedianPaintingPhases, in.ctx);
         !st)
         return st;
     in.result = std::move(painting);
@@ -66,7 +66,7 @@ Status ProcessVivify(RunInputs& in) {
 Status ProcessAlphaBlend(RunInputs& in) {
     const AlphaBlendSettings settings = AlphaBlendFrom(in.params);
     if (Status st = CheckAlphaBlendSettings(settings); !st) return st;
-    RasterImage out = CentredPart(in.result, in.source.width(), in.source.height());
+    RasterImage out = CentredBlock(in.result, in.source.width(), in.source.height(), kBlack);
     if (Status st = RenderAlphaBlend(in.source, out, settings, in.ctx); !st) return st;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();

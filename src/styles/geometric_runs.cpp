@@ -12,8 +12,8 @@ namespace bv {
 
 namespace {
 
-GeometricSlots SlotsOf(const RunInputs& in) {
-    return GeometricSlots::FromSlots(in.params.slots());
+SlotValues SlotsOf(const RunInputs& in) {
+    return SlotValues(in.params.slots());
 }
 
 // Shapes are kept for the SVG save only from a full render, not from a preview.
@@ -22,13 +22,16 @@ VectorShapes* KeptShapes(RunInputs& in) {
     return in.ctx.PreviewMode() ? nullptr : in.shapes;
 }
 
-using ShapeKernel = Status (*)(const RasterImage&, RasterImage&, const GeometricSlots&,
+using ShapeKernel = Status (*)(const RasterImage&, RasterImage&, const ShapeSettings&,
                                RenderContext&, VectorShapes*);
 
 Status RunShapes(RunInputs& in, ShapeKernel kernel) {
     const RasterImage working = in.source;
     RasterImage out(in.source.width(), in.source.height());
-    if (Status s = kernel(working, out, SlotsOf(in), in.ctx, KeptShapes(in)); !s.ok()) return s;
+    if (Status s =
+            kernel(working, out, ShapeSettings::FromSlots(SlotsOf(in)), in.ctx, KeptShapes(in));
+        !s.ok())
+        return s;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
 }
@@ -40,7 +43,7 @@ Status ProcessColouredCircles(RunInputs& in) {
     return RunShapes(in, &RenderColouredCircles);
 }
 
-using PainterKernel = Status (*)(RasterImage&, RasterImage&, const GeometricSlots&,
+using PainterKernel = Status (*)(RasterImage&, RasterImage&, const PainterSettings&,
                                  const PainterOptions&, RenderContext&, VectorShapes*);
 
 Status RunPainter(RunInputs& in, PainterKernel kernel) {
@@ -51,7 +54,8 @@ Status RunPainter(RunInputs& in, PainterKernel kernel) {
     options.maxIterations = in.params.ShowsMax(2);
     const MeanColourRgb mean = SourceMeanColour(in);
     options.sourceMean = &mean;
-    if (Status s = kernel(working, out, SlotsOf(in), options, in.ctx, KeptShapes(in)); !s.ok())
+    const PainterSettings settings = PainterSettings::FromSlots(SlotsOf(in));
+    if (Status s = kernel(working, out, settings, options, in.ctx, KeptShapes(in)); !s.ok())
         return s;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -69,7 +73,9 @@ Status ProcessHalfToneLines(RunInputs& in) {
     in.result = in.source;
     try {
         RasterImage drawing;
-        if (Status s = RenderLinearHalftone(in.source, drawing, SlotsOf(in), in.ctx); !s.ok())
+        if (Status s = RenderLinearHalftone(in.source, drawing,
+                                            HalftoneSettings::FromSlots(SlotsOf(in)), in.ctx);
+            !s.ok())
             return s;
         in.result = std::move(drawing);
     } catch (const std::bad_alloc&) {

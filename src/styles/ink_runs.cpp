@@ -8,8 +8,8 @@ namespace bv {
 
 namespace {
 
-InkSlots SlotsOf(const DrawingParameters& params) {
-    return {params.Slot(1), params.Slot(2), params.Slot(3), params.Slot(4), params.Slot(5)};
+SlotValues SlotsOf(const DrawingParameters& params) {
+    return SlotValues(params.slots());
 }
 
 // The source itself when it is Bgr24, else a Bgr24 copy kept in holder.
@@ -21,13 +21,14 @@ const RasterImage& Bgr24Source(const RasterImage& source, RasterImage& holder) {
 
 Status ProcessSobelFilter(RunInputs& in) {
     RasterImage holder;
-    return RenderSobelSketch(Bgr24Source(in.source, holder), in.result, SlotsOf(in.params), in.ctx);
+    return RenderSobelSketch(Bgr24Source(in.source, holder), in.result,
+                             SobelSketchSettings::FromSlots(SlotsOf(in.params)), in.ctx);
 }
 
 Status ProcessColourSobel(RunInputs& in) {
     RasterImage holder;
-    return RenderColourSobelSketch(Bgr24Source(in.source, holder), in.result, SlotsOf(in.params),
-                                   in.ctx);
+    return RenderColourSobelSketch(Bgr24Source(in.source, holder), in.result,
+                                   SobelSketchSettings::FromSlots(SlotsOf(in.params)), in.ctx);
 }
 
 Status ProcessPenandInkSketch(RunInputs& in) {
@@ -38,7 +39,10 @@ Status ProcessPenandInkSketch(RunInputs& in) {
     if (!tiles.ok()) return tiles.status();
     RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    if (Status s = RenderPenAndInk(work, out, SlotsOf(in.params), *tiles, in.ctx); !s) return s;
+    if (Status s = RenderPenAndInk(work, out, PenAndInkSettings::FromSlots(SlotsOf(in.params)),
+                                   *tiles, in.ctx);
+        !s)
+        return s;
     in.result = std::move(out);
     return Status::Ok();
 }
@@ -46,7 +50,9 @@ Status ProcessPenandInkSketch(RunInputs& in) {
 Status ProcessColourInk(RunInputs& in) {
     RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    if (Status s = RenderColourInk(work, out, SlotsOf(in.params), SourceMeanColour(in), in.ctx); !s)
+    if (Status s = RenderColourInk(work, out, ColourInkSettings::FromSlots(SlotsOf(in.params)),
+                                   SourceMeanColour(in), in.ctx);
+        !s)
         return s;
     in.result = std::move(out);
     return Status::Ok();
@@ -54,7 +60,7 @@ Status ProcessColourInk(RunInputs& in) {
 
 Status ProcessPenAndInkSketch2(RunInputs& in) {
     RasterImage work = WorkingCopy(in.source);
-    const InkSlots slots = SlotsOf(in.params);
+    const BlackInkSettings slots = BlackInkSettings::FromSlots(SlotsOf(in.params));
     if (Status s = AdaptiveInkThreshold(work, slots, SourceMeanColour(in), in.ctx); !s) return s;
     if (Status s = InkSpeckleRemoval(work, slots, in.ctx); !s) return s;
     FinishingTail(work, in.result, in.ctx);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/centred_block.h"
 #include "core/filters.h"
 #include "core/geometry.h"
 #include "core/tone.h"
@@ -20,9 +21,8 @@ namespace {
 constexpr int kTurnDegrees = 30;
 constexpr int kSketchPhases = 3;
 
-PencilSlots SlotsOf(const DrawingParameters& params) {
-    const auto& s = params.slots();
-    return {s[0], s[1], s[2], s[3], s[4]};
+SlotValues SlotsOf(const DrawingParameters& params) {
+    return SlotValues(params.slots());
 }
 
 Result<const RasterImage*> NeedAsset(const RenderContext& ctx, const char* name) {
@@ -30,20 +30,6 @@ Result<const RasterImage*> NeedAsset(const RenderContext& ctx, const char* name)
     if (picture == nullptr)
         return Status::Error(std::string("The pencil picture ") + name + " cannot be read.");
     return picture;
-}
-
-// The block of width x height centred in img, moved to (0, 0), and img cut to it.
-void CropCentre(RasterImage& img, int width, int height) {
-    const int left = std::max(0, (img.width() - width) / 2);
-    const int top = std::max(0, (img.height() - height) / 2);
-    RasterImage out(width, height, PixelFormat::Bgr24);
-    out.Fill(kWhite);
-    const int copyW = std::min(width, img.width() - left);
-    const int copyH = std::min(height, img.height() - top);
-    for (int y = 0; y < copyH; ++y)
-        std::copy_n(img.row(top + y) + static_cast<size_t>(left) * 3,
-                    static_cast<size_t>(copyW) * 3, out.row(y));
-    img = std::move(out);
 }
 
 // Code 0: the picture is turned by 30 degrees so that the pencil shading runs
@@ -59,13 +45,13 @@ Status SketchTurned(RunInputs& in, const RasterImage& texture) {
     Status status = ParallelogramRotate(turned, static_cast<float>(kTurnDegrees), true, kBlack);
     if (!status.ok()) return status;
     SmoothFilter(turned);
-    status = RenderPencilSketch(turned, sketch, SlotsOf(in.params), texture, ctx);
+    status = RenderPencilSketch(turned, sketch, PencilSketchSettings::FromSlots(SlotsOf(in.params)),
+                                texture, ctx);
     if (!status.ok()) return status;
     status = ParallelogramRotate(sketch, static_cast<float>(-kTurnDegrees), true, kBlack);
     if (!status.ok()) return status;
     ctx.LetEventsRun();
-    CropCentre(sketch, in.source.width(), in.source.height());
-    in.result = std::move(sketch);
+    in.result = CentredBlock(sketch, in.source.width(), in.source.height(), kWhite);
     ctx.ReportProgress(95, 100, kSketchPhases, kSketchPhases);
     ctx.LetEventsRun();
     ctx.ReportProgress(100, 100, kSketchPhases, kSketchPhases);
@@ -96,7 +82,7 @@ Status ProcessPencilStrokes(RunInputs& in) {
     in.ctx.LetEventsRun();
     RasterImage work = in.source;
     PencilStrokesSettings settings;
-    settings.slots = SlotsOf(in.params);
+    settings.slots = SlotsOf(in.params).Values();
     settings.canvasColour = in.params.canvasColour;
     settings.sourceMeanColour = SourceMeanColour(in);
     const Status status = RenderPencilStrokes(work, drawing, settings, **pencil, in.ctx);
@@ -113,8 +99,9 @@ Status ProcessNewPencilSketch(RunInputs& in) {
     if (!stroke2.ok()) return stroke2.status();
     RasterImage drawing(in.source.width(), in.source.height(), PixelFormat::Bgr24);
     drawing.Fill(kWhite);
-    const PencilSlots s = SlotsOf(in.params);
-    const NewPencilSketchSettings settings{s[0], s[1] + 1, s[2], s[3], s[4]};
+    // The iterations slot counts one pass less than the kernel draws.
+    const SlotValues slots = SlotsOf(in.params);
+    const NewPencilSketchSettings settings{slots[1], slots[2] + 1, slots[3], slots[4], slots[5]};
     // Without the session's cache the turned lines are built for this run only.
     std::optional<RotatedStrokeCache> ownCache;
     RotatedStrokeCache& cache = in.strokeCache ? *in.strokeCache : ownCache.emplace();
@@ -131,7 +118,8 @@ Status ProcessPencilSketch5(RunInputs& in) {
     if (!sheet.ok()) return sheet.status();
     const RasterImage work = in.source;
     RasterImage out(in.source.width(), in.source.height(), PixelFormat::Bgr24);
-    const Status status = RenderPencilSketch5(work, out, SlotsOf(in.params), **sheet, in.ctx);
+    const Status status = RenderPencilToneHatching(
+        work, out, ToneHatchingSettings::FromSlots(SlotsOf(in.params)), **sheet, in.ctx);
     if (!status.ok()) return status;
     in.result = std::move(out);
     return Status::Ok();

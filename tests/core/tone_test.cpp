@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../../bench/bench_images.h"
+#include "core/exact_divide.h"
 #include "core/pseudo_random.h"
-#include "core/tone_internal.h"
 
 namespace bv {
 namespace {
@@ -378,11 +378,11 @@ TEST(RgbToHls, MatchesThePlainDivisionsOnAGridOfColours) {
 TEST(RgbToHls, ReciprocalDivisionIsExactOverItsWholeRange) {
     // The quotient can only come out too large just below a multiple of d, so checking
     // n = k * d - 1 and n = k * d for every k covers every n of the range.
-    using tone_internal::DivSmall;
-    for (int d = 1; d <= tone_internal::kSmallDivMaxDivisor; ++d)
-        for (int k = 1; k * d - 1 <= tone_internal::kSmallDivMaxNumerator; ++k) {
+    constexpr int kMaxNumerator = static_cast<int>(kExactDivMaxNumerator);
+    for (int d = 1; d <= kSmallDivMaxDivisor; ++d)
+        for (int k = 1; k * d - 1 <= kMaxNumerator; ++k) {
             ASSERT_EQ(DivSmall(k * d - 1, d), k - 1) << k * d - 1 << " / " << d;
-            if (k * d <= tone_internal::kSmallDivMaxNumerator) {
+            if (k * d <= kMaxNumerator) {
                 ASSERT_EQ(DivSmall(k * d, d), k) << k * d << " / " << d;
             }
         }

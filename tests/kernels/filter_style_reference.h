@@ -49,8 +49,8 @@ inline RasterImage PatchyPicture(int w, int h, uint32_t seed) {
 
 // ---- code 6 ----------------------------------------------------------------
 
-inline void Painting3Prepare(const RasterImage& source, RasterImage& d, RasterImage& s,
-                             int brushSize, int phase, int phaseCount, RenderContext& ctx) {
+inline void MedianPaintingPrepare(const RasterImage& source, RasterImage& d, RasterImage& s,
+                                  int brushSize, int phase, int phaseCount, RenderContext& ctx) {
     s = source;
     d = source;
     BoxBlur(d);
@@ -58,12 +58,12 @@ inline void Painting3Prepare(const RasterImage& source, RasterImage& d, RasterIm
     SharpenFilter(d);
 }
 
-inline int Painting3Distance(const uint8_t* p, const uint8_t* q) {
+inline int MedianPaintingDistance(const uint8_t* p, const uint8_t* q) {
     return std::max({2 * std::abs(q[2] - p[2]), std::abs(q[1] - p[1]), std::abs(q[0] - p[0])});
 }
 
-inline void Painting3Passes(RasterImage& s, int t1, int t5, int phase, int phaseCount,
-                            RenderContext& ctx, bool& cancelled) {
+inline void MedianPaintingPasses(RasterImage& s, int t1, int t5, int phase, int phaseCount,
+                                 RenderContext& ctx, bool& cancelled) {
     const int w = s.width();
     const int h = s.height();
     for (int pass = 0; pass <= t5; ++pass) {
@@ -89,7 +89,7 @@ inline void Painting3Passes(RasterImage& s, int t1, int t5, int phase, int phase
                 int n = 1;
                 int sums[3] = {p[0], p[1], p[2]};
                 for (int j = 1; j < 4; ++j) {
-                    if (Painting3Distance(p, pix[j]) < limit) {
+                    if (MedianPaintingDistance(p, pix[j]) < limit) {
                         marked[j] = true;
                         ++n;
                         for (int c = 0; c < 3; ++c) sums[c] += pix[j][c];
@@ -108,8 +108,9 @@ inline void Painting3Passes(RasterImage& s, int t1, int t5, int phase, int phase
     }
 }
 
-inline void Painting3(RasterImage& d, RasterImage& s, const Painting3Settings& st,
-                      const MeanColourRgb& mean, int phase, int phaseCount, RenderContext& ctx) {
+inline void MedianPainting(RasterImage& d, RasterImage& s, const MedianPaintingSettings& st,
+                           const MeanColourRgb& mean, int phase, int phaseCount,
+                           RenderContext& ctx) {
     s = RasterImage(d.width(), d.height());
     s.Fill(kWhite);
     SmoothFilter(d);
@@ -121,7 +122,8 @@ inline void Painting3(RasterImage& d, RasterImage& s, const Painting3Settings& s
     if (ctx.CancelRequested()) return;
     s = d;
     bool cancelled = false;
-    Painting3Passes(s, st.colourBlending, st.effectStrength, phase, phaseCount, ctx, cancelled);
+    MedianPaintingPasses(s, st.colourBlending, st.effectStrength, phase, phaseCount, ctx,
+                         cancelled);
     if (cancelled) return;
     for (int y = 1; y <= s.height() - 1; ++y)
         for (int x = 1; x <= s.width() - 1; ++x)

@@ -49,13 +49,13 @@ std::string SizeOf(const RasterImage& img) {
 
 // ---- code 6 -----------------------------------------------------------------
 
-TEST(Painting3, MatchesThePlainVersionOnRandomAndRealPictures) {
-    const std::vector<Painting3Settings> table = {
+TEST(MedianPainting, MatchesThePlainVersionOnRandomAndRealPictures) {
+    const std::vector<MedianPaintingSettings> table = {
         {35, 30, 140}, {0, 0, 127}, {255, 3, 0}, {120, 7, 255}, {60, 100, 90}};
     const RasterImage texture = RandomPicture(256, 256, 5);
     int round = 0;
     for (const RasterImage& picture : TestPictures()) {
-        for (const Painting3Settings& st : table) {
+        for (const MedianPaintingSettings& st : table) {
             SCOPED_TRACE(SizeOf(picture) + " blending " + std::to_string(st.colourBlending) +
                          " passes " + std::to_string(st.effectStrength + 1));
             const int brush = 1 + round % 10;
@@ -70,18 +70,18 @@ TEST(Painting3, MatchesThePlainVersionOnRandomAndRealPictures) {
             }
             const MeanColourRgb mean = MeanColour(picture);
             RasterImage d, s, rd, rs;
-            ASSERT_TRUE(PreparePainting3(picture, d, s, brush, 1, 2, fastCtx).ok());
-            reference::Painting3Prepare(picture, rd, rs, brush, 1, 2, refCtx);
+            ASSERT_TRUE(PrepareMedianPainting(picture, d, s, brush, 1, 2, fastCtx).ok());
+            reference::MedianPaintingPrepare(picture, rd, rs, brush, 1, 2, refCtx);
             ASSERT_TRUE(d.SamePixels(rd));
-            ASSERT_TRUE(RenderPainting3(d, s, st, mean, 2, 2, fastCtx).ok());
-            reference::Painting3(rd, rs, st, mean, 2, 2, refCtx);
+            ASSERT_TRUE(RenderMedianPainting(d, s, st, mean, 2, 2, fastCtx).ok());
+            reference::MedianPainting(rd, rs, st, mean, 2, 2, refCtx);
             EXPECT_TRUE(s.SamePixels(rs));
         }
     }
 }
 
 // One merge pass on a 4 x 4 picture: the even grid has the one block at (0, 0).
-TEST(Painting3, MergePassRoundsToNearestWithHalvesDown) {
+TEST(MedianPainting, MergePassRoundsToNearestWithHalvesDown) {
     struct Case {
         int p, q, u, v;  // grey levels of the block
         int expected;    // the block's mean
@@ -96,7 +96,7 @@ TEST(Painting3, MergePassRoundsToNearestWithHalvesDown) {
         img.SetPixel(0, 1, RgbColour(c.u, c.u, c.u));
         img.SetPixel(1, 1, RgbColour(c.v, c.v, c.v));
         RenderContext ctx;
-        ASSERT_TRUE(Painting3MergePasses(img, 255, 0, 1, 1, ctx));
+        ASSERT_TRUE(MedianPaintingMergePasses(img, 255, 0, 1, 1, ctx));
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x)
                 EXPECT_EQ(img.GetPixel(x, y), RgbColour(c.expected, c.expected, c.expected))
@@ -105,7 +105,7 @@ TEST(Painting3, MergePassRoundsToNearestWithHalvesDown) {
     }
 }
 
-TEST(Painting3, OnlyPixelsCloserThanTheLimitMerge) {
+TEST(MedianPainting, OnlyPixelsCloserThanTheLimitMerge) {
     // limit = blending + (channel sum) / 30 - 25; red differences count double.
     RasterImage img(4, 4);
     img.Fill(RgbColour(0, 0, 0));
@@ -114,42 +114,42 @@ TEST(Painting3, OnlyPixelsCloserThanTheLimitMerge) {
     img.SetPixel(0, 1, RgbColour(100, 107, 100));  // distance 7
     img.SetPixel(1, 1, RgbColour(100, 100, 109));  // distance 9
     RenderContext ctx;
-    ASSERT_TRUE(Painting3MergePasses(img, 15 + 9, 0, 1, 1, ctx));  // limit 9: Q and U merge
+    ASSERT_TRUE(MedianPaintingMergePasses(img, 15 + 9, 0, 1, 1, ctx));  // limit 9: Q and U merge
     EXPECT_EQ(img.GetPixel(0, 0), RgbColour(101, 102, 100));
     EXPECT_EQ(img.GetPixel(1, 0), RgbColour(101, 102, 100));
     EXPECT_EQ(img.GetPixel(0, 1), RgbColour(101, 102, 100));
     EXPECT_EQ(img.GetPixel(1, 1), RgbColour(100, 100, 109));
 }
 
-TEST(Painting3, DarkPixelsNeverMergeWithoutColourBlending) {
+TEST(MedianPainting, DarkPixelsNeverMergeWithoutColourBlending) {
     // With blending 0 the limit of a channel sum up to 779 is at most 0.
     RasterImage img(6, 6);
     img.Fill(RgbColour(255, 255, 249));  // sum 759: limit 0
     RenderContext ctx;
     RasterImage before = img;
-    ASSERT_TRUE(Painting3MergePasses(img, 0, 5, 1, 1, ctx));
+    ASSERT_TRUE(MedianPaintingMergePasses(img, 0, 5, 1, 1, ctx));
     EXPECT_TRUE(img.SamePixels(before));
     // A brighter block (sum 780, limit 1) merges its identical pixels: nothing to see,
     // but one differing pixel stays apart (distance 2 >= 1).
     img.Fill(RgbColour(255, 255, 250));
     img.SetPixel(1, 0, RgbColour(254, 255, 250));
     before = img;
-    ASSERT_TRUE(Painting3MergePasses(img, 0, 0, 1, 1, ctx));
+    ASSERT_TRUE(MedianPaintingMergePasses(img, 0, 0, 1, 1, ctx));
     EXPECT_TRUE(img.SamePixels(before));
 }
 
-TEST(Painting3, OddPassesShiftTheGridAndSmallPicturesSkipTheMerge) {
+TEST(MedianPainting, OddPassesShiftTheGridAndSmallPicturesSkipTheMerge) {
     // Two passes: pass 1 works on blocks starting at (1, 1).
     RasterImage img(6, 6);
     img.Fill(RgbColour(50, 50, 50));
     img.SetPixel(2, 2, RgbColour(54, 54, 54));
     RenderContext ctx;
     RasterImage once = img;
-    ASSERT_TRUE(Painting3MergePasses(once, 200, 0, 1, 1, ctx));
+    ASSERT_TRUE(MedianPaintingMergePasses(once, 200, 0, 1, 1, ctx));
     // Even grid: the block at (2, 2) averages 54, 50, 50, 50 to 51.
     EXPECT_EQ(once.GetPixel(3, 3), RgbColour(51, 51, 51));
     RasterImage twice = img;
-    ASSERT_TRUE(Painting3MergePasses(twice, 200, 1, 1, 1, ctx));
+    ASSERT_TRUE(MedianPaintingMergePasses(twice, 200, 1, 1, 1, ctx));
     // Odd grid: the block at (1, 1) takes in (2, 2), now 51, with three 50s: 50.
     EXPECT_EQ(once.GetPixel(1, 1), RgbColour(50, 50, 50));
     EXPECT_EQ(twice.GetPixel(2, 2), RgbColour(50, 50, 50));
@@ -159,19 +159,19 @@ TEST(Painting3, OddPassesShiftTheGridAndSmallPicturesSkipTheMerge) {
     for (auto [w, h] : std::vector<std::pair<int, int>>{{3, 9}, {9, 3}, {1, 1}, {2, 8}}) {
         RasterImage small = RandomPicture(w, h, 3);
         const RasterImage before = small;
-        ASSERT_TRUE(Painting3MergePasses(small, 255, 10, 1, 1, ctx));
+        ASSERT_TRUE(MedianPaintingMergePasses(small, 255, 10, 1, 1, ctx));
         EXPECT_TRUE(small.SamePixels(before)) << w << " x " << h;
     }
 }
 
-TEST(Painting3, CancellationAtEachCheckLeavesThePaintingAsFarAsItGot) {
+TEST(MedianPainting, CancellationAtEachCheckLeavesThePaintingAsFarAsItGot) {
     const RasterImage picture = PatchyPicture(40, 30, 3);
     const MeanColourRgb mean = MeanColour(picture);
     RasterImage full;
     {
         RenderContext ctx;
         RasterImage d = picture;
-        ASSERT_TRUE(RenderPainting3(d, full, {35, 12, 140}, mean, 1, 1, ctx).ok());
+        ASSERT_TRUE(RenderMedianPainting(d, full, {35, 12, 140}, mean, 1, 1, ctx).ok());
     }
     // Event calls: one per row of the saturation (30), one after it, one after
     // the local contrast, then one before each merge pass.
@@ -189,7 +189,7 @@ TEST(Painting3, CancellationAtEachCheckLeavesThePaintingAsFarAsItGot) {
         });
         RasterImage d = picture;
         RasterImage s;
-        ASSERT_TRUE(RenderPainting3(d, s, {35, 12, 140}, mean, 1, 1, ctx).ok());
+        ASSERT_TRUE(RenderMedianPainting(d, s, {35, 12, 140}, mean, 1, 1, ctx).ok());
         SCOPED_TRACE(c.cancelAt);
         EXPECT_EQ(events, c.eventsSeen);
         ASSERT_EQ(s.width(), picture.width());
@@ -200,12 +200,12 @@ TEST(Painting3, CancellationAtEachCheckLeavesThePaintingAsFarAsItGot) {
     }
 }
 
-TEST(Painting3, PreparationFallsBackToTheBoxBlurWhenTheMedianIsCancelled) {
+TEST(MedianPainting, PreparationFallsBackToTheBoxBlurWhenTheMedianIsCancelled) {
     const RasterImage picture = RandomPicture(20, 16, 9);
     RenderContext ctx;
     ctx.SetEventHook([&] { ctx.RequestCancel(); });
     RasterImage d, s;
-    ASSERT_TRUE(PreparePainting3(picture, d, s, 4, 1, 2, ctx).ok());
+    ASSERT_TRUE(PrepareMedianPainting(picture, d, s, 4, 1, 2, ctx).ok());
     RasterImage blurred = picture;
     BoxBlur(blurred);
     SharpenFilter(blurred);
@@ -213,25 +213,25 @@ TEST(Painting3, PreparationFallsBackToTheBoxBlurWhenTheMedianIsCancelled) {
     EXPECT_TRUE(s.SamePixels(picture));
 }
 
-TEST(Painting3, BadSettingsAreRefusedAndLeaveThePicturesAlone) {
+TEST(MedianPainting, BadSettingsAreRefusedAndLeaveThePicturesAlone) {
     const RasterImage picture = RandomPicture(8, 8, 1);
     RenderContext ctx;
-    for (const Painting3Settings& st :
-         {Painting3Settings{-1, 30, 140}, Painting3Settings{35, 101, 140},
-          Painting3Settings{35, 30, 256}}) {
+    for (const MedianPaintingSettings& st :
+         {MedianPaintingSettings{-1, 30, 140}, MedianPaintingSettings{35, 101, 140},
+          MedianPaintingSettings{35, 30, 256}}) {
         RasterImage d = picture;
         RasterImage s = RandomPicture(3, 3, 2);
         const RasterImage before = s;
-        const Status status = RenderPainting3(d, s, st, MeanColour(picture), 1, 1, ctx);
+        const Status status = RenderMedianPainting(d, s, st, MeanColour(picture), 1, 1, ctx);
         EXPECT_FALSE(status.ok());
-        EXPECT_NE(status.message().find("RenderPainting3"), std::string::npos);
+        EXPECT_NE(status.message().find("RenderMedianPainting"), std::string::npos);
         EXPECT_TRUE(d.SamePixels(picture));
         EXPECT_TRUE(s.SamePixels(before));
     }
     RasterImage d, s;
-    EXPECT_FALSE(PreparePainting3(picture, d, s, 0, 1, 2, ctx).ok());
-    EXPECT_FALSE(PreparePainting3(picture, d, s, 11, 1, 2, ctx).ok());
-    EXPECT_FALSE(PreparePainting3(RasterImage(), d, s, 5, 1, 2, ctx).ok());
+    EXPECT_FALSE(PrepareMedianPainting(picture, d, s, 0, 1, 2, ctx).ok());
+    EXPECT_FALSE(PrepareMedianPainting(picture, d, s, 11, 1, 2, ctx).ok());
+    EXPECT_FALSE(PrepareMedianPainting(RasterImage(), d, s, 5, 1, 2, ctx).ok());
 }
 
 // ---- code 12 ----------------------------------------------------------------
@@ -385,7 +385,7 @@ TEST(AlphaBlend, CentredPartOfALargerOrSmallerResult) {
     RasterImage framed(10, 9);
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 10; ++x) framed.SetPixel(x, y, RgbColour(x, y, 7));
-    RasterImage part = CentredPart(framed, 5, 4);
+    RasterImage part = CentredBlock(framed, 5, 4, kBlack);
     ASSERT_EQ(part.width(), 5);
     ASSERT_EQ(part.height(), 4);
     EXPECT_EQ(part.GetPixel(0, 0), RgbColour(2, 2, 7));
@@ -394,7 +394,7 @@ TEST(AlphaBlend, CentredPartOfALargerOrSmallerResult) {
     // (3 - 8) / 2 = -2 and (2 - 5) / 2 = -1 truncate toward zero.
     RasterImage small(3, 2);
     small.Fill(RgbColour(9, 9, 9));
-    part = CentredPart(small, 8, 5);
+    part = CentredBlock(small, 8, 5, kBlack);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 8; ++x) {
             const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
@@ -403,7 +403,7 @@ TEST(AlphaBlend, CentredPartOfALargerOrSmallerResult) {
     // Bgra32 results are read as colour.
     RasterImage bgra(4, 4, PixelFormat::Bgra32);
     bgra.Fill(RgbColour(1, 2, 3));
-    EXPECT_EQ(CentredPart(bgra, 2, 2).GetPixel(1, 1), RgbColour(1, 2, 3));
+    EXPECT_EQ(CentredBlock(bgra, 2, 2, kBlack).GetPixel(1, 1), RgbColour(1, 2, 3));
 }
 
 // ---- code 19 ----------------------------------------------------------------

@@ -39,13 +39,13 @@ RasterImage Photo(int w, int h, uint32_t seed = 7) {
     return img;
 }
 
-constexpr GeometricSlots kSquareDefaults{65, 100, 50, 15, 180};  // colour intensity neutral
-constexpr GeometricSlots kPolygonDefaults{100, 0, 30, 25, 130};
-constexpr GeometricSlots kTriangleDefaults{130, 0, 10, 15, 180};
+constexpr ShapeSettings kSquareDefaults{65, 100, 50, 15, 180};  // colour intensity neutral
+constexpr PainterSettings kPolygonDefaults{100, 0, 30, 25, 130};
+constexpr PainterSettings kTriangleDefaults{130, 0, 10, 15, 180};
 
 // ---- Squares and circles ----
 
-using ShapeKernel = Status (*)(const RasterImage&, RasterImage&, const GeometricSlots&,
+using ShapeKernel = Status (*)(const RasterImage&, RasterImage&, const ShapeSettings&,
                                RenderContext&, VectorShapes*);
 
 struct ShapeCase {
@@ -55,7 +55,7 @@ struct ShapeCase {
 const ShapeCase kShapeKernels[] = {{"squares", &RenderColouredSquares},
                                    {"circles", &RenderColouredCircles}};
 
-RasterImage RunShapes(ShapeKernel kernel, const RasterImage& in, const GeometricSlots& s,
+RasterImage RunShapes(ShapeKernel kernel, const RasterImage& in, const ShapeSettings& s,
                       uint32_t seed, VectorShapes* shapes = nullptr) {
     PseudoRandom random(seed);
     RenderState state;
@@ -81,11 +81,11 @@ TEST(ColouredShapes, MinimumAboveMaximumIsLoweredToTheMaximum) {
     const RasterImage in = Photo(50, 40);
     for (const ShapeCase& c : kShapeKernels) {
         SCOPED_TRACE(c.name);
-        GeometricSlots crossed = kSquareDefaults, equal = kSquareDefaults;
-        crossed.t3 = 200;
-        crossed.t4 = 40;
-        equal.t3 = 40;
-        equal.t4 = 40;
+        ShapeSettings crossed = kSquareDefaults, equal = kSquareDefaults;
+        crossed.minimumSize = 200;
+        crossed.maximumSize = 40;
+        equal.minimumSize = 40;
+        equal.maximumSize = 40;
         EXPECT_TRUE(
             RunShapes(c.kernel, in, crossed, 5).SamePixels(RunShapes(c.kernel, in, equal, 5)));
     }
@@ -161,7 +161,7 @@ TEST(ColouredShapes, CancellationKeepsTheShapesLaidSoFar) {
 TEST(ColouredShapes, PreviewTriplesSmallAttemptCounts) {
     // One size only, count = 1: the render makes 2 attempts, the preview 4.
     const RasterImage in = Photo(20, 20);
-    const GeometricSlots one{0, 0, 50, 0, 0};
+    const ShapeSettings one{0, 0, 50, 0, 0};
     for (const bool preview : {false, true}) {
         PseudoRandom random(4);
         RenderState state;
@@ -178,12 +178,12 @@ TEST(ColouredShapes, PreviewTriplesSmallAttemptCounts) {
 
 // ---- Hill-climbing painters ----
 
-using PainterKernel = Status (*)(RasterImage&, RasterImage&, const GeometricSlots&,
+using PainterKernel = Status (*)(RasterImage&, RasterImage&, const PainterSettings&,
                                  const PainterOptions&, RenderContext&, VectorShapes*);
 struct PainterCase {
     const char* name;
     PainterKernel kernel;
-    GeometricSlots slots;
+    PainterSettings slots;
 };
 const PainterCase kPainters[] = {{"polygons", &RenderRandomPolygons, kPolygonDefaults},
                                  {"triangles", &RenderShadedTriangles, kTriangleDefaults}};
@@ -194,7 +194,7 @@ struct PainterRun {
     bool cancelled = false;
 };
 
-PainterRun Paint(PainterKernel kernel, const RasterImage& source, const GeometricSlots& s,
+PainterRun Paint(PainterKernel kernel, const RasterImage& source, const PainterSettings& s,
                  uint32_t generatorState = 0, PainterOptions options = {},
                  std::function<void(RenderState&)> onEvents = {}) {
     PseudoRandom random(generatorState);
@@ -224,11 +224,11 @@ TEST(HillClimbingPainter, MaximumBelowMinimumIsRaisedToTheMinimum) {
     const RasterImage in = Photo(40, 30);
     for (const PainterCase& c : kPainters) {
         SCOPED_TRACE(c.name);
-        GeometricSlots crossed = c.slots, equal = c.slots;
-        crossed.t3 = 30;
-        crossed.t4 = 5;
-        equal.t3 = 30;
-        equal.t4 = 30;
+        PainterSettings crossed = c.slots, equal = c.slots;
+        crossed.minimumRadius = 30;
+        crossed.maximumRadius = 5;
+        equal.minimumRadius = 30;
+        equal.maximumRadius = 30;
         EXPECT_TRUE(Paint(c.kernel, in, crossed).out.SamePixels(Paint(c.kernel, in, equal).out));
     }
 }
@@ -255,9 +255,9 @@ TEST(HillClimbingPainter, TileTestAndFinalDrawingCoverTheSamePixels) {
 // draws (two numbers each) and the generator counts the attempts.
 TEST(HillClimbingPainter, MaxMarkTriplesTheAttempts) {
     const RasterImage in = Uniform(40, 30, kBlack);
-    GeometricSlots s = kPolygonDefaults;
-    s.t1 = 255;
-    s.t2 = 0;  // 4000 steps
+    PainterSettings s = kPolygonDefaults;
+    s.abstraction = 255;
+    s.iterations = 0;  // 4000 steps
     auto attempts = [&](bool max) {
         PseudoRandom random;
         RenderState state;
@@ -282,9 +282,9 @@ TEST(HillClimbingPainter, MaxMarkTriplesTheAttempts) {
 // 800 rejections in a row end the climb through the cancellation flag.
 TEST(HillClimbingPainter, ConvergenceEndsTheRenderLikeAnInterrupt) {
     const RasterImage in = Uniform(24, 20, RgbColour(120, 120, 120));
-    GeometricSlots s = kPolygonDefaults;
-    s.t1 = 0;  // every centre qualifies, so candidates keep coming and are rejected
-    s.t5 = 0;
+    PainterSettings s = kPolygonDefaults;
+    s.abstraction = 0;  // every centre qualifies, so candidates keep coming and are rejected
+    s.contrast = 0;
     int eventsAfterCancel = 0;
     const PainterRun run = Paint(&RenderRandomPolygons, in, s, 0, {}, [&](RenderState& st) {
         if (st.cancelRequested) ++eventsAfterCancel;
@@ -438,7 +438,7 @@ TEST(HalftoneLines, AngleZeroGivesHorizontalLinesThatThickenWithDarkness) {
         for (int x = 0; x < 120; ++x)
             in.SetPixel(x, y, RgbColour(255 - 2 * y, 255 - 2 * y, 255 - 2 * y));
     RenderContext ctx;
-    const GeometricSlots s{12, 0, 100, 0, 0};  // cells of 10
+    const HalftoneSettings s{12, 0, 100, 0, 0};  // cells of 10
     RasterImage out(120, 120);
     out.Fill(kWhite);
     RenderHalfToneLines(in, out, s, ctx);

@@ -47,7 +47,7 @@ void PlainInkStep(const RasterImage& in, RasterImage& out, int t2) {
 
 TEST(RenderColourInk, RepeatsExactlyAndSeedsTheGenerator) {
     const RasterImage photo = SamplePhoto(100, 75);
-    const InkSlots t{30, 30, 10, 127, 0};
+    const ColourInkSettings t{30, 30, 10, 127, 0};
     RasterImage w1 = photo, w2 = photo, first, second;
     RenderContext ctx;
     ctx.Random().SeedRandom(5);
@@ -61,7 +61,8 @@ TEST(RenderColourInk, RepeatsExactlyAndSeedsTheGenerator) {
 }
 
 // The whole of code 18, step by step, with the plain ink step above.
-RasterImage PlainColourInk(const RasterImage& source, const InkSlots& t, RenderContext& ctx) {
+RasterImage PlainColourInk(const RasterImage& source, const ColourInkSettings& t,
+                           RenderContext& ctx) {
     const MeanColourRgb mean = MeanColour(source);
     RasterImage input = source;
     SmoothFilter(input);
@@ -75,7 +76,7 @@ RasterImage PlainColourInk(const RasterImage& source, const InkSlots& t, RenderC
     EXPECT_TRUE(LocalContrast(a, 100, mean, &ctx).ok());
     EXPECT_TRUE(AdjustBrightness(a, 25).ok());
     const int w = source.width(), h = source.height();
-    for (int iteration = 0; iteration <= t.t5; ++iteration) {
+    for (int iteration = 0; iteration <= t.strengthOfEffect; ++iteration) {
         for (int y = 2; y <= h - 3; ++y) {
             for (int x = 2; x <= w - 3; ++x) {
                 int sum[3] = {0, 0, 0};
@@ -88,8 +89,8 @@ RasterImage PlainColourInk(const RasterImage& source, const InkSlots& t, RenderC
                 for (int c = 0; c < 3; ++c)
                     m = std::max(m, std::abs(sum[c] / 14 - a.row(y)[3 * x + c]));
                 for (int c = 0; c < 3; ++c)
-                    out.row(y)[3 * x + c] =
-                        static_cast<uint8_t>(m > t.t1 / 2 ? b.row(y)[3 * x + c] : sum[c] / 14);
+                    out.row(y)[3 * x + c] = static_cast<uint8_t>(
+                        m > t.colourBlending / 2 ? b.row(y)[3 * x + c] : sum[c] / 14);
             }
         }
         a = out;
@@ -105,24 +106,25 @@ RasterImage PlainColourInk(const RasterImage& source, const InkSlots& t, RenderC
             }
             for (int c = 0; c < 3; ++c) {
                 uint8_t& o = out.row(y)[3 * x + c];
-                o = static_cast<uint8_t>(e1 < 255 - t.t2 && e2 < 255 - t.t2
-                                             ? std::clamp(o + t.t3 - 127, 0, 255)
+                o = static_cast<uint8_t>(e1 < 255 - t.edgeIntensity && e2 < 255 - t.edgeIntensity
+                                             ? std::clamp(o + t.darkenLighten - 127, 0, 255)
                                              : a.row(y)[3 * x + c] * 98 / 100);
             }
         }
     }
     SmoothFilter(out);
-    EXPECT_TRUE(AdjustBrightness(out, std::clamp(t.t3 - 127, -100, 100)).ok());
-    PlainInkStep(input, out, t.t2);
+    EXPECT_TRUE(AdjustBrightness(out, std::clamp(t.darkenLighten - 127, -100, 100)).ok());
+    PlainInkStep(input, out, t.edgeIntensity);
     return out;
 }
 
 TEST(RenderColourInk, MatchesThePlainVersionPixelForPixel) {
-    const InkSlots slotSets[] = {{30, 30, 10, 127, 0}, {0, 200, 3, 40, 0}, {255, 90, 0, 220, 0}};
+    const ColourInkSettings slotSets[] = {
+        {30, 30, 10, 127, 0}, {0, 200, 3, 40, 0}, {255, 90, 0, 220, 0}};
     for (const RasterImage& pic : {SamplePhoto(90, 64), SmoothNoise(50, 40, 3), Noise(20, 9, 1),
                                    Flat(12, 10, 120, 120, 120)}) {
-        for (const InkSlots& t : slotSets) {
-            SCOPED_TRACE(std::to_string(pic.width()) + " T1=" + std::to_string(t.t1));
+        for (const ColourInkSettings& t : slotSets) {
+            SCOPED_TRACE(std::to_string(pic.width()) + " T1=" + std::to_string(t.colourBlending));
             RasterImage work = pic, out;
             RenderContext ctx, plainCtx;
             ASSERT_TRUE(RenderColourInk(work, out, t, MeanColour(pic), ctx).ok());
@@ -134,7 +136,7 @@ TEST(RenderColourInk, MatchesThePlainVersionPixelForPixel) {
 // 300 x 220 pixels are enough for the rows to be shared among threads.
 TEST(RenderColourInk, MatchesThePlainVersionWithRowsOnThreads) {
     const RasterImage pic = SamplePhoto(300, 220);
-    const InkSlots t{30, 30, 4, 127, 0};
+    const ColourInkSettings t{30, 30, 4, 127, 0};
     RasterImage work = pic, out;
     RenderContext ctx, plainCtx;
     ASSERT_TRUE(RenderColourInk(work, out, t, MeanColour(pic), ctx).ok());
@@ -178,7 +180,7 @@ TEST(RenderColourInk, MoreRoundsFlattenMore) {
 // softened input, and the brightness and ink steps that follow still run.
 TEST(RenderColourInk, CancellationSkipsTheFlattening) {
     const RasterImage photo = SamplePhoto(70, 50);
-    const InkSlots t{30, 120, 10, 150, 0};
+    const ColourInkSettings t{30, 120, 10, 150, 0};
     RasterImage work = photo, out;
     RenderContext ctx;
     ctx.SetEventHook([&] { ctx.RequestCancel(); });
@@ -189,7 +191,7 @@ TEST(RenderColourInk, CancellationSkipsTheFlattening) {
     RasterImage expected = softened;
     SmoothFilter(expected);
     ASSERT_TRUE(AdjustBrightness(expected, 150 - 127).ok());
-    PlainInkStep(softened, expected, t.t2);
+    PlainInkStep(softened, expected, t.edgeIntensity);
     EXPECT_TRUE(out.SamePixels(expected));
 }
 

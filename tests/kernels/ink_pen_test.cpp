@@ -105,7 +105,7 @@ TEST(RenderPenAndInk, TilesRepeatEveryHundredColumnsAndTwoHundredRows) {
 
 TEST(RenderPenAndInk, RepeatsExactlyAndSeedsTheGenerator) {
     const RasterImage photo = SamplePhoto(90, 70);
-    const InkSlots t{50, 50, 90, 110, 60};
+    const PenAndInkSettings t{50, 50, 90, 110, 60};
     RenderContext ctx;
     RasterImage w1 = photo, w2 = photo, first, second;
     ctx.Random().SeedRandom(1);

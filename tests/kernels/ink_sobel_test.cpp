@@ -43,7 +43,7 @@ double PlainEdgeAngle(int gx, int gy) {
 }
 
 // Code 1 (colour = false) or code 2 (colour = true) up to the strokes.
-RasterImage PlainStrokes(const RasterImage& in, const InkSlots& t, PseudoRandom& random,
+RasterImage PlainStrokes(const RasterImage& in, const SobelSketchSettings& t, PseudoRandom& random,
                          bool colour) {
     RasterImage out = in;
     out.Fill(kWhite);
@@ -61,10 +61,10 @@ RasterImage PlainStrokes(const RasterImage& in, const InkSlots& t, PseudoRandom&
             gy = std::clamp(gy, -255, 255);
             const int s = std::abs(gx) + std::abs(gy);
             const int mag = s / 2;
-            const bool flat = mag < t.t1 || std::abs(std::abs(gx) - std::abs(gy)) < 2;
+            const bool flat = mag < t.edgeThreshold || std::abs(std::abs(gx) - std::abs(gy)) < 2;
             if (flat) {
                 const int lc = Lum(in, x, y);
-                int v = 382 - 2 * lc - t.t3;
+                int v = 382 - 2 * lc - t.darkenLighten;
                 if (v < 0) v = 0;
                 const int angle = lc / 8 + random.RandomInt(3);
                 for (int c = 0; c <= v / 32; ++c) {
@@ -74,10 +74,11 @@ RasterImage PlainStrokes(const RasterImage& in, const InkSlots& t, PseudoRandom&
                 }
             } else {
                 const double angle = PlainEdgeAngle(gx, gy);
-                const int n = (s / 8) * t.t5 / 50;
+                const int n = (s / 8) * t.strokeLength / 50;
                 for (int c = 0; c <= n; ++c) {
-                    const int d = colour ? (s / 4) * t.t5 / 50 - c - (130 - t.t2) / 4
-                                         : mag * t.t5 / 100 - c - (150 - t.t2) / 4;
+                    const int d =
+                        colour ? (s / 4) * t.strokeLength / 50 - c - (130 - t.edgeIntensity) / 4
+                               : mag * t.strokeLength / 100 - c - (150 - t.edgeIntensity) / 4;
                     if (d < 1) break;
                     PlainStamp(out, x, y, angle, c, d);
                 }
@@ -87,8 +88,8 @@ RasterImage PlainStrokes(const RasterImage& in, const InkSlots& t, PseudoRandom&
     return out;
 }
 
-RasterImage PlainColourSobel(const RasterImage& in, const InkSlots& t, PseudoRandom& random,
-                             RenderContext& ctx) {
+RasterImage PlainColourSobel(const RasterImage& in, const SobelSketchSettings& t,
+                             PseudoRandom& random, RenderContext& ctx) {
     RasterImage out = PlainStrokes(in, t, random, true);
     for (int y = 1; y <= in.height() - 2; ++y) {
         for (int x = 1; x <= in.width() - 2; ++x) {
@@ -97,7 +98,8 @@ RasterImage PlainColourSobel(const RasterImage& in, const InkSlots& t, PseudoRan
                 uint8_t& k = out.row(y)[3 * x + c];
                 const int screen = 255 - ((255 - s) * (255 - k)) / 256;
                 const int product = (k * s) / 256;
-                k = static_cast<uint8_t>(Clamp255((screen * (255 - t.t4) + t.t4 * product) / 256));
+                k = static_cast<uint8_t>(Clamp255(
+                    (screen * (255 - t.colourIntensity) + t.colourIntensity * product) / 256));
             }
         }
     }
@@ -120,7 +122,7 @@ std::vector<Picture> ComparisonPictures() {
             {"thin", Noise(3, 40, 5)}};
 }
 
-const InkSlots kSlotSets[] = {
+const SobelSketchSettings kSlotSets[] = {
     {7, 127, 30, 127, 0},   // code 1 defaults
     {10, 200, 20, 50, 50},  // code 2 defaults
     {0, 255, 100, 0, 255},  // longest, darkest strokes
@@ -129,8 +131,8 @@ const InkSlots kSlotSets[] = {
 
 TEST(RenderSobelSketch, MatchesThePlainVersionPixelForPixel) {
     for (const Picture& pic : ComparisonPictures()) {
-        for (const InkSlots& t : kSlotSets) {
-            SCOPED_TRACE(std::string(pic.name) + " T1=" + std::to_string(t.t1));
+        for (const SobelSketchSettings& t : kSlotSets) {
+            SCOPED_TRACE(std::string(pic.name) + " T1=" + std::to_string(t.edgeThreshold));
             RenderContext ctx;
             ctx.Random().SeedRandom(4242);
             PseudoRandom reference(4242);
@@ -145,8 +147,8 @@ TEST(RenderSobelSketch, MatchesThePlainVersionPixelForPixel) {
 
 TEST(RenderColourSobelSketch, MatchesThePlainVersionPixelForPixel) {
     for (const Picture& pic : ComparisonPictures()) {
-        for (const InkSlots& t : kSlotSets) {
-            SCOPED_TRACE(std::string(pic.name) + " T1=" + std::to_string(t.t1));
+        for (const SobelSketchSettings& t : kSlotSets) {
+            SCOPED_TRACE(std::string(pic.name) + " T1=" + std::to_string(t.edgeThreshold));
             RenderContext ctx;
             ctx.Random().SeedRandom(77);
             PseudoRandom reference(77);
@@ -170,7 +172,7 @@ int MeanGrey(const RasterImage& img) {
 // On a flat grey every pixel is flat: darker greys give longer, darker hatching;
 // from grey 128 on (and so white) T3 = 127 gives v = 0 and leaves the page white.
 TEST(RenderSobelSketch, FlatGreyHatchesDarkerTheDarkerTheGrey) {
-    const InkSlots t{7, 127, 30, 127, 0};
+    const SobelSketchSettings t{7, 127, 30, 127, 0};
     int previous = -1;
     for (const int grey : {0, 30, 60, 90, 120, 128, 255}) {
         SCOPED_TRACE(grey);
@@ -201,7 +203,7 @@ TEST(SobelSketches, DiagonalGradientCountsAsFlat) {
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
             img.SetPixel(x, y, x + y < 12 ? RgbColour(220, 220, 220) : RgbColour(90, 90, 90));
-    const InkSlots t{0, 255, 100, 255, 0};
+    const SobelSketchSettings t{0, 255, 100, 255, 0};
     for (const bool colour : {false, true}) {
         SCOPED_TRACE(colour);
         RenderContext ctx;
@@ -221,7 +223,7 @@ TEST(SobelSketches, DiagonalGradientCountsAsFlat) {
 
 TEST(SobelSketches, DrawFromTheRunningGeneratorSoTwoRunsDiffer) {
     const RasterImage img = SmoothNoise(50, 40, 3);
-    const InkSlots t{7, 127, 30, 127, 50};
+    const SobelSketchSettings t{7, 127, 30, 127, 50};
     for (const bool colour : {false, true}) {
         RenderContext ctx;
         RasterImage first, second;
@@ -290,7 +292,7 @@ TEST(SobelSketches, ProgressAndEventsFollowPreviewMode) {
             ctx.SetEventHook([&] { ++events; });
             ctx.SetPartialHook([&](const RasterImage&) { ++partials; });
             RasterImage out;
-            const InkSlots t{7, 127, 30, 127, 50};
+            const SobelSketchSettings t{7, 127, 30, 127, 50};
             ASSERT_TRUE((colour ? RenderColourSobelSketch(img, out, t, ctx)
                                 : RenderSobelSketch(img, out, t, ctx))
                             .ok());
@@ -310,7 +312,7 @@ TEST(SobelSketches, ProgressAndEventsFollowPreviewMode) {
 // skips the finishing steps.
 TEST(SobelSketches, CancellationKeepsThePartialDrawing) {
     const RasterImage img = SamplePhoto(60, 120);
-    const InkSlots t{7, 127, 30, 127, 0};
+    const SobelSketchSettings t{7, 127, 30, 127, 0};
     for (const bool colour : {false, true}) {
         SCOPED_TRACE(colour);
         RenderContext ctx;

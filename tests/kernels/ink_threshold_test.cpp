@@ -37,7 +37,7 @@ void SetGrey(RasterImage& img, int x, int y, int v) {
     p[0] = p[1] = p[2] = static_cast<uint8_t>(v);
 }
 
-void PlainThreshold(RasterImage& work, const InkSlots& t, const MeanColourRgb& m) {
+void PlainThreshold(RasterImage& work, const BlackInkSettings& t, const MeanColourRgb& m) {
     const int w = work.width(), h = work.height();
     RasterImage p = work;
     SmoothFilter(p);
@@ -59,7 +59,7 @@ void PlainThreshold(RasterImage& work, const InkSlots& t, const MeanColourRgb& m
                 for (int j = 0; j < 9; ++j)
                     for (int i = 0; i < 9; ++i) s += Channel(q, X + i, Y + j, byteOf[k]);
                 const int c = Channel(q, X + 4, Y + 4, byteOf[k]);
-                tSum += ((s - c) / 20 + static_cast<int>(m[k]) + 192 - t.t2) / 6;
+                tSum += ((s - c) / 20 + static_cast<int>(m[k]) + 192 - t.darkenLighten) / 6;
                 cSum += c;
             }
             SetGrey(work, X - 5, Y - 5, tSum < cSum ? 255 : 0);
@@ -72,14 +72,14 @@ void PlainThreshold(RasterImage& work, const InkSlots& t, const MeanColourRgb& m
                 for (int c = 0; c < 5; ++c)
                     for (int ch = 0; ch < 3; ++ch)
                         sum += InkKernel(c, r) * Channel(p, x + c - 2, y + r - 2, ch);
-            if (sum < (t.t1 - 15) * 5) SetGrey(work, x, y, 0);
+            if (sum < (t.levelOfDetails - 15) * 5) SetGrey(work, x, y, 0);
         }
     }
 }
 
 // Returns the number of passes made.
-int PlainSpeckles(RasterImage& work, const InkSlots& t, int maxPasses = 11) {
-    if (t.t5 == 0) return 0;
+int PlainSpeckles(RasterImage& work, const BlackInkSettings& t, int maxPasses = 11) {
+    if (t.imageSimplification == 0) return 0;
     const int w = work.width(), h = work.height();
     RasterImage p(w + 6, h + 6);
     p.Fill(kWhite);
@@ -96,10 +96,10 @@ int PlainSpeckles(RasterImage& work, const InkSlots& t, int maxPasses = 11) {
                         s += (7 - std::abs(dx) - std::abs(dy)) *
                              Channel(p, x + dx + 3, y + dy + 3, 2);
                 const int red = Channel(work, x, y, 2);
-                if (s <= t.t5 * 175 && red == 255) {
+                if (s <= t.imageSimplification * 175 && red == 255) {
                     SetGrey(work, x, y, 0);
                     ++changed;
-                } else if (s >= (255 - t.t5) * 175 && red == 0) {
+                } else if (s >= (255 - t.imageSimplification) * 175 && red == 0) {
                     SetGrey(work, x, y, 255);
                     ++changed;
                 }
@@ -127,7 +127,7 @@ std::vector<Picture> ComparisonPictures() {
             {"tiny", Noise(4, 6, 2)}};
 }
 
-const InkSlots kSlotSets[] = {
+const BlackInkSettings kSlotSets[] = {
     {40, 160, 40, 0, 0},  // the defaults
     {0, 0, 100, 0, 0},    // lightest threshold, strongest speckle removal
     {255, 255, 5, 0, 0},  // heavy edges, dark threshold
@@ -137,8 +137,8 @@ const InkSlots kSlotSets[] = {
 TEST(PenAndInkSketch2, MatchesThePlainVersionPixelForPixel) {
     for (const Picture& pic : ComparisonPictures()) {
         const MeanColourRgb mean = MeanColour(pic.image);
-        for (const InkSlots& t : kSlotSets) {
-            SCOPED_TRACE(std::string(pic.name) + " T1=" + std::to_string(t.t1));
+        for (const BlackInkSettings& t : kSlotSets) {
+            SCOPED_TRACE(std::string(pic.name) + " T1=" + std::to_string(t.levelOfDetails));
             RasterImage work = pic.image, expected = pic.image;
             RenderContext ctx;
             ASSERT_TRUE(AdaptiveInkThreshold(work, t, mean, ctx).ok());
@@ -154,7 +154,7 @@ TEST(PenAndInkSketch2, MatchesThePlainVersionPixelForPixel) {
 // 300 x 220 pixels are enough for the rows to be shared among threads.
 TEST(PenAndInkSketch2, MatchesThePlainVersionWithRowsOnThreads) {
     const RasterImage pic = SamplePhoto(300, 220);
-    const InkSlots t{40, 160, 40, 0, 0};
+    const BlackInkSettings t{40, 160, 40, 0, 0};
     RasterImage work = pic, expected = pic;
     RenderContext ctx;
     ASSERT_TRUE(AdaptiveInkThreshold(work, t, MeanColour(pic), ctx).ok());
@@ -225,7 +225,7 @@ TEST(InkSpeckleRemoval, MakesAtMostElevenPasses) {
     for (int y = 0; y < 98; ++y)
         for (int x = 0; x < 40; ++x)
             if (std::abs(x % 10 - 5) * 16 <= 97 - y) SetGrey(img, x, y, 255);
-    const InkSlots t{0, 0, 100, 0, 0};
+    const BlackInkSettings t{0, 0, 100, 0, 0};
     RasterImage unlimited = img;
     ASSERT_GT(PlainSpeckles(unlimited, t, 30), 11) << "the pattern no longer needs the limit";
     RasterImage expected = img;
@@ -255,7 +255,7 @@ TEST(AdaptiveInkThreshold, GivesOnlyBlackAndWhiteEvenOnTinyPictures) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         RasterImage img = Noise(w, h, 3);
         RenderContext ctx;
-        const InkSlots t{40, 160, 40, 0, 0};
+        const BlackInkSettings t{40, 160, 40, 0, 0};
         ASSERT_TRUE(AdaptiveInkThreshold(img, t, MeanColour(img), ctx).ok());
         ASSERT_TRUE(InkSpeckleRemoval(img, t, ctx).ok());
         for (int y = 0; y < h; ++y)
@@ -277,7 +277,7 @@ TEST(AdaptiveInkThreshold, CancellationKeepsTheRowsDoneAndSkipsTheSpeckles) {
         if (++events == 2) ctx.RequestCancel();  // at Q row 100: work rows up to 95 done
     });
     RasterImage work = photo;
-    const InkSlots t{40, 160, 40, 0, 0};
+    const BlackInkSettings t{40, 160, 40, 0, 0};
     ASSERT_TRUE(AdaptiveInkThreshold(work, t, MeanColour(photo), ctx).ok());
     RasterImage full = photo;
     PlainThreshold(full, t, MeanColour(photo));

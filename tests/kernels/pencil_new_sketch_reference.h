@@ -1,213 +1,180 @@
 #pragma once
-// The stroke drawing kernel (code 23) written plainly: each stamp is scaled
-// with the bilinear resampler and then laid pixel by pixel. The kernel in
-// src/kernels lays only the stamp pixels that can be dark and must give the
-// same pixels.
+// The stroke drawing of code 23 written a second time, plainly and on its own,
+// from what the style is meant to do: its own table of turned pencil lines,
+// its own loop, its own numbers. It shares nothing with the kernel but the
+// picture primitives (scaling, turning, blurring) and the generator, so that a
+// wrong number or a wrong step in the kernel shows as a difference.
+//
+// Only the drawing is modelled (progress, preview and cancellation are not).
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
-#include "core/arith.h"
-#include "core/canvas.h"
 #include "core/filters.h"
 #include "core/geometry.h"
-#include "kernels/pencil_kernels.h"
+#include "core/pseudo_random.h"
+#include "core/raster_image.h"
+#include "core/render_context.h"
 
-namespace bv::pencil_reference {
+namespace bv::stroke_sketch_reference {
 
-namespace plain23 {
-
-constexpr int kMilestoneStep = 60;     // the cache build lets events run every 60 entries
-constexpr int kThickStrokeEvery = 3;   // every third entry uses the thickening stroke
-constexpr int kStampLight = 240;       // stamp pixels lighter than this in any channel are skipped
-constexpr int kDecaySteps = 20;        // the stroke length decays 20 times over the render
-constexpr int kShortestDecaying = 10;  // ... while it is longer than this
-constexpr int kMinimumStroke = 7;
-constexpr double kRightAngle = 1.5708;
-constexpr int kDegreesPerRadian = 57;
-constexpr int kHatchA = 38;   // hatching directions, in degrees, by row
-constexpr int kHatchB = 325;  // ...
-constexpr int kHatchRowPeriod = 5;
-
-// The picture a stamp is laid with: N' weighs the drawing against the stamp,
-// t shifts by the source colour, and v mixes the drawing with the blend.
-struct LayTone {
-    int weight = 0;          // N'
-    std::array<int, 3> t{};  // per channel shift, blue green red
-    int keep = 4;            // v = (keep * d + w) / (keep + 1)
+// The five slot values, slot 2 already raised by one (the iteration count).
+struct Slots {
+    int threshold = 0;
+    int iterations = 0;
+    int strokeLength = 0;
+    int abstraction = 0;
+    int colourIntensity = 0;
 };
 
-inline LayTone ToneFor(const uint8_t* c, int weight, int intensity, int offset, int divisor,
-                       int keep) {
-    LayTone tone;
-    tone.weight = weight;
-    tone.keep = keep;
-    for (int ch = 0; ch < 3; ++ch)
-        tone.t[ch] = ((intensity * c[ch] + (255 - intensity) * weight) / 255 - offset) / divisor;
-    return tone;
-}
+constexpr int kLineSide = 100;     // each turned line is a 100 x 100 picture
+constexpr int kTurnedLines = 360;  // one per degree
+constexpr uint32_t kSeed = 1969;   // the drawing seeds the generator with this
+constexpr int kPixelsPerStroke = 200;
+constexpr int kLengthSteps = 20;  // the stroke length shrinks at 20 evenly spaced strokes
+constexpr int kLengthFloor = 10;  // ... by 5 % while it is longer than 10
+constexpr int kSmallestStamp = 7;
+constexpr int kPaleLimit = 240;  // a stamp pixel is laid when no channel exceeds this
 
-inline void LayStamp(const RasterImage& st, int x, int y, const LayTone& tone, RasterImage& dst) {
-    const int size = st.width();
-    const int left = x - size / 2;
-    const int top = y - size / 2;
-    const int nw = tone.weight;
-    for (int j = 0; j < size; ++j) {
-        const int Y = top + j;
-        if (Y < 0 || Y >= dst.height() - 1) continue;
-        const uint8_t* p = st.row(j);
-        uint8_t* o = dst.row(Y);
-        for (int i = 0; i < size; ++i, p += 3) {
-            if (p[0] > kStampLight || p[1] > kStampLight || p[2] > kStampLight) continue;
-            const int X = left + i;
-            if (X < 0 || X >= dst.width() - 1) continue;
-            uint8_t* d = o + 3 * X;
-            for (int ch = 0; ch < 3; ++ch) {
-                const int w = (nw * d[ch] + (256 - nw) * p[ch]) / 256;
-                const int v = (tone.keep * d[ch] + w) / (tone.keep + 1);
-                d[ch] = static_cast<uint8_t>(Clamp255(v + tone.t[ch]));
+// Entry d: the pencil line turned by d degrees. The curved, thickening stroke
+// serves every third degree, the straight line the others; even degrees are
+// blurred once; the turned picture is centred on a white 100 x 100 square.
+inline std::vector<RasterImage> TurnLines(const RasterImage& straight, const RasterImage& curved) {
+    std::vector<RasterImage> lines;
+    RenderContext quiet;
+    for (int d = 0; d < kTurnedLines; ++d) {
+        RasterImage scaled(kLineSide, kLineSide);
+        scaled.Fill(kWhite);
+        EXPECT_TRUE(ResampleBilinear(d % 3 == 0 ? curved : straight, scaled).ok());
+        RasterImage turned;
+        EXPECT_TRUE(RotateAboutCentre(scaled, turned, d, quiet).ok());
+        if (d % 2 == 0) BoxBlur(turned);
+        RasterImage line(kLineSide, kLineSide);
+        line.Fill(kWhite);
+        const int offsetX = (kLineSide - turned.width()) / 2;
+        const int offsetY = (kLineSide - turned.height()) / 2;
+        for (int y = 0; y < turned.height(); ++y)
+            for (int x = 0; x < turned.width(); ++x) {
+                const int tx = x + offsetX, ty = y + offsetY;
+                if (tx >= 0 && tx < kLineSide && ty >= 0 && ty < kLineSide)
+                    line.SetPixel(tx, ty, turned.GetPixel(x, y));
             }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Channels by name: red, green and blue of a pixel.
+struct Rgb3 {
+    int c[3];  // red, green, blue
+};
+
+inline Rgb3 At(const RasterImage& img, int x, int y) {
+    const Colour p = img.GetPixel(x, y);
+    return {{ColourRed(p), ColourGreen(p), ColourBlue(p)}};
+}
+
+inline int Grey(const RasterImage& img, int x, int y) {
+    const Rgb3 p = At(img, x, y);
+    return (p.c[0] + p.c[1] + p.c[2]) / 3;
+}
+
+inline int Heavy(const RasterImage& img, int x, int y) {
+    const Rgb3 p = At(img, x, y);
+    return (2 * (p.c[0] + p.c[1] + p.c[2])) / 3;
+}
+
+// Scales a turned line to size x size and lays it centred on (x, y): each dark
+// enough stamp pixel is blended with the drawing by weight, mixed with the
+// drawing keep : 1, and shifted by the colour tone.
+inline void Lay(RasterImage& dst, const RasterImage& line, int size, int x, int y, int weight,
+                const int tone[3], int keep) {
+    RasterImage stamp(size, size);
+    EXPECT_TRUE(ResampleBilinear(line, stamp).ok());
+    for (int j = 0; j < size; ++j)
+        for (int i = 0; i < size; ++i) {
+            const Rgb3 p = At(stamp, i, j);
+            if (p.c[0] > kPaleLimit || p.c[1] > kPaleLimit || p.c[2] > kPaleLimit) continue;
+            const int X = x - size / 2 + i, Y = y - size / 2 + j;
+            if (X < 0 || X >= dst.width() - 1 || Y < 0 || Y >= dst.height() - 1) continue;
+            const Rgb3 d = At(dst, X, Y);
+            int out[3];
+            for (int c = 0; c < 3; ++c) {
+                const int blend = (weight * d.c[c] + (256 - weight) * p.c[c]) / 256;
+                const int mixed = (keep * d.c[c] + blend) / (keep + 1);
+                out[c] = std::clamp(mixed + tone[c], 0, 255);
+            }
+            dst.SetPixel(X, Y, RgbColour(out[0], out[1], out[2]));
         }
-    }
 }
 
-inline int Grey(const uint8_t* p) {
-    return (p[0] + p[1] + p[2]) / 3;
-}
-inline int Heavy(const uint8_t* p) {
-    return (2 * (p[0] + p[1] + p[2])) / 3;
-}
-
-struct Gradient {
-    int magnitude = 0;
-    double angle = 0.0;
-};
-
-inline Gradient GradientAt(const RasterImage& src, int x, int y) {
-    const uint8_t* a = src.row(y - 1);
-    const uint8_t* m = src.row(y);
-    const uint8_t* b = src.row(y + 1);
-    const int l = 3 * (x - 1), c = 3 * x, r = 3 * (x + 1);
-    const int gx =
-        Grey(a + l) + Heavy(m + l) + Grey(b + l) - Grey(a + r) - Heavy(m + r) - Grey(b + r);
-    const int gy =
-        Grey(a + l) + Heavy(a + c) + Grey(a + r) - Grey(b + l) - Heavy(b + c) - Grey(b + r);
-    Gradient g;
-    g.magnitude = (std::abs(gx) + std::abs(gy)) / 8;
-    if (gx != 0) g.angle = std::atan(static_cast<double>(gy) / gx) + kRightAngle;
-    return g;
-}
-
-// Shrinks the stamp to size and fills it from a cache entry.
-inline Status PrepareStamp(const RotatedStrokeCache& cache, int entry, int size, RasterImage& st) {
-    if (st.width() != size || st.height() != size) st.SetSize(size, size);
-    return ResampleBilinear(cache.Entry(entry), st);
-}
-
-struct StrokeRun {
-    const RasterImage& src;
-    RasterImage& dst;
-    const NewPencilSketchSettings& s;
-    const RotatedStrokeCache& cache;
-    RasterImage& st;
-    PseudoRandom& random;
-};
-
-inline Status EdgeStroke(StrokeRun& run, int x, int y, int length, const Gradient& g, int k) {
-    const uint8_t* c = run.src.row(y) + 3 * x;
-    const int n0 = Grey(c);
-    const int r = run.random.RandomInt(length);
-    const int size = (length * g.magnitude) / 170 + r / 2 + kMinimumStroke;
-    Status status = PrepareStamp(run.cache, k, size, run.st);
-    if (!status.ok()) return status;
-    LayStamp(run.st, x, y, ToneFor(c, n0, run.s.colourIntensity, 130, 3, 4), run.dst);
-    return Status::Ok();
-}
-
-inline Status HatchStroke(StrokeRun& run, int x, int y, int length) {
-    const uint8_t* c = run.src.row(y) + 3 * x;
-    const int n0 = Grey(c);
-    const int r1 = run.random.RandomInt(256 - n0);
-    const int r2 = run.random.RandomInt(run.s.abstraction * 8);
-    if (r2 > r1) return Status::Ok();
-    const int n1 = n0 * 108 / 100;
-    const int size = run.random.RandomInt(length) + kMinimumStroke;
-    int entry;
-    if (run.random.RandomInt(100) < 15) {
-        entry = run.random.RandomInt(5) + c[2] * 138 / 100;
-    } else if (y % kHatchRowPeriod == 0) {
-        entry = run.random.RandomInt(2) + kHatchA;
-    } else {
-        entry = run.random.RandomInt(2) + kHatchB;
-    }
-    Status status = PrepareStamp(run.cache, entry, size, run.st);
-    if (!status.ok()) return status;
-    LayStamp(run.st, x, y, ToneFor(c, n1, run.s.colourIntensity, 115, 4, 5), run.dst);
-    return Status::Ok();
-}
-
-}  // namespace plain23
-
-using namespace plain23;
-
-inline Status PlainNewPencilSketch(const RasterImage& src, RasterImage& dst,
-                                   const NewPencilSketchSettings& settings,
-                                   RotatedStrokeCache& cache, const RasterImage& stroke,
-                                   const RasterImage& stroke2, RenderContext& ctx) {
-    if (src.empty() || src.format() != PixelFormat::Bgr24)
-        return Status::Error("The pencil sketch needs a 24-bit picture.");
-    const int w = src.width(), h = src.height();
-    dst = RasterImage(w, h, PixelFormat::Bgr24);
+// The drawing of src: dst becomes a white picture of src's size with the
+// strokes laid on it. Pictures under 3 x 3 get no strokes; with fewer than 20
+// strokes in all the length never shrinks.
+inline RasterImage DrawStrokes(const RasterImage& src, const Slots& s,
+                               const std::vector<RasterImage>& lines, PseudoRandom& random) {
+    const int W = src.width(), H = src.height();
+    RasterImage dst(W, H);
     dst.Fill(kWhite);
-    if (ctx.PreviewMode()) ctx.ShowInPreview(dst);
-    PseudoRandom& random = ctx.Random();
-    random.SeedRandom(kPencilSeed);
-    const int64_t strokesPerPass = static_cast<int64_t>(w) * h / 200;
-    if (!ctx.PreviewMode())
-        ctx.ReportProgress(0, static_cast<int>(strokesPerPass * settings.iterations), 1, 1);
-    Status status = cache.BuildMissing(stroke, stroke2, ctx);
-    if (!status.ok()) return status;
+    random.SeedRandom(kSeed);
+    if (W < 3 || H < 3) return dst;
 
-    RasterImage st(kPencilStrokeSize, kPencilStrokeSize);
-    st.Fill(kWhite);
-    StrokeRun run{src, dst, settings, cache, st, random};
-    int length = settings.strokeLength;
-    const int64_t total = strokesPerPass * (settings.iterations + settings.strokeLength / 2);
-    const int64_t interval = total / kDecaySteps;
-    // The 3 x 3 neighbourhood of every stroke position must lie inside the picture.
-    const int64_t last = (w >= 3 && h >= 3) ? total : -1;
-    for (int64_t n = 0; n <= last; ++n) {
-        if (interval > 0 && n % interval == 0 && length > kShortestDecaying)
-            length = length * 95 / 100;
-        const int x = random.RandomInt(w - 2) + 1;
-        const int y = random.RandomInt(h - 2) + 1;
-        const Gradient g = GradientAt(src, x, y);
-        const int k =
-            static_cast<int>(std::floor(g.angle * kDegreesPerRadian + random.RandomInt(2)));
-        if (g.magnitude >= settings.threshold) {
-            status = EdgeStroke(run, x, y, length, g, k);
-        } else if (settings.abstraction < 255) {
-            status = HatchStroke(run, x, y, length);
-        }
-        if (!status.ok()) return status;
-        if (ctx.CancelRequested()) {
-            ctx.ReportProgress(101, 100, 1, 1);
-            return Status::Ok();
-        }
-        if (random.RandomInt(1000) > 997) {
-            if (!ctx.PreviewMode()) {
-                if (n % 2 == 0)
-                    ctx.ReportProgress(static_cast<int>(n), static_cast<int>(total), 1, 1);
-                ctx.ShowPartial(dst);
-            } else {
-                ctx.ShowInPreview(dst);
+    int length = s.strokeLength;
+    const int64_t strokes =
+        (static_cast<int64_t>(W) * H / kPixelsPerStroke) * (s.iterations + s.strokeLength / 2);
+    const int64_t every = strokes / kLengthSteps;
+    for (int64_t n = 0; n <= strokes; ++n) {
+        if (every != 0 && n % every == 0 && length > kLengthFloor) length = length * 95 / 100;
+        const int x = random.RandomInt(W - 2) + 1;
+        const int y = random.RandomInt(H - 2) + 1;
+
+        const int gx = Grey(src, x - 1, y - 1) + Heavy(src, x - 1, y) + Grey(src, x - 1, y + 1) -
+                       Grey(src, x + 1, y - 1) - Heavy(src, x + 1, y) - Grey(src, x + 1, y + 1);
+        const int gy = Grey(src, x - 1, y - 1) + Heavy(src, x, y - 1) + Grey(src, x + 1, y - 1) -
+                       Grey(src, x - 1, y + 1) - Heavy(src, x, y + 1) - Grey(src, x + 1, y + 1);
+        const int magnitude = (std::abs(gx) + std::abs(gy)) / 8;
+        const double angle = gx == 0 ? 0.0 : std::atan(static_cast<double>(gy) / gx) + 1.5708;
+        const int direction = static_cast<int>(std::floor(angle * 57 + random.RandomInt(2)));
+
+        const Rgb3 c = At(src, x, y);
+        const int grey = (c.c[0] + c.c[1] + c.c[2]) / 3;
+        const int ci = s.colourIntensity;
+        if (magnitude >= s.threshold) {
+            // Along the edge: longer for a stronger edge.
+            const int r = random.RandomInt(length);
+            const int size = (length * magnitude) / 170 + r / 2 + kSmallestStamp;
+            int tone[3];
+            for (int k = 0; k < 3; ++k)
+                tone[k] = ((ci * c.c[k] + (255 - ci) * grey) / 255 - 130) / 3;
+            Lay(dst, lines[direction], size, x, y, grey, tone, 4);
+        } else if (s.abstraction < 255) {
+            // Hatching, more likely on dark places and at low abstraction.
+            const int r1 = random.RandomInt(256 - grey);
+            const int r2 = random.RandomInt(s.abstraction * 8);
+            if (r2 <= r1) {
+                const int lighter = grey * 108 / 100;
+                const int size = random.RandomInt(length) + kSmallestStamp;
+                int entry;
+                if (random.RandomInt(100) < 15)
+                    entry = random.RandomInt(5) + c.c[0] * 138 / 100;
+                else if (y % 5 == 0)
+                    entry = random.RandomInt(2) + 38;
+                else
+                    entry = random.RandomInt(2) + 325;
+                int tone[3];
+                for (int k = 0; k < 3; ++k)
+                    tone[k] = ((ci * c.c[k] + (255 - ci) * lighter) / 255 - 115) / 4;
+                Lay(dst, lines[entry], size, x, y, lighter, tone, 5);
             }
-            ctx.LetEventsRun();
         }
+        random.RandomInt(1000);  // whether to show progress: drawn after every stroke
     }
-    ctx.ReportProgress(101, 100, 1, 1);
-    if (ctx.PreviewMode()) ctx.ShowInPreview(dst);
-    return Status::Ok();
+    return dst;
 }
 
-}  // namespace bv::pencil_reference
+}  // namespace bv::stroke_sketch_reference

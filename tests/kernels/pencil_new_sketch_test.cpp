@@ -83,7 +83,8 @@ TEST(RotatedStrokeCache, BuildingCannotBeInterrupted) {
     // The shared cache, built without interruption, is the reference (each
     // test may run in a process of its own, so it is built here if need be).
     RenderContext plain;
-    ASSERT_TRUE(Cache().BuildMissing(StrokePictures().stroke, StrokePictures().stroke2, plain).ok());
+    ASSERT_TRUE(
+        Cache().BuildMissing(StrokePictures().stroke, StrokePictures().stroke2, plain).ok());
     RotatedStrokeCache fresh;
     RenderContext ctx;
     ctx.SetEventHook([&] { ctx.RequestCancel(); });
@@ -99,9 +100,24 @@ TEST(RotatedStrokeCache, RefusesStrokesOfAnotherSize) {
     EXPECT_FALSE(fresh.Complete());
 }
 
-// The kernel against its plain formulation (every stamp scaled whole with the
-// bilinear resampler, then laid).
-TEST(NewPencilSketch, GivesThePixelsOfThePlainFormulation) {
+// The turned lines built independently from the two stroke pictures.
+const std::vector<RasterImage>& ReferenceLines() {
+    static const std::vector<RasterImage> lines =
+        stroke_sketch_reference::TurnLines(StrokePictures().stroke, StrokePictures().stroke2);
+    return lines;
+}
+
+TEST(RotatedStrokeCache, HoldsTheIndependentlyTurnedLines) {
+    RenderContext ctx;
+    ASSERT_TRUE(Cache().BuildMissing(StrokePictures().stroke, StrokePictures().stroke2, ctx).ok());
+    ASSERT_EQ(ReferenceLines().size(), static_cast<size_t>(kRotatedStrokeCount));
+    for (int i = 0; i < kRotatedStrokeCount; ++i)
+        ASSERT_TRUE(Cache().Entry(i).SamePixels(ReferenceLines()[static_cast<size_t>(i)])) << i;
+}
+
+// The kernel against the drawing written independently (every stamp scaled
+// whole with the bilinear resampler, then laid pixel by pixel).
+TEST(NewPencilSketch, GivesThePixelsOfTheIndependentReference) {
     RasterImage sample = LoadAsset("samples/source.png");
     RasterImage crop(150, 110);
     for (int y = 0; y < 110; ++y) std::memcpy(crop.row(y), sample.row(y + 300) + 3 * 150, 3 * 150);
@@ -115,18 +131,21 @@ TEST(NewPencilSketch, GivesThePixelsOfThePlainFormulation) {
         {"random, long strokes", RandomPicture(31, 47, 6), {5, 30, 100, 0, 255}},
         {"scene", Scene(70, 50), {20, 60, 40, 40, 0}},
         {"photograph", crop, Defaults()},
+        {"tiny", RandomPicture(12, 9, 7), Defaults()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RasterImage fast, plain;
-        RenderContext fastCtx, plainCtx;
+        RasterImage fast;
+        RenderContext fastCtx;
         ASSERT_TRUE(Render(c.picture, fast, c.settings, fastCtx).ok());
-        ASSERT_TRUE(pencil_reference::PlainNewPencilSketch(c.picture, plain, c.settings, Cache(),
-                                                           StrokePictures().stroke,
-                                                           StrokePictures().stroke2, plainCtx)
-                        .ok());
+        const stroke_sketch_reference::Slots slots{c.settings.threshold, c.settings.iterations,
+                                                   c.settings.strokeLength, c.settings.abstraction,
+                                                   c.settings.colourIntensity};
+        PseudoRandom plainRandom(77);
+        const RasterImage plain =
+            stroke_sketch_reference::DrawStrokes(c.picture, slots, ReferenceLines(), plainRandom);
         EXPECT_TRUE(fast.SamePixels(plain));
-        EXPECT_EQ(fastCtx.Random().state(), plainCtx.Random().state());
+        EXPECT_EQ(fastCtx.Random().state(), plainRandom.state());
     }
 }
 

@@ -15,7 +15,7 @@ using pencil_test::RandomPicture;
 using pencil_test::Scene;
 using pencil_test::Uniform;
 
-constexpr PencilSlots kDefaults = {20, 100, 80, 160, 25};
+constexpr PencilSketchSettings kDefaults{20, 100, 80, 160, 25};
 
 RasterImage FlatTexture(int grey) {
     return Uniform(kPencilTextureWidth, kPencilTextureHeight, RgbColour(grey, grey, grey));
@@ -82,8 +82,8 @@ TEST(PencilSketch, ThresholdZeroSendsEveryPixelThroughTheEdgeBranch) {
     const RasterImage src = Uniform(10, 8, RgbColour(100, 100, 100));
     RenderContext ctx;
     RasterImage dst;
-    PencilSlots slots = kDefaults;
-    slots[0] = 0;
+    PencilSketchSettings slots = kDefaults;
+    slots.edgeThreshold = 0;
     ASSERT_TRUE(RenderPencilSketch(src, dst, slots, FlatTexture(128), ctx).ok());
     EXPECT_TRUE(AllPixels(dst, 0, 0, 8, 6, RgbColour(155, 155, 155)));
     EXPECT_TRUE(AllPixels(dst, 8, 0, 10, 8, kWhite));
@@ -94,8 +94,8 @@ TEST(PencilSketch, SoftenChangesOnlyPixelsOfGreyOneOrAtLeast254) {
     // whatever the light flag says, so the two renders differ only by softening.
     const RasterImage src = Scene(30, 24);
     const RasterImage texture = FlatTexture(0);
-    PencilSlots slots = kDefaults;
-    slots[3] = 255;
+    PencilSketchSettings slots = kDefaults;
+    slots.darkenLighten = 255;
     RasterImage hard, soft;
     RenderContext plain;
     ASSERT_TRUE(RenderPencilSketch(src, hard, slots, texture, plain).ok());

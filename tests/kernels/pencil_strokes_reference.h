@@ -1,256 +1,184 @@
 #pragma once
-// The oil pastel kernel (code 16) written plainly, step by step: every stamp
-// pixel is tested against the stamp picture and the picture's border, and the
-// patch under the stamp is taken with the canvas rectangle copy. The kernel
-// in src/kernels is a faster formulation that must give the same pixels.
+// The oil pastel drawing of code 16 written a second time, plainly and on its
+// own, step by step from what the style is meant to do: its own loop, its own
+// numbers, every stamp pixel tested against the stamp and the picture's border
+// one at a time. It shares nothing with the kernel but the picture primitives
+// (scaling, turning, the canvas copies, tone steps, the edge sketch) and the
+// generator, so that a wrong number or a wrong step in the kernel shows.
+//
+// Only the drawing is modelled (progress, preview and cancellation are not).
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/arith.h"
 #include "core/canvas.h"
 #include "core/filters.h"
 #include "core/geometry.h"
-#include "core/parallel_rows.h"
-#include "kernels/pencil_kernels.h"
+#include "core/pseudo_random.h"
+#include "core/raster_image.h"
+#include "core/render_context.h"
+#include "core/tone.h"
 
-namespace bv::pencil_reference {
+namespace bv::pastel_reference {
 
-namespace plain {
-
-constexpr int kContrast = 10;
-constexpr int64_t kBudgetLimit = 5000000000LL;
-constexpr int kStampLimit = 250;  // stamp pixels have red below this
-constexpr int kTurnInterval = 500;
-constexpr int kEventInterval = 10000;
-constexpr int kPreviewInterval = 25000;
-constexpr int kPositionTriesPerPixel = 16;
-constexpr int kPositionTriesMinimum = 1024;
-
-struct Stamp {
-    RasterImage p;  // the stamp: pencil strokes, red below 250 where it marks
-    RasterImage q;  // the patch of the drawing under the stamp
-    int hw = 0;
-    int hh = 0;
-
-    void Resize(int size) {
-        p.SetSize(size, size);
-        q.SetSize(size, size);
-        hw = size / 2;
-        hh = size / 2;
-    }
+struct Inputs {
+    std::array<int, 5> slots{};  // s1..s5
+    Colour canvasColour = kWhite;
+    MeanColourRgb sourceMean{};  // what the local contrast steps blend with
 };
 
-// A new turned stamp: the pencil picture scaled to the stamp, turned by a
-// random angle and cut back to the stamp's size (one pixel smaller).
-inline Status TurnStamp(const RasterImage& pencilImage, Stamp& st, RenderContext& ctx) {
-    Status s = ResampleBilinear(pencilImage, st.p);
-    if (!s.ok()) return s;
-    s = RotateAboutCentre(st.p, st.q, ctx.Random().RandomInt(360), ctx);
-    if (!s.ok()) return s;
-    const int pw = st.p.width(), ph = st.p.height();
-    const int qw = st.q.width(), qh = st.q.height();
-    Canvas(st.p).CopyRect({0, 0, pw - 1, ph - 1}, st.q,
-                          {(qw - pw) / 2, (qh - ph) / 2, (qw + pw) / 2, (qh + ph) / 2});
-    if (qw != pw || qh != ph) st.q.SetSize(pw, ph);
-    return Status::Ok();
+constexpr int kContrastStep = 10;  // local contrast before and after, saturation after
+constexpr int64_t kMostStamps = 5000000000LL;
+constexpr int kMarkBelow = 250;  // a stamp pixel marks when its red is below this
+constexpr int kNewTurnEvery = 500;
+// The search for a position that differs enough gives up after 16 tries per
+// pixel (at least 1024): a picture the drawing already matches ends the strokes.
+constexpr int64_t kTriesPerPixel = 16;
+constexpr int64_t kFewestTries = 1024;
+
+inline int Red(const RasterImage& img, int x, int y) {
+    return ColourRed(img.GetPixel(x, y));
 }
 
-// The mean source colour under the stamp at (x, y), over positions strictly inside.
-inline std::array<int, 3> StampMean(const RasterImage& src, const Stamp& st, int x, int y) {
-    const int w = src.width(), h = src.height();
-    int64_t sum[3] = {0, 0, 0};
-    int64_t count = 0;
-    for (int j = 0; j < st.p.height(); ++j) {
-        const int Y = y + j - st.hh;
-        if (Y <= 0 || Y >= h - 1) continue;
-        const uint8_t* pr = st.p.row(j);
-        const uint8_t* sr = src.row(Y);
-        for (int i = 0; i < st.p.width(); ++i) {
-            if (pr[3 * i + 2] >= kStampLimit) continue;
-            const int X = x + i - st.hw;
-            if (X <= 0 || X >= w - 1) continue;
-            for (int ch = 0; ch < 3; ++ch) sum[ch] += sr[3 * X + ch];
-            ++count;
-        }
-    }
-    std::array<int, 3> m{0, 0, 0};
-    if (count > 0)
-        for (int ch = 0; ch < 3; ++ch) m[ch] = static_cast<int>(sum[ch] / count);
-    return m;
+inline std::array<int, 3> Channels(const RasterImage& img, int x, int y) {
+    const Colour c = img.GetPixel(x, y);
+    return {ColourRed(c), ColourGreen(c), ColourBlue(c)};
 }
 
-// Tints the inner stamp pixels of the patch towards the mean by the stamp's red.
-inline void TintPatch(Stamp& st, const std::array<int, 3>& m) {
-    const int qw = st.q.width(), qh = st.q.height();
-    for (int j = 1; j < qh - 1; ++j) {
-        const uint8_t* pr = st.p.row(j);
-        uint8_t* qr = st.q.row(j);
-        for (int i = 1; i < qw - 1; ++i) {
-            const int a = pr[3 * i + 2];
-            if (a >= kStampLimit) continue;
-            for (int ch = 0; ch < 3; ++ch)
-                qr[3 * i + ch] =
-                    static_cast<uint8_t>((qr[3 * i + ch] * a + m[ch] * (255 - a)) >> 8);
-        }
-    }
-}
-
-inline int ChannelDistance(const uint8_t* a, const uint8_t* b) {
+inline int Distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-// The error of the drawing under the stamp before the patch is laid.
-inline int64_t ErrorBefore(const RasterImage& src, const RasterImage& dst, const Stamp& st, int x,
-                           int y) {
-    const int w = src.width(), h = src.height();
-    int64_t err = 0;
-    for (int Y = y - st.hh; Y <= y + st.hh - 1; ++Y) {
-        if (Y <= 0 || Y >= h - 1) continue;
-        const uint8_t* pr = st.p.row(Y - y + st.hh);
-        const uint8_t* sr = src.row(Y);
-        const uint8_t* dr = dst.row(Y);
-        for (int X = x - st.hw; X <= x + st.hw - 1; ++X) {
-            if (X <= 0 || X >= w - 1) continue;
-            if (pr[3 * (X - x + st.hw) + 2] >= kStampLimit) continue;
-            err += ChannelDistance(sr + 3 * X, dr + 3 * X);
-        }
-    }
-    return err;
-}
-
-// The error the patch would leave under the stamp.
-inline int64_t ErrorAfter(const RasterImage& src, const Stamp& st, int x, int y) {
-    const int w = src.width(), h = src.height();
-    int64_t err = 0;
-    for (int j = 0; j < st.p.height(); ++j) {
-        const int Y = y + j - st.hh;
-        if (Y <= 0 || Y >= h - 1) continue;
-        const uint8_t* pr = st.p.row(j);
-        const uint8_t* qr = st.q.row(j);
-        const uint8_t* sr = src.row(Y);
-        for (int i = 0; i < st.p.width(); ++i) {
-            if (pr[3 * i + 2] >= kStampLimit) continue;
-            const int X = x + i - st.hw;
-            if (X <= 0 || X >= w - 1) continue;
-            err += ChannelDistance(sr + 3 * X, qr + 3 * i);
-        }
-    }
-    return err;
-}
-
-// Draws positions until one differs from the drawing by at least `differ` in
-// red; false when the bounded search found none.
-inline bool DrawPosition(const RasterImage& src, const RasterImage& dst, int differ,
-                         PseudoRandom& random, int& x, int& y) {
-    const long long limit = PencilStrokesPositionLimit(src.width(), src.height());
-    for (long long tries = 0; tries < limit; ++tries) {
-        x = random.RandomInt(src.width());
-        y = random.RandomInt(src.height());
-        if (std::abs(src.row(y)[3 * x + 2] - dst.row(y)[3 * x + 2]) >= differ) return true;
-    }
-    return false;
-}
-
-// The end step: darkening by the difference to the picture and the edge strokes.
-inline void DarkenByDifference(const RasterImage& src, const RasterImage& edges, RasterImage& dst,
-                               int strength) {
-    const int w = src.width();
-    ParallelRows(0, src.height() - 1, w, [&](int y) {
-        const uint8_t* s = src.row(y);
-        const uint8_t* k = edges.row(y);
-        uint8_t* o = dst.row(y);
-        for (int x = 0; x <= w - 2; ++x) {
-            int d = 0;
-            for (int ch = 2; ch >= 0; --ch)
-                d += (std::abs(o[3 * x + ch] - s[3 * x + ch]) + 2 * (255 - k[3 * x + ch])) / 3;
-            d /= 3;
-            for (int ch = 0; ch < 3; ++ch)
-                o[3 * x + ch] = static_cast<uint8_t>(Clamp255(o[3 * x + ch] - d * strength / 300));
-        }
-    });
-}
-
-}  // namespace plain
-
-using namespace plain;
-
-inline Status PlainPencilStrokes(RasterImage& src, RasterImage& dst,
-                                 PencilStrokesSettings& settings, const RasterImage& pencilImage,
-                                 RenderContext& ctx) {
-    if (src.empty() || src.format() != PixelFormat::Bgr24)
-        return Status::Error("The oil pastel sketch needs a 24-bit picture.");
-    if (pencilImage.empty() || pencilImage.format() != PixelFormat::Bgr24)
-        return Status::Error("The pencil strokes picture is missing.");
-    PencilSlots& s = settings.slots;
-    Status status = LocalContrast(src, kContrast, settings.sourceMeanColour, &ctx);
-    if (!status.ok()) return status;
-    const int a = (s[4] * 150) / 100 + 640;
-    const int differ = (255 - s[4]) / 10;
-    const int startSize = s[1] + 6;
+// The drawing of src into dst; src gets its local contrast raised first, and
+// slot 1 is lowered to slot 2 when it is not smaller.
+inline void DrawPastel(RasterImage& src, RasterImage& dst, Inputs& in,
+                       const RasterImage& pencilImage, RenderContext& ctx) {
+    std::array<int, 5>& s = in.slots;
+    PseudoRandom& random = ctx.Random();
+    // 1.
+    ASSERT_TRUE(LocalContrast(src, kContrastStep, in.sourceMean, &ctx).ok());
+    const int W = src.width(), H = src.height();
+    // 2.
+    const int A = (s[4] * 150) / 100 + 640;
+    const int T = (255 - s[4]) / 10;
+    const int S0 = s[1] + 6;
+    // 3.
     if (s[0] >= s[1]) s[0] = s[1];
-    const int64_t w = src.width(), h = src.height();
-    const int64_t budget =
-        std::min(((w * h / 2) * s[2] / ((s[1] - s[0]) / 100 + 1)) * 2, kBudgetLimit);
-    int64_t perSize = budget / (static_cast<int64_t>(startSize) * startSize);
-
-    dst = RasterImage(src.width(), src.height(), PixelFormat::Bgr24);
-    dst.Fill(settings.canvasColour);
-    RasterImage edges(src.width(), src.height(), PixelFormat::Bgr24);
-    edges.Fill(kWhite);
-    EdgeStrokeSketch(src, edges, 4, 180, 20, ctx);
-
-    Stamp st;
-    st.Resize(startSize);
-    st.p.Fill(kWhite);
-    Canvas(st.p).StretchDraw({0, 0, startSize, startSize}, pencilImage);
-    st.q.Fill(kWhite);
-
-    int size = startSize;
+    // 4.
+    const int64_t budget = std::min<int64_t>(
+        ((static_cast<int64_t>(W) * H / 2) * s[2] / ((s[1] - s[0]) / 100 + 1)) * 2, kMostStamps);
+    int64_t perSize = budget / (static_cast<int64_t>(S0) * S0);
+    // 5.
+    dst = RasterImage(W, H);
+    dst.Fill(in.canvasColour);
+    // 6.
+    RasterImage K(W, H);
+    K.Fill(kWhite);
+    EdgeStrokeSketch(src, K, 4, 180, 20, ctx);
+    // 7.
+    RasterImage P(S0, S0), Q(S0, S0);
+    P.Fill(kWhite);
+    Canvas(P).StretchDraw({0, 0, S0, S0}, pencilImage);
+    Q.Fill(kWhite);
+    int hw = P.width() / 2, hh = P.height() / 2;
+    // 8.
+    const int64_t tries = std::max(kFewestTries, static_cast<int64_t>(W) * H * kTriesPerPixel);
+    int size = S0;
     int64_t n = 0;
-    Canvas drawing(dst);
-    while (size >= s[0] + 5) {
-        ++n;
-        if (ctx.CancelRequested()) {
-            ctx.ReportProgress(101, 100, 1, 1);
-            ctx.State().busy = false;
-            return Status::Ok();
-        }
+    for (;;) {
+        if (size < s[0] + 5) break;  // 8.1
+        ++n;                         // 8.2
+        // 8.3
         int x = 0, y = 0;
-        if (!DrawPosition(src, dst, differ, ctx.Random(), x, y)) break;
+        bool found = false;
+        for (int64_t t = 0; t < tries && !found; ++t) {
+            x = random.RandomInt(W);
+            y = random.RandomInt(H);
+            found = std::abs(Red(src, x, y) - Red(dst, x, y)) >= T;
+        }
+        if (!found) break;
+        // 8.4
         if (n >= perSize) {
             size = size * 90 / 100;
             perSize = budget / (static_cast<int64_t>(size) * size);
-            st.Resize(size);
+            P.SetSize(size, size);
+            Q.SetSize(size, size);
+            hw = P.width() / 2;
+            hh = P.height() / 2;
             n = 0;
         }
-        if (n % kTurnInterval == 0) {
-            status = TurnStamp(pencilImage, st, ctx);
-            if (!status.ok()) return status;
-            ctx.LetEventsRun();
-            if (!ctx.PreviewMode()) ctx.ReportProgress(startSize - size, startSize - s[0], 2, 2);
-        }
-        const std::array<int, 3> m = StampMean(src, st, x, y);
-        Canvas(st.q).CopyRect({0, 0, st.q.width(), st.q.height()}, dst,
-                              {x - st.hw, y - st.hh, x + st.hw, y + st.hh});
-        TintPatch(st, m);
-        const int64_t errOld = ErrorBefore(src, dst, st, x, y);
-        const int64_t errNew = ErrorAfter(src, st, x, y);
-        if (errNew < (errOld >> 10) * a) drawing.Draw(x - st.hw, y - st.hh, st.q);
-        if (n % kEventInterval == 0) {
-            if (ctx.PreviewMode() && n % kPreviewInterval == 0) ctx.ShowInPreview(dst);
+        // 8.5
+        if (n % kNewTurnEvery == 0) {
+            ASSERT_TRUE(ResampleBilinear(pencilImage, P).ok());
+            ASSERT_TRUE(RotateAboutCentre(P, Q, random.RandomInt(360), ctx).ok());
+            const int pw = P.width(), ph = P.height(), qw = Q.width(), qh = Q.height();
+            Canvas(P).CopyRect({0, 0, pw - 1, ph - 1}, Q,
+                               {(qw - pw) / 2, (qh - ph) / 2, (qw + pw) / 2, (qh + ph) / 2});
+            // Q takes P's size; already of that size, it keeps its pixels (the
+            // copy under the stamp below leaves those outside the picture as
+            // they are).
+            if (qw != pw || qh != ph) Q.SetSize(pw, ph);
             ctx.LetEventsRun();
         }
+        auto inside = [&](int X, int Y) { return X > 0 && X < W - 1 && Y > 0 && Y < H - 1; };
+        auto marks = [&](int i, int j) { return Red(P, i, j) < kMarkBelow; };
+        // 8.6
+        std::array<int64_t, 3> sum{0, 0, 0};
+        int64_t count = 0;
+        for (int j = 0; j < P.height(); ++j)
+            for (int i = 0; i < P.width(); ++i)
+                if (marks(i, j) && inside(x + i - hw, y + j - hh)) {
+                    const std::array<int, 3> c = Channels(src, x + i - hw, y + j - hh);
+                    for (int k = 0; k < 3; ++k) sum[k] += c[k];
+                    ++count;
+                }
+        std::array<int, 3> m{0, 0, 0};
+        if (count > 0)
+            for (int k = 0; k < 3; ++k) m[k] = static_cast<int>(sum[k] / count);
+        // 8.7
+        Canvas(Q).CopyRect({0, 0, Q.width(), Q.height()}, dst, {x - hw, y - hh, x + hw, y + hh});
+        // 8.8
+        for (int j = 1; j < Q.height() - 1; ++j)
+            for (int i = 1; i < Q.width() - 1; ++i) {
+                if (!marks(i, j)) continue;
+                const int a = Red(P, i, j);
+                const std::array<int, 3> q = Channels(Q, i, j);
+                std::array<int, 3> t{};
+                for (int k = 0; k < 3; ++k) t[k] = (q[k] * a + m[k] * (255 - a)) >> 8;
+                Q.SetPixel(i, j, RgbColour(t[0], t[1], t[2]));
+            }
+        // 8.9
+        int64_t errOld = 0, errNew = 0;
+        for (int Y = y - hh; Y <= y + hh - 1; ++Y)
+            for (int X = x - hw; X <= x + hw - 1; ++X)
+                if (inside(X, Y) && marks(X - x + hw, Y - y + hh))
+                    errOld += Distance(Channels(src, X, Y), Channels(dst, X, Y));
+        for (int j = 0; j < P.height(); ++j)
+            for (int i = 0; i < P.width(); ++i)
+                if (marks(i, j) && inside(x + i - hw, y + j - hh))
+                    errNew += Distance(Channels(src, x + i - hw, y + j - hh), Channels(Q, i, j));
+        // 8.10
+        if (errNew < (errOld >> 10) * A) Canvas(dst).Draw(x - hw, y - hh, Q);
     }
-    ctx.ReportProgress(startSize, startSize, 2, 2);
-    DarkenByDifference(src, edges, dst, s[3]);
-    edges = RasterImage();
-    status = AdjustSaturation(dst, kContrast, ctx);
-    if (status.ok()) status = LocalContrast(dst, kContrast, settings.sourceMeanColour, &ctx);
-    ctx.State().busy = false;
-    return status;
+    // 9.
+    for (int y = 0; y <= H - 2; ++y)
+        for (int x = 0; x <= W - 2; ++x) {
+            const std::array<int, 3> o = Channels(dst, x, y), c = Channels(src, x, y),
+                                     k = Channels(K, x, y);
+            const int d = ((std::abs(o[0] - c[0]) + 2 * (255 - k[0])) / 3 +
+                           (std::abs(o[1] - c[1]) + 2 * (255 - k[1])) / 3 +
+                           (std::abs(o[2] - c[2]) + 2 * (255 - k[2])) / 3) /
+                          3;
+            std::array<int, 3> out{};
+            for (int ch = 0; ch < 3; ++ch) out[ch] = std::clamp(o[ch] - d * s[3] / 300, 0, 255);
+            dst.SetPixel(x, y, RgbColour(out[0], out[1], out[2]));
+        }
+    ASSERT_TRUE(AdjustSaturation(dst, kContrastStep, ctx).ok());
+    ASSERT_TRUE(LocalContrast(dst, kContrastStep, in.sourceMean, &ctx).ok());
 }
 
-}  // namespace bv::pencil_reference
+}  // namespace bv::pastel_reference

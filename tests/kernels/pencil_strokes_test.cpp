@@ -167,12 +167,13 @@ TEST(CopyUnderStamp, CopiesAsTheCanvasRectangleCopyDoes) {
     }
 }
 
-// The kernel against its plain step-by-step formulation.
-TEST(PencilStrokes, GivesThePixelsOfThePlainFormulation) {
+// The kernel against the drawing written independently, step by step.
+TEST(PencilStrokes, GivesThePixelsOfTheIndependentReference) {
     struct Case {
         const char* name;
         RasterImage picture;
         PencilSlots slots;
+        Colour canvas = kWhite;
     };
     RasterImage sample = LoadAsset("samples/source.png");
     RasterImage crop(120, 90);
@@ -182,21 +183,24 @@ TEST(PencilStrokes, GivesThePixelsOfThePlainFormulation) {
         {"random odd sizes", RandomPicture(37, 29, 4), {3, 17, 60, 150, 255}},
         {"scene", Scene(64, 48), {0, 25, 30, 100, 180}},
         {"photograph", crop, {0, 20, 25, 100, 200}},
+        {"minimum above maximum", Scene(33, 27), {30, 12, 40, 60, 120}},
+        {"coloured canvas", Scene(40, 30), {0, 14, 20, 100, 200}, RgbColour(230, 200, 140)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PencilStrokesSettings fast = SmallSettings(c.picture);
         fast.slots = c.slots;
-        PencilStrokesSettings plain = fast;
+        fast.canvasColour = c.canvas;
+        pastel_reference::Inputs plain{c.slots, fast.canvasColour, fast.sourceMeanColour};
         RasterImage fastSrc = c.picture, plainSrc = c.picture, fastDst, plainDst;
         RenderContext fastCtx, plainCtx;
         fastCtx.Random().SeedRandom(17);
         plainCtx.Random().SeedRandom(17);
         ASSERT_TRUE(RenderPencilStrokes(fastSrc, fastDst, fast, PencilImage(), fastCtx).ok());
-        ASSERT_TRUE(
-            pencil_reference::PlainPencilStrokes(plainSrc, plainDst, plain, PencilImage(), plainCtx)
-                .ok());
+        pastel_reference::DrawPastel(plainSrc, plainDst, plain, PencilImage(), plainCtx);
         EXPECT_TRUE(fastDst.SamePixels(plainDst));
+        EXPECT_TRUE(fastSrc.SamePixels(plainSrc));
+        EXPECT_EQ(fast.slots, plain.slots);
         EXPECT_EQ(fastCtx.Random().state(), plainCtx.Random().state());
     }
 }

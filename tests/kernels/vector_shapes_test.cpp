@@ -75,8 +75,8 @@ TEST(SvgDocument, SmallRendersGiveOneWellFormedElementPerShape) {
         VectorShapes shapes;
         RenderContext ctx;
         RasterImage in = source, out;
-        const GeometricSlots s{65, 100, 55, 15, 180};
-        const GeometricSlots p{100, 0, 30, 25, 130};
+        const ShapeSettings s{65, 100, 55, 15, 180};
+        const PainterSettings p{100, 0, 30, 25, 130};
         if (code == 10) {
             ASSERT_TRUE(RenderColouredSquares(in, out, s, ctx, &shapes).ok());
         }

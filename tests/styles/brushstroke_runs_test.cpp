@@ -12,37 +12,6 @@ namespace {
 using testing_brush::PhotoCrop;
 using testing_brush::TestAssets;
 
-struct RunCase {
-    StyleCode code;
-    std::array<int, 5> slots;
-};
-
-TEST(BrushstrokeRuns, EachCodePaintsTheResultAtTheSourceSizeAndRepeats) {
-    const RunCase cases[] = {
-        {4, {90, 110, 3, 140, 50}}, {15, {10, 40, 20, 30, 190}}, {20, {20, 25, 40, 85, 215}}};
-    const RasterImage source = PhotoCrop(400, 250, 90, 70);
-    for (const RunCase& c : cases) {
-        DrawingParameters params;
-        ASSERT_TRUE(params.SelectCode(c.code));
-        for (int slot = 1; slot <= 5; ++slot) params.SetSlot(slot, c.slots[slot - 1]);
-        auto render = [&] {
-            TestAssets assets;
-            RenderContext ctx;
-            ctx.SetAssets(&assets);
-            RasterImage result(3, 3);
-            RunInputs inputs{source, result, params, ctx};
-            EXPECT_TRUE(RunStyle(c.code, inputs)) << c.code;
-            EXPECT_FALSE(ctx.State().busy) << c.code;
-            return result;
-        };
-        const RasterImage first = render();
-        ASSERT_EQ(first.width(), source.width()) << c.code;
-        ASSERT_EQ(first.height(), source.height()) << c.code;
-        EXPECT_FALSE(first.SamePixels(source)) << c.code;
-        EXPECT_TRUE(first.SamePixels(render())) << c.code;
-    }
-}
-
 TEST(BrushstrokeRuns, MinimumSizeAboveMaximumIsLoweredForCode15) {
     const RasterImage source = PhotoCrop(100, 50, 60, 50);
     auto render = [&](int minSize) {

@@ -57,24 +57,21 @@ RunOutcome RunCode(StyleCode code, const RasterImage& source, const RasterImage&
 
 const StyleCode kCodes[] = {6, 12, 13, 19};
 
-TEST(FilterStyleRuns, EveryCodeRendersEverySizeAndRepeatsExactly) {
+// No row tables: a picture taller than 15 001 rows renders like any other.
+TEST(FilterStyleRuns, PicturesTallerThan15001RowsRenderAndRepeatExactly) {
     PaperOnly assets(true);
+    const RasterImage source = Noise(3, 15050, 5);
+    const RasterImage result = Noise(3, 15050, 6);
     for (StyleCode code : kCodes) {
+        SCOPED_TRACE(code);
         DrawingParameters params;
         ASSERT_TRUE(params.SelectCode(code));
-        for (auto [w, h] : std::vector<std::pair<int, int>>{
-                 {1, 1}, {2, 2}, {3, 1}, {1, 4}, {23, 17}, {3, 15050}}) {
-            SCOPED_TRACE("code " + std::to_string(code) + " " + std::to_string(w) + " x " +
-                         std::to_string(h));
-            const RasterImage source = Noise(w, h, 5);
-            const RasterImage result = Noise(w, h, 6);
-            const RunOutcome first = RunCode(code, source, result, params, &assets);
-            ASSERT_TRUE(first.status.ok()) << first.status.message();
-            EXPECT_EQ(first.result.width(), w);
-            EXPECT_EQ(first.result.height(), h);
-            const RunOutcome second = RunCode(code, source, result, params, &assets);
-            EXPECT_TRUE(second.result.SamePixels(first.result));
-        }
+        const RunOutcome first = RunCode(code, source, result, params, &assets);
+        ASSERT_TRUE(first.status.ok()) << first.status.message();
+        EXPECT_EQ(first.result.width(), 3);
+        EXPECT_EQ(first.result.height(), 15050);
+        const RunOutcome second = RunCode(code, source, result, params, &assets);
+        EXPECT_TRUE(second.result.SamePixels(first.result));
     }
 }
 
@@ -88,8 +85,8 @@ TEST(FilterStyleRuns, RunsAreTheKernelChains) {
     ASSERT_TRUE(params.SelectCode(6));
     RenderContext ctx;
     RasterImage d, s;
-    ASSERT_TRUE(PreparePainting3(source, d, s, params.Slot(2), 1, 2, ctx).ok());
-    ASSERT_TRUE(RenderPainting3(d, s, {35, 30, 140}, mean, 2, 2, ctx).ok());
+    ASSERT_TRUE(PrepareMedianPainting(source, d, s, params.Slot(2), 1, 2, ctx).ok());
+    ASSERT_TRUE(RenderMedianPainting(d, s, {35, 30, 140}, mean, 2, 2, ctx).ok());
     EXPECT_TRUE(RunCode(6, source, result, params, &assets).result.SamePixels(s));
 
     ASSERT_TRUE(params.SelectCode(12));

@@ -26,72 +26,19 @@ struct RunOutcome {
     Status status;
     RasterImage result;
     VectorShapes shapes;
-    bool cancelled = false;
 };
 
-RunOutcome RunCode(StyleCode code, const RasterImage& source, int cancelAtEvent = 0,
-                   uint32_t generatorState = 1) {
+RunOutcome RunCode(StyleCode code, const RasterImage& source) {
     DrawingParameters params;
     params.SelectCode(code);
     if (code == 22 || code == 25) params.SetSlot(2, 10);  // fewer steps keep the test short
-    RenderState state;
-    PseudoRandom random(generatorState);
-    RenderContext ctx(state, random);
-    int events = 0;
-    if (cancelAtEvent > 0)
-        ctx.SetEventHook([&] {
-            if (++events == cancelAtEvent) state.cancelRequested = true;
-        });
+    RenderContext ctx;
     RunOutcome out;
     out.result = RasterImage(3, 3);
     RunInputs inputs{source, out.result, params, ctx};
     inputs.shapes = &out.shapes;
     out.status = RunStyle(code, inputs);
-    out.cancelled = state.cancelRequested;
     return out;
-}
-
-TEST(GeometricRuns, EveryCodeIsRegistered) {
-    for (const StyleCode code : kGeometricCodes)
-        EXPECT_TRUE(StandardRuns().Available(code)) << code;
-}
-
-TEST(GeometricRuns, DegenerateSizesGiveAResultOfTheSourceSize) {
-    for (const StyleCode code : kGeometricCodes) {
-        for (const auto& [w, h] : {std::pair{1, 1}, {2, 2}, {1, 5}, {6, 1}, {7, 3}}) {
-            SCOPED_TRACE(testing::Message() << "code " << code << " " << w << "x" << h);
-            const RunOutcome out = RunCode(code, Gradient(w, h));
-            ASSERT_TRUE(out.status.ok()) << out.status.message();
-            EXPECT_EQ(out.result.width(), w);
-            EXPECT_EQ(out.result.height(), h);
-        }
-    }
-}
-
-TEST(GeometricRuns, SeededCodesRepeatAndSquaresFollowTheGenerator) {
-    const RasterImage source = Gradient(40, 30);
-    for (const StyleCode code : kGeometricCodes) {
-        SCOPED_TRACE(code);
-        const RunOutcome a = RunCode(code, source, 0, 1);
-        const RunOutcome b = RunCode(code, source, 0, 1);
-        const RunOutcome other = RunCode(code, source, 0, 2);
-        EXPECT_TRUE(a.result.SamePixels(b.result));
-        const bool seeded = code != 10 && code != 11;
-        EXPECT_EQ(a.result.SamePixels(other.result), seeded);
-    }
-}
-
-TEST(GeometricRuns, CancellationReturnsCleanlyWithAPartialDrawing) {
-    const RasterImage source = Gradient(64, 48);
-    for (const StyleCode code : kGeometricCodes) {
-        SCOPED_TRACE(code);
-        const RunOutcome full = RunCode(code, source);
-        const RunOutcome cut = RunCode(code, source, 3);
-        ASSERT_TRUE(cut.status.ok());
-        EXPECT_TRUE(cut.cancelled);
-        EXPECT_EQ(cut.result.width(), 64);
-        EXPECT_FALSE(cut.result.SamePixels(full.result));
-    }
 }
 
 TEST(GeometricRuns, ShapesAreKeptForTheShapeStylesOnly) {

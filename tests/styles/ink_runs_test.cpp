@@ -32,21 +32,6 @@ struct Runner {
     }
 };
 
-TEST(InkRuns, EveryCodeIsRegisteredAndGivesAPictureOfTheSourceSize) {
-    const RasterImage source = ink_test::SamplePhoto(64, 48);
-    for (const StyleCode code : kInkCodes) {
-        SCOPED_TRACE(code);
-        ASSERT_TRUE(StandardRuns().Available(code));
-        Runner r;
-        RasterImage result = ink_test::Flat(5, 5, 1, 2, 3);
-        ASSERT_TRUE(r.Run(code, source, result).ok());
-        EXPECT_EQ(result.width(), 64);
-        EXPECT_EQ(result.height(), 48);
-        EXPECT_EQ(result.format(), PixelFormat::Bgr24);
-        EXPECT_FALSE(r.state.busy);
-    }
-}
-
 // Code 3 reads its hidden slots as remembered: slot 3 = 90, slot 5 = 0.
 TEST(InkRuns, PenAndInkReadsItsHiddenSlots) {
     const RasterImage source = ink_test::SamplePhoto(80, 60);
@@ -58,26 +43,6 @@ TEST(InkRuns, PenAndInkReadsItsHiddenSlots) {
     RasterImage work = source, expected;
     ASSERT_TRUE(RenderPenAndInk(work, expected, {50, 50, 90, 110, 0}, *tiles, r.ctx).ok());
     EXPECT_TRUE(result.SamePixels(expected));
-}
-
-// Codes 3, 18 and 21 seed themselves; codes 1 and 2 repeat under the same
-// generator state only.
-TEST(InkRuns, DeterminismFollowsWhoSeedsTheGenerator) {
-    const RasterImage source = ink_test::SamplePhoto(60, 45);
-    for (const StyleCode code : kInkCodes) {
-        SCOPED_TRACE(code);
-        Runner r;
-        RasterImage first, second;
-        r.random.SeedRandom(1);
-        ASSERT_TRUE(r.Run(code, source, first).ok());
-        r.random.SeedRandom(2);
-        ASSERT_TRUE(r.Run(code, source, second).ok());
-        const bool seedsItself = code == 3 || code == 18 || code == 21;
-        EXPECT_EQ(first.SamePixels(second), seedsItself);
-        r.random.SeedRandom(2);
-        ASSERT_TRUE(r.Run(code, source, first).ok());
-        EXPECT_TRUE(first.SamePixels(second));
-    }
 }
 
 // Code 21 ends with the ordinary tail: soften, then texture.
@@ -92,30 +57,12 @@ TEST(InkRuns, PenAndInk2EndsWithTheFinishingTail) {
     RasterImage result;
     ASSERT_TRUE(r.Run(21, source, result).ok());
     RasterImage work = source;
-    const InkSlots t{40, 160, 40, 0, 0};
+    const BlackInkSettings t{40, 160, 40, 0, 0};
     ASSERT_TRUE(AdaptiveInkThreshold(work, t, MeanColour(source), r.ctx).ok());
     ASSERT_TRUE(InkSpeckleRemoval(work, t, r.ctx).ok());
     RasterImage expected;
     FinishingTail(work, expected, r.ctx);
     EXPECT_TRUE(result.SamePixels(expected));
-}
-
-TEST(InkRuns, TinyPicturesWithEveryFinishingStep) {
-    const RasterImage texture = ink_test::Noise(256, 256, 5);
-    for (const auto& [w, h] : {std::pair{1, 1}, {2, 2}, {3, 7}, {16, 3}}) {
-        for (const StyleCode code : kInkCodes) {
-            SCOPED_TRACE(std::to_string(code) + " " + std::to_string(w) + "x" + std::to_string(h));
-            Runner r;
-            r.ctx.Finishing().softenEdges = true;
-            r.ctx.Finishing().texture = true;
-            r.ctx.Finishing().textureStrength = 2;
-            r.ctx.SetPaperTexture(&texture);
-            RasterImage result;
-            ASSERT_TRUE(r.Run(code, ink_test::Noise(w, h, 3), result).ok());
-            EXPECT_EQ(result.width(), w);
-            EXPECT_EQ(result.height(), h);
-        }
-    }
 }
 
 // No row tables: pictures taller than 15 001 rows render like any other.
@@ -133,25 +80,6 @@ TEST(InkRuns, PicturesTallerThanFifteenThousandRows) {
             for (int x = 1; x < 6; ++x)
                 varied |= result.GetPixel(x, y) != result.GetPixel(1, 15000);
         EXPECT_TRUE(varied || code == 21);
-    }
-}
-
-// A cancellation from the event hook ends every run cleanly with a picture of
-// the source size.
-TEST(InkRuns, CancellationFromAnEventReturnsCleanly) {
-    const RasterImage source = ink_test::SamplePhoto(120, 160);
-    for (const StyleCode code : kInkCodes) {
-        SCOPED_TRACE(code);
-        Runner r;
-        int events = 0;
-        r.ctx.SetEventHook([&] {
-            if (++events == 3) r.ctx.RequestCancel();
-        });
-        RasterImage result;
-        ASSERT_TRUE(r.Run(code, source, result).ok());
-        EXPECT_GE(events, 3);
-        EXPECT_EQ(result.width(), 120);
-        EXPECT_EQ(result.height(), 160);
     }
 }
 

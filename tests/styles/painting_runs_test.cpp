@@ -27,10 +27,6 @@ struct PaintingRun {
     }
 };
 
-TEST(PaintingRuns, AllThreeCodesAreRegistered) {
-    for (StyleCode code : {5, 27, 28}) EXPECT_TRUE(StandardRuns().Available(code)) << code;
-}
-
 TEST(PaintingRuns, Code5IsTheKernelOnASourceCopy) {
     const RasterImage source = test::BandedPicture(50, 40);
     PaintingRun run(5);

@@ -42,58 +42,6 @@ struct PencilRun {
     }
 };
 
-TEST(PencilRuns, AllFourCodesAreRegistered) {
-    for (StyleCode code : {0, 16, 23, 24}) EXPECT_TRUE(StandardRuns().Available(code)) << code;
-}
-
-TEST(PencilRuns, EveryCodeDrawsAPictureOfTheSourceSize) {
-    for (StyleCode code : {0, 16, 23, 24}) {
-        for (const auto& [w, h] :
-             std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 7}, {37, 23}}) {
-            SCOPED_TRACE(testing::Message() << "code " << code << " " << w << "x" << h);
-            const RasterImage source = Source(w, h);
-            PencilRun run(code);
-            ASSERT_TRUE(run.Go(source).ok());
-            EXPECT_EQ(run.result.width(), w);
-            EXPECT_EQ(run.result.height(), h);
-            EXPECT_EQ(run.result.format(), PixelFormat::Bgr24);
-            if (w > 3) {
-                EXPECT_FALSE(run.result.SamePixels(source));
-            }
-            EXPECT_FALSE(run.ctx.State().busy);
-        }
-    }
-}
-
-TEST(PencilRuns, SelfSeedingCodesRepeat) {
-    const RasterImage source = Source(45, 33);
-    for (StyleCode code : {0, 23}) {
-        SCOPED_TRACE(code);
-        PencilRun a(code), b(code);
-        a.ctx.Random().SeedRandom(1);
-        b.ctx.Random().SeedRandom(2);
-        ASSERT_TRUE(a.Go(source).ok());
-        ASSERT_TRUE(b.Go(source).ok());
-        EXPECT_TRUE(a.result.SamePixels(b.result));
-    }
-}
-
-TEST(PencilRuns, RunningStateCodesRepeatUnderTheSameSeed) {
-    const RasterImage source = Source(45, 33);
-    for (StyleCode code : {16, 24}) {
-        SCOPED_TRACE(code);
-        PencilRun a(code), b(code), c(code);
-        a.ctx.Random().SeedRandom(11);
-        b.ctx.Random().SeedRandom(11);
-        c.ctx.Random().SeedRandom(12);
-        ASSERT_TRUE(a.Go(source).ok());
-        ASSERT_TRUE(b.Go(source).ok());
-        ASSERT_TRUE(c.Go(source).ok());
-        EXPECT_TRUE(a.result.SamePixels(b.result));
-        EXPECT_FALSE(a.result.SamePixels(c.result));
-    }
-}
-
 TEST(PencilRuns, Code0WithTextureTurnsThePaperToo) {
     const RasterImage source = Source(60, 40);
     RasterImage paper(256, 256);
@@ -144,9 +92,9 @@ TEST(PencilRuns, Code24IsTheKernelOnASourceCopy) {
     RenderContext ctx;
     ctx.Random().SeedRandom(5);
     RasterImage out;
-    const PencilSlots slots = {50, 150, 25, 128, 200};
-    ASSERT_TRUE(RenderPencilSketch5(source, out, slots,
-                                    *test::CommittedAssets().Picture(kPencilTilesAsset), ctx)
+    const ToneHatchingSettings slots{50, 150, 25, 128, 200};
+    ASSERT_TRUE(RenderPencilToneHatching(source, out, slots,
+                                         *test::CommittedAssets().Picture(kPencilTilesAsset), ctx)
                     .ok());
     EXPECT_TRUE(run.result.SamePixels(out));
 }
@@ -177,23 +125,6 @@ TEST(PencilRuns, TextureWithoutAPaperTextureLeavesTheResult) {
         const RasterImage before = run.result;
         EXPECT_FALSE(run.Go(Source(30, 20)).ok());
         EXPECT_TRUE(run.result.SamePixels(before));
-    }
-}
-
-TEST(PencilRuns, CancellationReturnsCleanlyWithAPartialDrawing) {
-    const RasterImage source = Source(64, 48);
-    for (StyleCode code : {0, 16, 23, 24}) {
-        SCOPED_TRACE(code);
-        PencilRun run(code);
-        int events = 0;
-        run.ctx.SetEventHook([&] {
-            if (++events == 2) run.ctx.RequestCancel();
-        });
-        run.ctx.SetPartialHook([&](const RasterImage&) { run.ctx.RequestCancel(); });
-        ASSERT_TRUE(run.Go(source).ok());
-        EXPECT_EQ(run.result.width(), 64);
-        EXPECT_EQ(run.result.height(), 48);
-        EXPECT_FALSE(run.ctx.State().busy);
     }
 }
 

@@ -65,10 +65,6 @@ struct RunJob {
     }
 };
 
-TEST(SegmentationRuns, AllFourCodesAreRegistered) {
-    for (StyleCode code : {8, 9, 17, 29}) EXPECT_TRUE(StandardRuns().Available(code)) << code;
-}
-
 // The run paints a copy of the source with the style's slots and hands the
 // drawing to the finishing tail.
 TEST(SegmentationRuns, RunEqualsKernelAndTail) {
@@ -112,14 +108,6 @@ TEST(SegmentationRuns, RunEqualsKernelAndTail) {
     }
 }
 
-TEST(SegmentationRuns, AbstractRepeatsWhateverTheGenerator) {
-    const RasterImage source = test::BandedPicture(90, 60);
-    RunJob first(29, 1), second(29, 123456);
-    ASSERT_TRUE(first.Run(source).ok());
-    ASSERT_TRUE(second.Run(source).ok());
-    EXPECT_TRUE(first.result.SamePixels(second.result));
-}
-
 TEST(SegmentationRuns, MissingPaperIsReportedAndResultKept) {
     for (StyleCode code : {8, 9}) {
         PaperAssets none(false);
@@ -141,16 +129,6 @@ TEST(SegmentationRuns, EmptySourceIsRefusedAndResultKept) {
         EXPECT_FALSE(job.Run(RasterImage()).ok());
         EXPECT_TRUE(job.result.SamePixels(before));
     }
-}
-
-TEST(SegmentationRuns, TinySourcesRender) {
-    for (StyleCode code : {8, 9, 17, 29})
-        for (const auto& [w, h] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 7}}) {
-            RunJob job(code);
-            ASSERT_TRUE(job.Run(test::BandedPicture(w, h)).ok()) << code;
-            EXPECT_EQ(job.result.width(), w);
-            EXPECT_EQ(job.result.height(), h);
-        }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/filters.h"
 #include "core/finishing_steps.h"
 #include "core/parallel_rows.h"
+#include "core/stroke_loop.h"
 #include "kernels/filter_style.h"
 #include "kernels/filter_style_checks.h"
 
@@ -92,25 +93,25 @@ void ShiftBrightness(RasterImage& s, int shift) {
 
 }  // namespace
 
-Status CheckPainting3Settings(const Painting3Settings& settings) {
+Status CheckMedianPaintingSettings(const MedianPaintingSettings& settings) {
     using filter_style::CheckRange;
-    if (Status st =
-            CheckRange("RenderPainting3", "the colour blending", settings.colourBlending, 0, 255);
+    if (Status st = CheckRange("RenderMedianPainting", "the colour blending",
+                               settings.colourBlending, 0, 255);
         !st)
         return st;
-    if (Status st = CheckRange("RenderPainting3", "the strength of effect", settings.effectStrength,
-                               0, kMaxEffectStrength);
+    if (Status st = CheckRange("RenderMedianPainting", "the strength of effect",
+                               settings.effectStrength, 0, kMaxEffectStrength);
         !st)
         return st;
-    return CheckRange("RenderPainting3", "the darken/lighten value", settings.darkenLighten, 0,
+    return CheckRange("RenderMedianPainting", "the darken/lighten value", settings.darkenLighten, 0,
                       255);
 }
 
-Status PreparePainting3(const RasterImage& source, RasterImage& median, RasterImage& painting,
-                        int brushSize, int phase, int phaseCount, RenderContext& ctx) {
-    if (Status st = filter_style::CheckPicture("PreparePainting3", "source", source); !st)
+Status PrepareMedianPainting(const RasterImage& source, RasterImage& median, RasterImage& painting,
+                             int brushSize, int phase, int phaseCount, RenderContext& ctx) {
+    if (Status st = filter_style::CheckPicture("PrepareMedianPainting", "source", source); !st)
         return st;
-    if (Status st = filter_style::CheckRange("PreparePainting3", "the size of paintbrush",
+    if (Status st = filter_style::CheckRange("PrepareMedianPainting", "the size of paintbrush",
                                              brushSize, 1, kMaxBrushSize);
         !st)
         return st;
@@ -124,38 +125,42 @@ Status PreparePainting3(const RasterImage& source, RasterImage& median, RasterIm
     return Status::Ok();
 }
 
-bool Painting3MergePasses(RasterImage& s, int colourBlending, int effectStrength, int phase,
-                          int phaseCount, RenderContext& ctx) {
+bool MedianPaintingMergePasses(RasterImage& s, int colourBlending, int effectStrength, int phase,
+                               int phaseCount, RenderContext& ctx) {
+    // Outside preview mode each pass reports, lets events run and may stop the passes.
+    StrokeCadence cadence;
+    cadence.reportEvery = 1;
+    cadence.eventsEvery = 1;
+    cadence.events = When::kOutsidePreview;
+    cadence.poll = When::kOutsidePreview;
+    cadence.finishOnCancel = false;
+    StrokeLoop passes(ctx, phase, phaseCount, cadence);
     for (int pass = 0; pass <= effectStrength; ++pass) {
-        if (!ctx.PreviewMode()) {
-            ctx.ReportProgress(pass, effectStrength, phase, phaseCount);
-            ctx.LetEventsRun();
-            if (ctx.CancelRequested()) return false;
-        }
+        if (!passes.Step(pass, pass, effectStrength)) return false;
         MergePass(s, pass % 2, colourBlending);
     }
     return true;
 }
 
-Status RenderPainting3(RasterImage& d, RasterImage& s, const Painting3Settings& settings,
-                       const MeanColourRgb& sourceMean, int phase, int phaseCount,
-                       RenderContext& ctx) {
-    if (Status st = filter_style::CheckPicture("RenderPainting3", "prepared", d); !st) return st;
-    if (Status st = CheckPainting3Settings(settings); !st) return st;
+Status RenderMedianPainting(RasterImage& d, RasterImage& s, const MedianPaintingSettings& settings,
+                            const MeanColourRgb& sourceMean, int phase, int phaseCount,
+                            RenderContext& ctx) {
+    if (Status st = filter_style::CheckPicture("RenderMedianPainting", "prepared", d); !st)
+        return st;
+    if (Status st = CheckMedianPaintingSettings(settings); !st) return st;
     s = RasterImage(d.width(), d.height());
     s.Fill(kWhite);
 
     SmoothFilter(d);
+    LoopReports steps(ctx, phase, phaseCount);
     if (Status st = AdjustSaturation(d, kSaturationBoost, ctx); !st) return st;
-    ctx.LetEventsRun();
-    if (ctx.CancelRequested()) return Status::Ok();
+    if (!steps.Checkpoint()) return Status::Ok();
     if (Status st = LocalContrast(d, kLocalContrastStrength, sourceMean, &ctx); !st) return st;
-    ctx.LetEventsRun();
-    if (ctx.CancelRequested()) return Status::Ok();
+    if (!steps.Checkpoint()) return Status::Ok();
     s = d;
 
-    if (!Painting3MergePasses(s, settings.colourBlending, settings.effectStrength, phase,
-                              phaseCount, ctx))
+    if (!MedianPaintingMergePasses(s, settings.colourBlending, settings.effectStrength, phase,
+                                   phaseCount, ctx))
         return Status::Ok();
     ShiftBrightness(s, settings.darkenLighten - kBrightnessPivot);
     if (ctx.Finishing().softenEdges) SmoothFilter(s);

@@ -14,7 +14,7 @@ using pencil_test::RandomPicture;
 using pencil_test::Scene;
 using pencil_test::Uniform;
 
-constexpr PencilSlots kDefaults = {50, 150, 25, 128, 200};
+constexpr ToneHatchingSettings kDefaults{50, 150, 25, 128, 200};
 
 // Tile k of this sheet is the uniform grey 20k + 30 (sharpening keeps it).
 RasterImage SteppedSheet() {
@@ -46,8 +46,8 @@ TEST(PencilTones, BluishPixelsTakeDarkerTiles) {
         src.SetPixel(x, 1, RgbColour(100, 110, 150));
     }
     RasterImage dst = Uniform(4, 2, RgbColour(200, 200, 200));
-    PencilSlots slots = kDefaults;
-    slots[2] = 100;
+    ToneHatchingSettings slots = kDefaults;
+    slots.blendingIntensity = 100;
     PseudoRandom random(5);
     ASSERT_TRUE(ApplyPencilTones(src, dst, slots, SteppedSheet(), random).ok());
     EXPECT_TRUE(AllPixels(dst, 0, 0, 4, 1, RgbColour(108, 108, 108)));
@@ -94,34 +94,35 @@ TEST(PencilTones, RefusesAWrongSheetOrSize) {
     EXPECT_EQ(random.state(), 1u);
 }
 
-RasterImage Render(const RasterImage& src, uint32_t seed, const PencilSlots& slots = kDefaults) {
+RasterImage Render(const RasterImage& src, uint32_t seed,
+                   const ToneHatchingSettings& slots = kDefaults) {
     RenderContext ctx;
     ctx.Random().SeedRandom(seed);
     RasterImage dst;
-    EXPECT_TRUE(RenderPencilSketch5(src, dst, slots, RealSheet(), ctx).ok());
+    EXPECT_TRUE(RenderPencilToneHatching(src, dst, slots, RealSheet(), ctx).ok());
     return dst;
 }
 
-TEST(PencilSketch5, SameGeneratorStateGivesTheSameDrawing) {
+TEST(PencilToneHatching, SameGeneratorStateGivesTheSameDrawing) {
     const RasterImage src = Scene(48, 40);
     const RasterImage a = Render(src, 1969);
     EXPECT_TRUE(a.SamePixels(Render(src, 1969)));
     EXPECT_FALSE(a.SamePixels(Render(src, 1970)));
 }
 
-TEST(PencilSketch5, LeavesTheGeneratorAtTheToneSeed) {
+TEST(PencilToneHatching, LeavesTheGeneratorAtTheToneSeed) {
     // A render that follows another starts its first pass from state 1969.
     const RasterImage src = Scene(30, 20);
     RenderContext ctx;
     ctx.Random().SeedRandom(77);
     RasterImage first, second;
-    ASSERT_TRUE(RenderPencilSketch5(src, first, kDefaults, RealSheet(), ctx).ok());
+    ASSERT_TRUE(RenderPencilToneHatching(src, first, kDefaults, RealSheet(), ctx).ok());
     EXPECT_EQ(ctx.Random().state(), kPencilSeed);
-    ASSERT_TRUE(RenderPencilSketch5(src, second, kDefaults, RealSheet(), ctx).ok());
+    ASSERT_TRUE(RenderPencilToneHatching(src, second, kDefaults, RealSheet(), ctx).ok());
     EXPECT_TRUE(second.SamePixels(Render(src, kPencilSeed)));
 }
 
-TEST(PencilSketch5, CancellationStopsAfterTheCurrentRow) {
+TEST(PencilToneHatching, CancellationStopsAfterTheCurrentRow) {
     const RasterImage src = Scene(12, 420);
     RenderContext ctx;
     int events = 0;
@@ -129,13 +130,13 @@ TEST(PencilSketch5, CancellationStopsAfterTheCurrentRow) {
         if (++events == 2) ctx.RequestCancel();  // at row 200 of the first pass
     });
     RasterImage dst;
-    ASSERT_TRUE(RenderPencilSketch5(src, dst, kDefaults, RealSheet(), ctx).ok());
+    ASSERT_TRUE(RenderPencilToneHatching(src, dst, kDefaults, RealSheet(), ctx).ok());
     // Tone lines reach at most d / 35 <= 7 rows from their row.
     EXPECT_FALSE(AllPixels(dst, 0, 0, 12, 200, kWhite));
     EXPECT_TRUE(AllPixels(dst, 0, 208, 12, 420, kWhite));
 }
 
-TEST(PencilSketch5, TinyPicturesDoNotFail) {
+TEST(PencilToneHatching, TinyPicturesDoNotFail) {
     for (int size : {1, 2, 3, 4}) {
         SCOPED_TRACE(size);
         const RasterImage dst = Render(RandomPicture(size, size, 8), 2);
@@ -144,11 +145,11 @@ TEST(PencilSketch5, TinyPicturesDoNotFail) {
     }
 }
 
-TEST(PencilSketch5, TextureNeedsAPaperTexture) {
+TEST(PencilToneHatching, TextureNeedsAPaperTexture) {
     RenderContext ctx;
     ctx.Finishing().texture = true;
     RasterImage dst = Uniform(2, 2, kBlack);
-    EXPECT_FALSE(RenderPencilSketch5(Scene(10, 10), dst, kDefaults, RealSheet(), ctx).ok());
+    EXPECT_FALSE(RenderPencilToneHatching(Scene(10, 10), dst, kDefaults, RealSheet(), ctx).ok());
     EXPECT_TRUE(AllPixels(dst, 0, 0, 2, 2, kBlack));
 }
 

@@ -9,6 +9,8 @@
 #include "core/arith.h"
 #include "core/filters.h"
 #include "core/geometry.h"
+#include "core/grey.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "core/tone.h"
 #include "kernels/pencil_kernels.h"
@@ -26,10 +28,6 @@ constexpr double kFlatAngle = -0.65;
 constexpr int kSaturationLimit = 50;  // slot 5 above this adds saturation and equalisation
 constexpr int kAdaptiveContrast = 15;
 constexpr float kEqualizeExponent = 0.2f;
-
-int Grey(const uint8_t* p) {
-    return (p[0] + p[1] + p[2]) / 3;
-}
 
 // Lowers every channel of the pixel at (x, y), clamped into the picture, by amount.
 void Lower(RasterImage& img, int x, int y, int amount) {
@@ -75,40 +73,42 @@ void ToneLine(RasterImage& dst, int x, int y, int n, int weight, const Direction
     }
 }
 
+// The reports of one pass: every 200th row events, the growing drawing (outside
+// preview mode) and the progress of the pass's phase; a cancellation poll after
+// every row.
 struct PassFrame {
-    RenderContext& ctx;
+    LoopReports reports;
     const RasterImage& dst;
-    int phase;
 };
 
 // The per-row checkpoint of a pass; false when the pass must stop.
-bool RowCheckpoint(const PassFrame& f, int y, int height) {
+bool RowCheckpoint(PassFrame& f, int y, int height) {
     if (y % kRowsPerReport == 0) {
-        f.ctx.LetEventsRun();
-        if (!f.ctx.PreviewMode()) f.ctx.ShowPartial(f.dst);
-        f.ctx.ReportProgress(y, height - 1, f.phase, kPhases);
+        f.reports.LetEventsRun();
+        f.reports.ShowPartial(f.dst, When::kOutsidePreview);
+        f.reports.Report(y, height - 1);
     }
-    return !f.ctx.CancelRequested();
+    return !f.reports.CancelRequested();
 }
 
 // Pass 1: tone lines at every pixel, darker where the picture is darker.
-bool ToneLinePass(const RasterImage& c, RasterImage& dst, const PencilSlots& s,
+bool ToneLinePass(const RasterImage& c, RasterImage& dst, const ToneHatchingSettings& s,
                   RenderContext& ctx) {
     const ToneAngles angles;
     PseudoRandom& random = ctx.Random();
-    const PassFrame frame{ctx, dst, 1};
+    PassFrame frame{{ctx, 1, kPhases}, dst};
     for (int y = 0; y < c.height(); ++y) {
         const uint8_t* row = c.row(y);
         for (int x = 0; x < c.width(); ++x) {
-            const int d = 255 - Grey(row + 3 * x);
+            const int d = 255 - GreyMean(row + 3 * x);
             const int r = random.RandomInt(kAngleSteps);
             const Direction* dir =
                 random.RandomInt(d / 20 + 100) > 94 ? &angles.steep[r] : &angles.plain[r];
-            int weight = d / 6 - random.RandomInt(10) - s[3] / 8;
+            int weight = d / 6 - random.RandomInt(10) - s.darkenLighten / 8;
             if (weight > 0 && random.RandomInt(256 - d / 2) < 151)
                 ToneLine(dst, x, y, random.RandomInt(d / 35), weight, *dir);
             if (random.RandomInt(d / 20 + 100) > 98) dir = &angles.flat;
-            weight = d / 6 - random.RandomInt(10) - s[3] / 8;
+            weight = d / 6 - random.RandomInt(10) - s.darkenLighten / 8;
             if (weight > 0 && random.RandomInt(256 - d / 2) < 151)
                 ToneLine(dst, x, y, random.RandomInt(d / 35), weight, *dir);
         }
@@ -144,9 +144,9 @@ void EdgeLine(RasterImage& dst, int x, int y, int n, int d, int dv, int dh, int 
 }
 
 // Passes 2 and 3: lines along the edges of c, longer where the edge is stronger.
-bool EdgeLinePass(const RasterImage& c, RasterImage& dst, const PencilSlots& s,
+bool EdgeLinePass(const RasterImage& c, RasterImage& dst, const ToneHatchingSettings& s,
                   const EdgePassShape& shape, RenderContext& ctx) {
-    const PassFrame frame{ctx, dst, shape.phase};
+    PassFrame frame{{ctx, shape.phase, kPhases}, dst};
     for (int y = 1; y <= c.height() - 2; ++y) {
         const uint8_t* a = c.row(y - 1);
         const uint8_t* m = c.row(y);
@@ -162,9 +162,9 @@ bool EdgeLinePass(const RasterImage& c, RasterImage& dst, const PencilSlots& s,
                        3 * b[l + ch] - 3 * b[r + ch];
             });
             const int magnitude = (std::abs(dh / 4) + std::abs(dv / 4)) / shape.magnitudeDivisor;
-            if (magnitude < s[0]) continue;
-            const int d = 255 - Grey(m + o);
-            EdgeLine(dst, x, y, magnitude / shape.lengthDivisor, d, dv, dh, s[1]);
+            if (magnitude < s.edgeThreshold) continue;
+            const int d = 255 - GreyMean(m + o);
+            EdgeLine(dst, x, y, magnitude / shape.lengthDivisor, d, dv, dh, s.edgeIntensity);
         }
         if (!RowCheckpoint(frame, y, c.height())) return false;
     }
@@ -220,8 +220,9 @@ Status CheckTileSheet(const RasterImage& sheet) {
 
 }  // namespace
 
-Status ApplyPencilTones(const RasterImage& src, RasterImage& dst, const PencilSlots& slots,
-                        const RasterImage& tileSheet, PseudoRandom& random) {
+Status ApplyPencilTones(const RasterImage& src, RasterImage& dst,
+                        const ToneHatchingSettings& settings, const RasterImage& tileSheet,
+                        PseudoRandom& random) {
     Status status = CheckTileSheet(tileSheet);
     if (!status.ok()) return status;
     if (src.empty() || dst.width() != src.width() || dst.height() != src.height())
@@ -238,7 +239,7 @@ Status ApplyPencilTones(const RasterImage& src, RasterImage& dst, const PencilSl
         if (t >= 2 && t <= 7) SharpenFilter(tile);
         tiles.push_back(std::move(tile));
     }
-    const int s3 = slots[2], s4 = slots[3];
+    const int s3 = settings.blendingIntensity, s4 = settings.darkenLighten;
     const int w = src.width();
     static constexpr uint8_t kWhitePixel[3] = {255, 255, 255};
     ParallelRows(0, src.height(), w, [&](int y) {
@@ -248,7 +249,7 @@ Status ApplyPencilTones(const RasterImage& src, RasterImage& dst, const PencilSl
         for (int x = 0; x < w; ++x, s += 3, o += 3) {
             const int u = std::min(255, (o[2] + o[1] + 2 * o[0]) / 3);
             const int blue = s[0], green = s[1], red = s[2];
-            int v = Grey(s) + s4 / 2 - 120;
+            int v = GreyMean(s) + s4 / 2 - 120;
             if (red <= blue && green <= blue) v -= ((blue - red) + (blue - green)) / 3;
             v = Clamp255(v);
             const int i = v / 24, f = v % 24;
@@ -265,8 +266,9 @@ Status ApplyPencilTones(const RasterImage& src, RasterImage& dst, const PencilSl
     return Status::Ok();
 }
 
-Status RenderPencilSketch5(const RasterImage& src, RasterImage& dst, const PencilSlots& slots,
-                           const RasterImage& tileSheet, RenderContext& ctx) {
+Status RenderPencilToneHatching(const RasterImage& src, RasterImage& dst,
+                                const ToneHatchingSettings& settings, const RasterImage& tileSheet,
+                                RenderContext& ctx) {
     if (src.empty() || src.format() != PixelFormat::Bgr24)
         return Status::Error("The pencil sketch needs a 24-bit picture.");
     Status status = CheckTileSheet(tileSheet);
@@ -280,15 +282,16 @@ Status RenderPencilSketch5(const RasterImage& src, RasterImage& dst, const Penci
     dst = RasterImage(src.width(), src.height(), PixelFormat::Bgr24);
     dst.Fill(kWhite);
     ctx.ReportProgress(0, src.height() - 1, 1, kPhases);
-    if (!ToneLinePass(c, dst, slots, ctx)) return Status::Ok();
-    if (!EdgeLinePass(c, dst, slots, {2, 5, 12}, ctx)) return Status::Ok();
-    if (!ctx.PreviewMode()) ctx.ShowPartial(dst);
-    status = ApplyPencilTones(src, dst, slots, tileSheet, ctx.Random());
+    if (!ToneLinePass(c, dst, settings, ctx)) return Status::Ok();
+    if (!EdgeLinePass(c, dst, settings, {2, 5, 12}, ctx)) return Status::Ok();
+    LoopReports lastPhase(ctx, kPhases, kPhases);
+    lastPhase.ShowPartial(dst, When::kOutsidePreview);
+    status = ApplyPencilTones(src, dst, settings, tileSheet, ctx.Random());
     if (!status.ok()) return status;
-    ScreenBlend(c, dst, slots[4]);
-    if (!EdgeLinePass(c, dst, slots, {3, 8, 14}, ctx)) return Status::Ok();
-    status = FinishSketch(dst, slots[4], ctx);
-    ctx.ReportFinished(kPhases, kPhases);
+    ScreenBlend(c, dst, settings.colourIntensity);
+    if (!EdgeLinePass(c, dst, settings, {3, 8, 14}, ctx)) return Status::Ok();
+    status = FinishSketch(dst, settings.colourIntensity, ctx);
+    lastPhase.Finish();
     return status;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The five slot values of a render: the sliders of the parameters window, top
+// to bottom. Kernels do not read slots by number: each style's settings name
+// what its slots mean, and its run procedure fills them from these values.
+
+#include <array>
+
+namespace bv {
+
+inline constexpr int kSlotValueCount = 5;
+
+class SlotValues {
+  public:
+    constexpr SlotValues() = default;
+    constexpr explicit SlotValues(const std::array<int, kSlotValueCount>& values)
+        : values_(values) {}
+    constexpr SlotValues(int slot1, int slot2, int slot3, int slot4, int slot5)
+        : values_{slot1, slot2, slot3, slot4, slot5} {}
+
+    // The value of slot 1..5.
+    constexpr int operator[](int slot) const { return values_[slot - 1]; }
+    constexpr const std::array<int, kSlotValueCount>& Values() const { return values_; }
+
+  private:
+    std::array<int, kSlotValueCount> values_{};
+};
+
+}  // namespace bv
