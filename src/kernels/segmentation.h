@@ -16,6 +16,7 @@
 
 #include "core/raster_image.h"
 #include "core/render_context.h"
+#include "core/slot_values.h"
 #include "core/status.h"
 #include "core/tone.h"
 #include "kernels/paper_texture_tables.h"
@@ -29,6 +30,16 @@ struct RegionGrowingSettings {
     int colourIntensity = 0;  // saturation at the end, 50 leaves it
     int darkenLighten = 0;    // brightness, 127 leaves it
     int grainStrength = 0;    // how strongly the paper shows ("brushstrokes intensity")
+    // The slot fields from the slot values (the other fields keep their defaults).
+    static RegionGrowingSettings FromSlots(const SlotValues& v) {
+        RegionGrowingSettings s;
+        s.strength = v[1];
+        s.simplification = v[2];
+        s.colourIntensity = v[3];
+        s.darkenLighten = v[4];
+        s.grainStrength = v[5];
+        return s;
+    }
 };
 
 // The cartoon's five slots, in slot order.
@@ -38,6 +49,16 @@ struct CartoonSettings {
     int darkenLighten = 0;    // brightness, 50 leaves it
     int edgeIntensity = 0;    // how readily the outlines are drawn
     int colourIntensity = 0;  // saturation at the end, 127 leaves it
+    // The slot fields from the slot values (the other fields keep their defaults).
+    static CartoonSettings FromSlots(const SlotValues& v) {
+        CartoonSettings s;
+        s.strength = v[1];
+        s.simplification = v[2];
+        s.darkenLighten = v[3];
+        s.edgeIntensity = v[4];
+        s.colourIntensity = v[5];
+        return s;
+    }
 };
 
 // The paper the region painter lays under its colours: the watercolour

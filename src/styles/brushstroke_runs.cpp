@@ -16,6 +16,10 @@ constexpr StyleCode kPainting1Code = 4;
 constexpr StyleCode kRandomStrokesCode = 15;
 constexpr StyleCode kExpressiveCode = 20;
 
+SlotValues SlotsOf(const DrawingParameters& params) {
+    return SlotValues(params.slots());
+}
+
 Result<PainterBrushes> BrushesOf(const RunInputs& in) {
     PainterBrushes b;
     b.customBrush = in.customBrush;
@@ -39,13 +43,7 @@ Status ProcessPainting(RunInputs& in) {
     if (!brushes) return brushes.status();
     Result<const PaperTextureTable*> paper = WatercolourTextureTable(in.ctx);
     if (!paper) return paper.status();
-    const DrawingParameters& p = in.params;
-    WatercolourWalkSettings s;
-    s.colourBlending = p.Slot(1);
-    s.edgeIntensity = p.Slot(2);
-    s.strength = p.Slot(3);
-    s.darkenLighten = p.Slot(4);
-    s.grainStrength = p.Slot(5);
+    WatercolourWalkSettings s = WatercolourWalkSettings::FromSlots(SlotsOf(in.params));
     s.brushes = *brushes;
     s.watercolour = *paper;
     in.result = in.source;
@@ -59,9 +57,9 @@ Status ProcessPainting(RunInputs& in) {
 Status ProcessRandomStrokes(RunInputs& in) {
     Result<PainterBrushes> brushes = BrushesOf(in);
     if (!brushes) return brushes.status();
-    const int maxSize = in.params.Slot(2);
-    const int minSize =
-        std::min(in.params.Slot(1), maxSize);  // the minimum never exceeds the maximum
+    const SlotValues slots = SlotsOf(in.params);
+    const int maxSize = slots[2];
+    const int minSize = std::min(slots[1], maxSize);  // the minimum never exceeds the maximum
     RandomStrokeOptions options;
     options.underpaint = true;
     options.doubleStartSize = in.params.doubleSlot2;
@@ -70,9 +68,9 @@ Status ProcessRandomStrokes(RunInputs& in) {
     options.brushSheet = brushes->brushSheet;
     ShowSourceAsResult(in);
     const RasterImage work = in.source;
-    if (Status st = RenderRandomStrokes(work, in.result, minSize, maxSize, in.params.Slot(3),
-                                        in.params.Slot(4), in.params.Slot(5),
-                                        in.params.canvasColour, in.customBrush, in.ctx, options);
+    if (Status st =
+            RenderRandomStrokes(work, in.result, minSize, maxSize, slots[3], slots[4], slots[5],
+                                in.params.canvasColour, in.customBrush, in.ctx, options);
         !st)
         return st;
     FinishingTail(in.result, in.result, in.ctx);
@@ -82,13 +80,7 @@ Status ProcessRandomStrokes(RunInputs& in) {
 Status ProcessExpressivePainting(RunInputs& in) {
     Result<PainterBrushes> brushes = BrushesOf(in);
     if (!brushes) return brushes.status();
-    const DrawingParameters& p = in.params;
-    ExpressivePaintingSettings s;
-    s.maxBrushSize = p.Slot(1);
-    s.strokeCount = p.Slot(2);
-    s.precision = p.Slot(3);
-    s.contrast = p.Slot(4);
-    s.details = p.Slot(5);
+    ExpressivePaintingSettings s = ExpressivePaintingSettings::FromSlots(SlotsOf(in.params));
     s.brushes = *brushes;
     ShowSourceAsResult(in);
     RasterImage work = in.source;

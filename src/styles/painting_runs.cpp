@@ -17,6 +17,10 @@ constexpr StyleCode kPainting2Code = 5;
 constexpr StyleCode kPainting9Code = 27;
 constexpr StyleCode kPainting10Code = 28;
 
+SlotValues SlotsOf(const DrawingParameters& params) {
+    return SlotValues(params.slots());
+}
+
 // The result shows the source while the drawing grows over it.
 void ResultShowsSource(RunInputs& in) {
     in.result = WorkingCopy(in.source);
@@ -28,13 +32,7 @@ Status ProcessPainting2(RunInputs& in) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out = work;
-    const DrawingParameters& p = in.params;
-    GradientStrokesSettings settings;
-    settings.strokeLength = p.Slot(1);
-    settings.strokeCount = p.Slot(2);
-    settings.abstraction = p.Slot(3);
-    settings.colourIntensity = p.Slot(4);
-    settings.strokeIntensity = p.Slot(5);
+    const GradientStrokesSettings settings = GradientStrokesSettings::FromSlots(SlotsOf(in.params));
     if (Status painted = RenderGradientStrokes(work, out, settings, in.ctx); !painted)
         return painted;
     FinishingTail(out, in.result, in.ctx);
@@ -57,14 +55,8 @@ Status ProcessPainting9(RunInputs& in) {
     if (Status checked = CheckSource(in.source); !checked) return checked;
     RasterImage work = WorkingCopy(in.source);
     RasterImage canvas = PaintOverCanvas(in);
-    const DrawingParameters& p = in.params;
-    WatercolourBlobsSettings settings;
-    settings.iterations = p.Slot(1);
-    settings.brushSize = p.Slot(2);
-    settings.precision = p.Slot(3);
-    settings.edgeIntensity = p.Slot(4);
-    settings.lighten = p.Slot(5);
-    settings.paintOver = p.dontEraseBackground;
+    WatercolourBlobsSettings settings = WatercolourBlobsSettings::FromSlots(SlotsOf(in.params));
+    settings.paintOver = in.params.dontEraseBackground;
     if (Status painted = RenderWatercolourBlobs(work, canvas, settings, in.ctx); !painted)
         return painted;
     FinishingTail(canvas, work, in.ctx);
@@ -81,14 +73,8 @@ Status ProcessPainting10(RunInputs& in) {
                              " could not be loaded.");
     RasterImage work = WorkingCopy(in.source);
     ResultShowsSource(in);
-    const DrawingParameters& p = in.params;
-    ReliefBrushSettings settings;
-    settings.minBrushSize = p.Slot(1);
-    settings.iterations = p.Slot(2);
-    settings.abstraction = p.Slot(3);
-    settings.strength = p.Slot(4);
-    settings.saturation = p.Slot(5);
-    settings.enlarge = p.doubleSlot1;
+    ReliefBrushSettings settings = ReliefBrushSettings::FromSlots(SlotsOf(in.params));
+    settings.enlarge = in.params.doubleSlot1;
     if (Status painted = RenderReliefBrushStrokes(work, in.result, settings, *brush, in.ctx);
         !painted)
         return painted;

@@ -18,24 +18,8 @@ constexpr StyleCode kImpastoCode = 9;
 constexpr StyleCode kCartoonCode = 17;
 constexpr StyleCode kAbstractCode = 29;
 
-RegionGrowingSettings RegionSettingsOf(const DrawingParameters& p) {
-    RegionGrowingSettings s;
-    s.strength = p.Slot(1);
-    s.simplification = p.Slot(2);
-    s.colourIntensity = p.Slot(3);
-    s.darkenLighten = p.Slot(4);
-    s.grainStrength = p.Slot(5);
-    return s;
-}
-
-CartoonSettings CartoonSettingsOf(const DrawingParameters& p) {
-    CartoonSettings s;
-    s.strength = p.Slot(1);
-    s.simplification = p.Slot(2);
-    s.darkenLighten = p.Slot(3);
-    s.edgeIntensity = p.Slot(4);
-    s.colourIntensity = p.Slot(5);
-    return s;
+SlotValues SlotsOf(const DrawingParameters& params) {
+    return SlotValues(params.slots());
 }
 
 // The result shows the source while the drawing grows over it.
@@ -54,8 +38,8 @@ Status ProcessRegionGrowing(RunInputs& in, RegionGrowingMode mode) {
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
     in.ctx.State().busy = true;
-    const Status painted =
-        RenderRegionGrowing(work, out, mode, RegionSettingsOf(in.params), **paper, in.ctx);
+    const Status painted = RenderRegionGrowing(
+        work, out, mode, RegionGrowingSettings::FromSlots(SlotsOf(in.params)), **paper, in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -74,7 +58,8 @@ Status ProcessCartoonify(RunInputs& in) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    const Status painted = RenderCartoonify(work, out, CartoonSettingsOf(in.params), in.ctx);
+    const Status painted =
+        RenderCartoonify(work, out, CartoonSettings::FromSlots(SlotsOf(in.params)), in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -85,13 +70,13 @@ Status ProcessAbstract(RunInputs& in) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    const DrawingParameters& p = in.params;
+    const SlotValues slots = SlotsOf(in.params);
     AbstractSettings settings;
-    settings.maxRadius = p.Slot(1);
-    settings.iterations = p.Slot(2) + 1;
-    settings.colourIntensity = p.Slot(3);
-    settings.darkenLighten = p.Slot(4);
-    settings.contrast = p.Slot(5);
+    settings.maxRadius = slots[1];
+    settings.iterations = slots[2] + 1;
+    settings.colourIntensity = slots[3];
+    settings.darkenLighten = slots[4];
+    settings.contrast = slots[5];
     const AbstractSourceInfo source{in.source.width(), SourceMeanColour(in)};
     in.ctx.State().busy = true;
     const Status painted = RenderAbstract(work, out, settings, source, in.ctx);

@@ -22,24 +22,14 @@ using testing_brush::TestPaperTable;
 
 // The settings of the two kernels from their five slots in slot order.
 WatercolourWalkSettings WalkSettings(std::array<int, 5> slots) {
-    WatercolourWalkSettings s;
-    s.colourBlending = slots[0];
-    s.edgeIntensity = slots[1];
-    s.strength = slots[2];
-    s.darkenLighten = slots[3];
-    s.grainStrength = slots[4];
+    WatercolourWalkSettings s = WatercolourWalkSettings::FromSlots(SlotValues(slots));
     s.brushes.brushSheet = &BrushSheet();
     s.watercolour = &TestPaperTable();
     return s;
 }
 
 ExpressivePaintingSettings ExpressiveSettings(std::array<int, 5> slots) {
-    ExpressivePaintingSettings s;
-    s.maxBrushSize = slots[0];
-    s.strokeCount = slots[1];
-    s.precision = slots[2];
-    s.contrast = slots[3];
-    s.details = slots[4];
+    ExpressivePaintingSettings s = ExpressivePaintingSettings::FromSlots(SlotValues(slots));
     s.brushes.brushSheet = &BrushSheet();
     return s;
 }
