@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/arith.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/segmentation.h"
 #include "kernels/segmentation_internal.h"
@@ -94,13 +95,14 @@ Status RenderRegionGrowing(const RasterImage& in, RasterImage& out, RegionGrowin
     if (!segmentation::RunRegionPhase(in, out, phase, ctx)) return Status::Ok();
 
     segmentation::FillUnpainted(in, out, &paper, settings.grainStrength);
-    ctx.ReportProgress(kRegionProgressTotal, kRegionProgressTotal, 1, 1);
+    LoopReports finishing(ctx, 1, 1);
+    finishing.Report(kRegionProgressTotal, kRegionProgressTotal);
     GrainAndBrightness(out, mode, settings.darkenLighten, ctx.Random());
     DarkenEdges(in, out);
     if (Status saturated = AdjustSaturation(out, (settings.colourIntensity - 50) * 2, ctx);
         !saturated)
         return saturated;
-    if (ctx.State().busy) ctx.ShowPartial(out);
+    finishing.ShowPartial(out, When::kWhileBusy);
     return Status::Ok();
 }
 

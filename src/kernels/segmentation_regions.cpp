@@ -10,6 +10,7 @@
 
 #include "core/arith.h"
 #include "core/canvas.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/segmentation_internal.h"
 
@@ -164,8 +165,6 @@ class RegionPhase {
     const uint8_t* SourceColumn(int px) const {
         return &sourceColumns_[static_cast<size_t>(px) * h_ * 3];
     }
-    // The cartoon shows and reports only outside the preview.
-    bool Displays() const { return !cartoon_ || !ctx_.PreviewMode(); }
 
     const RasterImage& in_;
     RasterImage& out_;
@@ -209,10 +208,12 @@ void RegionPhase::CopySourceColumns() {
 bool RegionPhase::Run() {
     out_ = RasterImage(w_, h_, PixelFormat::Bgr24);
     out_.Fill(kWhite);
-    const bool busy = ctx_.State().busy;
-    if (busy && Displays()) ctx_.ShowPartial(out_);
-    const int phaseCount = cartoon_ ? 3 : 1;
-    if (Displays()) ctx_.ReportProgress(0, kRegionProgressTotal, 1, phaseCount);
+    // The cartoon shows its picture and reports only outside the preview.
+    LoopReports regions(ctx_, 1, cartoon_ ? 3 : 1);
+    const When shown = cartoon_ ? When::kBusyOutsidePreview : When::kWhileBusy;
+    const When reported = cartoon_ ? When::kOutsidePreview : When::kAlways;
+    regions.ShowPartial(out_, shown);
+    regions.Report(0, kRegionProgressTotal, reported);
 
     const long long pixels = static_cast<long long>(w_) * h_;
     // Pictures of fewer than 140 (or 100) pixels count coverage in single pixels.
@@ -228,19 +229,20 @@ bool RegionPhase::Run() {
         const uint8_t* s = Source(x, y);
         const Colour seed = RgbColour(s[2], s[1], s[0]);
         const int outerRing = std::max({x, w_ - x, y, h_ - y});
+        // A job that is not busy (a preview) loosens the tolerance faster.
         const long long loosening = ctx_.State().busy ? kBusyLoosening : kPreviewLoosening;
         const int extra = static_cast<int>(iter * (t2 + 1) / loosening);
         const int r = Grow(x, y, outerRing, extra);
-        if (!ctx_.PreviewMode()) ctx_.LetEventsRun();
-        if (ctx_.CancelRequested()) return false;
+        regions.LetEventsRun(When::kOutsidePreview);
+        if (regions.CancelRequested()) return false;
         if (r >= kSmallestPaintedRing) {
             Paint(x, y, r, seed);
-            if (cartoon_ && ctx_.CancelRequested()) return false;
+            if (cartoon_ && regions.CancelRequested()) return false;
         }
-        if (iter % kShowEvery == 0 && ctx_.State().busy && Displays()) ctx_.ShowPartial(out_);
-        if (iter % kProgressEvery == 0 && Displays())
-            ctx_.ReportProgress(static_cast<int>(painted_ / progressUnit), kRegionProgressTotal, 1,
-                                phaseCount);
+        if (Every(iter, kShowEvery)) regions.ShowPartial(out_, shown);
+        if (Every(iter, kProgressEvery))
+            regions.Report(static_cast<int>(painted_ / progressUnit), kRegionProgressTotal,
+                           reported);
     }
     return true;
 }

@@ -37,7 +37,6 @@ Status ProcessRegionGrowing(RunInputs& in, RegionGrowingMode mode) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    in.ctx.State().busy = true;
     const Status painted = RenderRegionGrowing(
         work, out, mode, RegionGrowingSettings::FromSlots(SlotsOf(in.params)), **paper, in.ctx);
     if (!painted) return painted;
@@ -78,7 +77,6 @@ Status ProcessAbstract(RunInputs& in) {
     settings.darkenLighten = slots[4];
     settings.contrast = slots[5];
     const AbstractSourceInfo source{in.source.width(), SourceMeanColour(in)};
-    in.ctx.State().busy = true;
     const Status painted = RenderAbstract(work, out, settings, source, in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
