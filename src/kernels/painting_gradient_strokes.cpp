@@ -9,6 +9,7 @@
 
 #include "core/arith.h"
 #include "core/filters.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "core/tone.h"
 #include "kernels/painting.h"
@@ -19,6 +20,13 @@ namespace bv {
 namespace {
 
 constexpr double kQuarterTurn = 1.5707;
+constexpr int kPasses = 501;
+constexpr int kUnderpaintEventRows = 4;  // events every 4 rows of underpainting strokes...
+constexpr int kUnderpaintShowRows = 8;   // ...and the half-size canvas shown every 8
+constexpr int kEventStrokes = 25;        // events every 25 strokes of a pass
+constexpr int kFirstReportedPasses = 5;  // passes 0..4 report, then every 5th...
+constexpr int kReportPasses = 5;
+constexpr int kShowPasses = 10;  // ...and every 10th shows the painting
 
 // The largest of three values (signed).
 inline int Max3(int a, int b, int c) {
@@ -80,11 +88,6 @@ Status LoadBrushes(RenderContext& ctx, GradientStrokesBrushes& brushes) {
     return Status::Ok();
 }
 
-// The result picture shows the painting while a render runs.
-void ShowWhileBusy(RenderContext& ctx, const RasterImage& image) {
-    if (ctx.State().busy) ctx.ShowPartial(image);
-}
-
 // Every pixel repeated: target column i takes source column i * sw / dw.
 void StretchInto(const RasterImage& small, RasterImage& out) {
     if (small.empty()) return;
@@ -110,12 +113,7 @@ struct GradientStrokesRun {
     ColourBrush brush;
     int margin = 0, lenDiv = 1;
     double acceptRatio = 1.0;
-
-    bool Cancelled() {
-        if (!ctx.CancelRequested()) return false;
-        ctx.ReportProgress(101, 100, 1, 1);
-        return true;
-    }
+    LoopReports reports{ctx, 1, 1};
 
     bool Underpainting();
     bool StrokePasses();
@@ -142,12 +140,12 @@ bool GradientStrokesRun::Underpainting() {
     brush = ColourBrush(*ctx.AssetWithAlpha(kPaintBrushSimAsset));
     const int bw = brush.width(), bh = brush.height();
     for (int r = 0; r <= hh / 40; ++r) {
-        if (r % 4 == 0 && !ctx.PreviewMode()) {
-            if (r % 8 == 0 && ctx.State().busy) ctx.ShowPartial(hf);
-            ctx.LetEventsRun();
+        if (Every(r, kUnderpaintEventRows)) {
+            if (Every(r, kUnderpaintShowRows)) reports.ShowPartial(hf, When::kBusyOutsidePreview);
+            reports.LetEventsRun(When::kOutsidePreview);
         }
         for (int q = 0; q <= wh / 40; ++q) {
-            if (Cancelled()) return false;
+            if (reports.Cancelled()) return false;
             const int x0 = 40 * q, y0 = 40 * r;
             if (bw / 2 + x0 <= wh - 1 && bh / 2 + y0 <= hh - 1)
                 RecolourFlat(brush, in.row(2 * (bh / 2 + y0)) + 3 * (2 * (bw / 2 + x0)), rng);
@@ -167,14 +165,12 @@ bool GradientStrokesRun::Underpainting() {
                 a = a + dA;
                 brush.Stamp(hf, px, py, 240 - m, weight);
             }
-            ctx.LetEventsRun();
+            reports.LetEventsRun();
         }
     }
     StretchInto(hf, out);
-    if (!ctx.PreviewMode()) {
-        ShowWhileBusy(ctx, out);
-        ctx.LetEventsRun();
-    }
+    reports.ShowPartial(out, When::kBusyOutsidePreview);
+    reports.LetEventsRun(When::kOutsidePreview);
     return true;
 }
 
@@ -249,10 +245,10 @@ bool GradientStrokesRun::StrokePasses() {
     bool accept = false;
     // The large brush goes on with the colours the underpainting left in it.
     const int64_t area = static_cast<int64_t>(w) * h;
-    for (int k = 0; k <= 500; ++k) {
+    for (int k = 0; k < kPasses; ++k) {
         const int64_t count = f * (((settings.strokeCount / 25 + 1) * area) / 40000);
         for (int64_t l = 0; l <= count; ++l) {
-            if (l % 25 == 0) ctx.LetEventsRun();
+            if (Every(l, kEventStrokes)) reports.LetEventsRun();
             if (l == 0) {
                 if (k == 15) accept = true;
                 if (k == 50) brush = ColourBrush(*ctx.AssetWithAlpha(kPaintBrushSim2Asset));
@@ -270,16 +266,15 @@ bool GradientStrokesRun::StrokePasses() {
                 tried = !(field.magnitude[field.Index(xc, yc)] < rng.RandomInt(k / 4));
             if (tried) {
                 TryStroke(k, x0, y0, xc, yc, accept, b);
-                if (Cancelled()) return false;
+                if (reports.Cancelled()) return false;
             }
-            if (l == 0 && (k < 5 || k % 5 == 0)) {
-                if (!ctx.PreviewMode()) {
-                    if (k < 5 || k % 10 == 0) ShowWhileBusy(ctx, out);
-                    ctx.ReportProgress(k, 500, 1, 1);
-                } else if (k % 10 == 0) {
-                    ctx.ShowInPreview(out);
-                }
-                ctx.LetEventsRun();
+            if (l == 0 && (k < kFirstReportedPasses || Every(k, kReportPasses))) {
+                // Outside the preview the first passes are shown as well.
+                if (Every(k, kShowPasses) ||
+                    (k < kFirstReportedPasses && reports.Holds(When::kOutsidePreview)))
+                    reports.ShowGrowing(out);
+                reports.Report(k, kPasses - 1, When::kOutsidePreview);
+                reports.LetEventsRun();
             }
         }
     }
@@ -338,16 +333,15 @@ Status RenderGradientStrokes(const RasterImage& in, RasterImage& out,
     // A stroke length beyond 279 would divide by zero.
     run.lenDiv = std::max(1, 28 - settings.strokeLength / 10);
     run.acceptRatio = settings.abstraction / 4000.0 + 1;
-    if (ctx.PreviewMode())
-        ctx.LetEventsRun();
-    else
-        ctx.ReportProgress(0, 100, 1, 1);
+    LoopReports& reports = run.reports;
+    reports.LetEventsRun(When::kInPreview);
+    reports.Report(0, 100, When::kOutsidePreview);
     if (out.width() != in.width() || out.height() != in.height() ||
         out.format() != PixelFormat::Bgr24)
         out = RasterImage(in.width(), in.height());
     out.Fill(kWhite);
     if (in.empty()) {
-        if (!ctx.PreviewMode()) ctx.ReportProgress(101, 100, 1, 1);
+        if (reports.Holds(When::kOutsidePreview)) reports.Finish();
         return Status::Ok();
     }
     run.field = ComputeGradientField(in, ctx);
@@ -358,7 +352,7 @@ Status RenderGradientStrokes(const RasterImage& in, RasterImage& out,
             AdjustSaturation(out, ((settings.colourIntensity - 128) * 100) / 128, ctx);
         !saturated)
         return saturated;
-    if (!ctx.PreviewMode()) ctx.ReportProgress(101, 100, 1, 1);
+    if (reports.Holds(When::kOutsidePreview)) reports.Finish();
     return Status::Ok();
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/arith.h"
 #include "core/filters.h"
+#include "core/loop_reports.h"
 #include "core/tone.h"
 #include "kernels/painting.h"
 
@@ -205,8 +206,9 @@ Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, const ReliefBrus
     rng.SeedRandom(kReliefBrushSeed);
     out = RasterImage(in.width(), in.height());
     out.Fill(kWhite);
-    if (ctx.PreviewMode()) ctx.LetEventsRun();
-    ctx.ReportProgress(0, 100, 1, 1);
+    LoopReports levels(ctx, 1, 1);
+    levels.LetEventsRun(When::kInPreview);
+    levels.Report(0, 100);
     if (Status saturated = AdjustSaturation(in, ((settings.saturation - 128) * 100) / 128, ctx);
         !saturated)
         return saturated;
@@ -244,31 +246,26 @@ Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, const ReliefBrus
         }
         for (int block = 0; block < blocks; ++block) {
             if (level % 2 == 0) {
-                if (ctx.CancelRequested()) {
-                    ctx.ReportProgress(101, 100, 1, 1);
-                    return Status::Ok();
-                }
+                if (levels.Cancelled()) return Status::Ok();
                 const int tries = std::max(0, (q * settings.iterations) / 40);
                 lastTries = 0;
                 for (int c = 0; c <= tries; ++c) {
                     if (run.TryStroke(level)) break;
-                    ctx.LetEventsRun();
+                    levels.LetEventsRun();
                     ++lastTries;
                 }
             }
-            if ((level + lastTries) % (35 - level / 120) == 0) {
-                if (!ctx.PreviewMode()) {
-                    ctx.ShowPartial(out);
-                    ctx.LetEventsRun();
-                    ctx.ReportProgress(1850 - level, 1850 - run.minLevel, 1, 1);
-                } else {
-                    ctx.ShowInPreview(out);
-                }
+            // Shown more often as the levels go down.
+            if (Every(level + lastTries, 35 - level / 120)) {
+                levels.ShowPartial(out, When::kOutsidePreview);
+                levels.LetEventsRun(When::kOutsidePreview);
+                levels.Report(1850 - level, 1850 - run.minLevel, When::kOutsidePreview);
+                levels.ShowInPreview(out);
             }
         }
     }
     for (int i = 0; i < 3; ++i) SharpenFilter(out);
-    ctx.ReportProgress(101, 100, 1, 1);
+    levels.Finish();
     return Status::Ok();
 }
 

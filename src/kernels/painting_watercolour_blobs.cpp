@@ -12,6 +12,7 @@
 #include "core/arith.h"
 #include "core/canvas.h"
 #include "core/filters.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "core/tone.h"
 #include "kernels/painting.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr int kDirections = 150;
 constexpr int kSeedDraws = 10;
+constexpr int kReportRounds = 25;       // every blob of every 25th round reports...
+constexpr int kShowRounds = 50;         // ...and of every 50th shows the canvas
 constexpr int kBlobGrainStrength = 64;  // the paper grain on a blob
 
 struct Blob {
@@ -230,7 +233,8 @@ Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas,
     if (!paper) return paper.status();
     const int w = in.width(), h = in.height();
     if (!settings.paintOver) canvas.Fill(kWhite);
-    if (ctx.PreviewMode()) ctx.LetEventsRun();
+    LoopReports start(ctx, 1, 2), rounds(ctx, 2, 2);
+    start.LetEventsRun(When::kInPreview);
     PseudoRandom& rng = ctx.Random();
     rng.SeedRandom(kWatercolourBlobsSeed);
     WatercolourBlobsRun run{in, canvas, canvas, **paper, rng, settings, 1, {}, {}, {}, {}};
@@ -239,12 +243,12 @@ Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas,
         run.dx[i] = static_cast<float>(std::cos(0.0419 * i));
         run.dy[i] = static_cast<float>(std::sin(0.0419 * i));
     }
-    ctx.ReportProgress(0, 100, 1, 2);
+    start.Report(0, 100);
     RasterImage edges(w, h);
     edges.Fill(kWhite);
     if (settings.edgeIntensity > 0 && !in.empty())
         EdgeStrokeSketch(in, edges, 50 - settings.edgeIntensity / 8, 210, 15, ctx);
-    ctx.LetEventsRun();
+    start.LetEventsRun();
 
     const int blobs = ClampInt(static_cast<int>((static_cast<int64_t>(w) * h) / 40000), 1, 100);
     // A total of 0 would read as the end of the progress display.
@@ -259,28 +263,19 @@ Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas,
                 run.FillAndGrain(blob);
                 run.Blend(blob);
             }
-            if (j % 25 == 0) {
-                if (!ctx.PreviewMode()) ctx.ReportProgress(j, progressTotal, 2, 2);
-                ctx.LetEventsRun();
-                if (j % 50 == 0) {
-                    if (!ctx.PreviewMode()) {
-                        if (ctx.State().busy) ctx.ShowPartial(canvas);
-                    } else {
-                        ctx.ShowInPreview(canvas);
-                    }
-                }
+            if (Every(j, kReportRounds)) {
+                rounds.Report(j, progressTotal, When::kOutsidePreview);
+                rounds.LetEventsRun();
+                if (Every(j, kShowRounds)) rounds.ShowGrowing(canvas);
             }
-            if (ctx.CancelRequested()) {
-                ctx.ReportProgress(101, 100, 2, 2);
-                return Status::Ok();
-            }
+            if (rounds.Cancelled()) return Status::Ok();
         }
     }
     run.c = RasterImage();
     if (settings.paintOver) Lighten(canvas, settings.lighten);
     MultiplyEdges(canvas, edges, settings.edgeIntensity);
-    ctx.ReportProgress(101, 100, 2, 2);
-    if (!ctx.PreviewMode() && ctx.State().busy) ctx.ShowPartial(canvas);
+    rounds.Finish();
+    rounds.ShowPartial(canvas, When::kBusyOutsidePreview);
     return Status::Ok();
 }
 
