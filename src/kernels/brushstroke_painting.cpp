@@ -8,6 +8,7 @@
 
 #include "core/arith.h"
 #include "core/filters.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "core/tone.h"
 #include "kernels/brushstroke.h"
@@ -24,6 +25,9 @@ constexpr int kMaxSaturation = 240;
 constexpr int kColourBoostPercent = 12;
 constexpr int kEdgeLayerPaintLimit = 254;
 constexpr int kEventsEverySteps = 100;
+constexpr int kPhaseCount = 4;
+constexpr int kEdgeLayerPhase = 2;  // the brushed edge layer (its blocks report as phase 3)
+constexpr int kWalkPhase = 4;
 constexpr int kFirstShownPass = 3;
 constexpr int kRetouchPreviewSide = 200;
 
@@ -118,33 +122,35 @@ inline void WalkStep(RasterImage& out, WalkState& w, PseudoRandom& rnd, int t1, 
     w.lastDiff = best;
 }
 
-// The strength + 1 passes of W * H + 1 steps; false when cancelled.
-bool WalkPasses(RasterImage& out, const WatercolourWalkSettings& s, RenderContext& ctx) {
+// The strength + 1 passes of W * H + 1 steps; false when cancelled (the walk's
+// phase is then reported finished).
+bool WalkPasses(RasterImage& out, const WatercolourWalkSettings& s, LoopReports& walk) {
     const int width = out.width(), height = out.height();
     const bool walkable = width >= 3 && height >= 3;  // a walk needs a pixel with 8 neighbours
     const int64_t steps = static_cast<int64_t>(width) * height;
     const int saturationPeriod =
         std::max(1, s.strength / 2 - s.colourBlending / 2 + kSaturationPeriodBase);
-    PseudoRandom& rnd = ctx.Random();
+    PseudoRandom& rnd = walk.Context().Random();
     WalkState w;
     for (int pass = 0; pass <= s.strength; ++pass) {
-        if (ctx.PreviewMode() && s.strength > 0)
-            ctx.ShowInPreview(out);
+        if (s.strength > 0 && walk.Holds(When::kInPreview))
+            walk.ShowInPreview(out);
         else
-            ctx.ReportProgress((s.strength + pass) / 2, s.strength, 4, 4);
-        ctx.LetEventsRun();
+            walk.Report((s.strength + pass) / 2, s.strength);
+        walk.LetEventsRun();
         for (int64_t j = 0; walkable && j <= steps; ++j) {
             WalkStep(out, w, rnd, s.colourBlending, j, saturationPeriod);
-            if (ctx.CancelRequested()) return false;
-            if ((j + 1) % kEventsEverySteps == 0) ctx.LetEventsRun();
+            if (walk.Cancelled()) return false;
+            if (Every(j + 1, kEventsEverySteps)) walk.LetEventsRun();
         }
         if (pass >= kFirstShownPass && !s.retouchWindowOpen) {
-            if (ctx.PreviewMode() && !ctx.State().busy)
-                ctx.ShowInPreview(out);
-            else if (ctx.State().busy && width != kRetouchPreviewSide &&
-                     height != kRetouchPreviewSide)
-                ctx.ShowPartial(out);
-            ctx.LetEventsRun();
+            // A busy job hands the picture on, except to the retouch brush's
+            // 200-pixel preview; a preview that is not busy shows it itself.
+            if (!walk.Holds(When::kWhileBusy))
+                walk.ShowInPreview(out);
+            else if (width != kRetouchPreviewSide && height != kRetouchPreviewSide)
+                walk.ShowPartial(out);
+            walk.LetEventsRun();
         }
     }
     return true;
@@ -202,19 +208,20 @@ OrientedPainterSettings PainterSettings(const PainterBrushes& brushes, int strok
 Status BrushedEdgeLayer(const RasterImage& in, RasterImage& layer, const WatercolourWalkSettings& s,
                         RenderContext& ctx) {
     const MeanColourRgb& mean = s.brushes.sourceMean;
+    LoopReports steps(ctx, kEdgeLayerPhase, kPhaseCount);
     RasterImage edges(in.width(), in.height());
     EdgeStrokeSketch(in, edges, 15, s.edgeIntensity / 20 + 180, s.edgeIntensity / 20 + 15, ctx);
-    ctx.LetEventsRun();
+    steps.LetEventsRun();
     if (Status st = LocalContrast(edges, 35, mean, &ctx); !st) return st;
-    ctx.ReportProgress(100, 100, 2, 4);
-    ctx.LetEventsRun();
+    steps.Report(100, 100);
+    steps.LetEventsRun();
     const OrientedPainterSettings painter =
         PainterSettings(s.brushes, s.edgeIntensity, s.strength, OrientedLayer::kBrushedEdges);
     if (Status st = OrientedBrushPainter(edges, layer, 10, 100, 100, 2, painter, ctx); !st)
         return st;
-    ctx.LetEventsRun();
+    steps.LetEventsRun();
     if (Status st = LocalContrast(layer, 35, mean, &ctx); !st) return st;
-    ctx.LetEventsRun();
+    steps.LetEventsRun();
     return Status::Ok();
 }
 
@@ -222,24 +229,22 @@ constexpr int kEdgeLayerMinimum = 10;  // an edge intensity above this lays the 
 
 Status PaintWatercolourWalk(const RasterImage& in, RasterImage& out,
                             const WatercolourWalkSettings& s, RenderContext& ctx) {
-    ctx.ReportProgress(0, 100, 1, 4);
+    LoopReports(ctx, 1, kPhaseCount).Report(0, 100);
     RasterImage layer(in.width(), in.height());
     layer.Fill(kWhite);
     const bool edgeLayer = s.edgeIntensity > kEdgeLayerMinimum;
     if (edgeLayer)
         if (Status st = BrushedEdgeLayer(in, layer, s, ctx); !st) return st;
     out = in;
-    if (!WalkPasses(out, s, ctx)) {
-        ctx.ReportProgress(101, 100, 4, 4);
-        return Status::Ok();
-    }
+    LoopReports walk(ctx, kWalkPhase, kPhaseCount);
+    if (!WalkPasses(out, s, walk)) return Status::Ok();
     if (Status st = AdjustBrightness(out, (s.darkenLighten - 127) / 3); !st) return st;
     ColourBoost12(out);
     if (Status st = LocalContrast(out, 25, s.brushes.sourceMean, &ctx); !st) return st;
     if (edgeLayer) LayEdgeLayer(out, layer, s.edgeIntensity);
     LayPaperGrain(out, *s.watercolour, s.grainStrength);
-    ctx.ReportProgress(101, 100, 4, 4);
-    ctx.State().busy = false;
+    walk.Finish();
+    ctx.State().busy = false;  // the watercolour walk ends its job itself
     return Status::Ok();
 }
 
@@ -256,8 +261,9 @@ Status RenderWatercolourWalk(const RasterImage& in, RasterImage& out,
     try {
         return PaintWatercolourWalk(in, out, settings, ctx);
     } catch (const std::bad_alloc&) {
-        ctx.ReportProgress(101, 100, 4, 4);
-        ctx.LetEventsRun();
+        LoopReports walk(ctx, kWalkPhase, kPhaseCount);
+        walk.Finish();
+        walk.LetEventsRun();
         return Status::Error(kMemoryFailureMessage);
     }
 }
@@ -272,7 +278,9 @@ Status RenderExpressivePainting(RasterImage& in, RasterImage& canvas,
     const PainterBrushes& brushes = settings.brushes;
     if (!brushes.brushSheet && !brushes.customBrush)
         return Status::Error("The brush sheet is missing.");
-    if (!ctx.PreviewMode()) ctx.State().busy = true;
+    // Outside the preview the expressive painting makes its job busy itself.
+    LoopReports ending(ctx, kPhaseCount, kPhaseCount);
+    if (ending.Holds(When::kOutsidePreview)) ctx.State().busy = true;
     if (Status st = LocalContrast(in, settings.contrast / 5, brushes.sourceMean, &ctx); !st)
         return st;
     const int s = settings.maxBrushSize / 4 + 15;
@@ -283,10 +291,7 @@ Status RenderExpressivePainting(RasterImage& in, RasterImage& canvas,
             OrientedBrushPainter(in, canvas, s, n, settings.strokeCount / 4 + 98, 1, painter, ctx);
         !st)
         return st;
-    if (ctx.CancelRequested()) {
-        ctx.ReportProgress(101, 100, 4, 4);
-        return Status::Ok();
-    }
+    if (ending.Cancelled()) return Status::Ok();
     SharpenFilter(canvas);
     if (settings.details > 0)
         if (Status st = OrientedBrushPainter(in, canvas, s * 100 / 185, n,
@@ -295,7 +300,7 @@ Status RenderExpressivePainting(RasterImage& in, RasterImage& canvas,
             return st;
     if (Status st = LocalContrast(canvas, settings.contrast / 4, brushes.sourceMean, &ctx); !st)
         return st;
-    ctx.ReportProgress(101, 100, 4, 4);
+    ending.Finish();
     return Status::Ok();
 }
 
