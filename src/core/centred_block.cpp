@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/canvas.h"
+
 namespace bv {
 
 RasterImage CentredBlock(const RasterImage& src, int width, int height, Colour fill) {
@@ -34,6 +36,10 @@ RasterImage CentredBlock(const RasterImage& src, int width, int height, Colour f
         }
     }
     return block;
+}
+
+void DrawCentred(RasterImage& dst, const RasterImage& src) {
+    Canvas(dst).Draw((dst.width() - src.width()) / 2, (dst.height() - src.height()) / 2, src);
 }
 
 }  // namespace bv

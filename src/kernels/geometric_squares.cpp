@@ -160,13 +160,13 @@ void AdjustShapeSaturation(VectorShapes& shapes, int amount) {
     }
 }
 
-Status RenderSizedShapes(const RasterImage& in, RasterImage& out, const ShapeSettings& slots,
+Status RenderSizedShapes(const RasterImage& in, RasterImage& out, const ShapeSettings& settings,
                          RenderContext& ctx, VectorShapes* shapes, ShapeKind kind) {
     if (in.empty() || in.format() != PixelFormat::Bgr24)
         return Status::Error("The shapes need a 24-bit picture.");
     const int w = in.width(), h = in.height();
     // The minimum never exceeds the maximum.
-    const int minimumSize = std::min(slots.minimumSize, slots.maximumSize);
+    const int minimumSize = std::min(settings.minimumSize, settings.maximumSize);
     // One phase: progress, events and the preview at every shape size, the
     // drawing shown after it while busy outside preview mode; events before
     // every attempt while busy, the cancellation poll at every attempt.
@@ -182,23 +182,24 @@ Status RenderSizedShapes(const RasterImage& in, RasterImage& out, const ShapeSet
     Canvas canvas(out);
     PseudoRandom& random = ctx.Random();
     const int smin = minimumSize / kSizeDivisor + kMinSizeOffset;
-    const int smax = slots.maximumSize / kSizeDivisor + kMaxSizeOffset;
+    const int smax = settings.maximumSize / kSizeDivisor + kMaxSizeOffset;
     for (int s = smax; s >= smin; --s) {
         sizes.Report(smax - s, smax - smin);
         sizes.LetEventsRun();
         sizes.ShowInPreview(out);
-        const int count = AttemptCount(w, h, s, smax - smin + 1, slots.shapeCount, preview);
+        const int count = AttemptCount(w, h, s, smax - smin + 1, settings.shapeCount, preview);
         for (int attempt = 0; attempt <= count; ++attempt) {
             if (sizes.CancelRequested()) return Status::Ok();
             const int cx = random.RandomInt(w - 1);
             const int cy = random.RandomInt(h - 1);
             sizes.LetEventsRun(When::kWhileBusy);
-            const ShapeWindowVerdict test = ShapeWindowTest(in, out, cx, cy, s, slots.abstraction);
+            const ShapeWindowVerdict test =
+                ShapeWindowTest(in, out, cx, cy, s, settings.abstraction);
             if (test.paint) DrawShape(canvas, kind, cx, cy, s, test.colour, shapes);
         }
         if (showResult) sizes.ShowPartial(out);
     }
-    const int saturation = (slots.colourIntensity - 50) * 2;
+    const int saturation = (settings.colourIntensity - 50) * 2;
     Status adjusted = AdjustSaturation(out, saturation, ctx);
     if (!adjusted.ok()) return adjusted;
     if (shapes) AdjustShapeSaturation(*shapes, saturation);

@@ -21,9 +21,6 @@
 
 namespace bv {
 
-// Slot values s1..s5 at indices 0..4 (the oil pastel strokes, code 16, read them so).
-using PencilSlots = std::array<int, 5>;
-
 // Code 0, one field per slot in slot order.
 struct PencilSketchSettings {
     int edgeThreshold = 0;    // slot 1: a weaker edge is shaded as flat
@@ -87,16 +84,31 @@ Status RenderPencilSketch(const RasterImage& src, RasterImage& dst,
 
 // The inputs of the oil pastel kernel besides its pictures.
 struct PencilStrokesSettings {
-    PencilSlots slots{};
+    int minimumStrokeSize = 0;  // slot 1: the smallest stamp is this + 5 pixels
+    int maximumStrokeSize = 0;  // slot 2: the first stamp is this + 6 pixels
+    int iterations = 0;         // slot 3: the budget of stamp pixels
+    int edgeIntensity = 0;      // slot 4: darkening along the edge drawing
+    int filterPrecision = 0;    // slot 5: how much better a stamp must make the drawing
     Colour canvasColour = kWhite;
     // The mean colour the local contrast steps blend with (the source's).
     MeanColourRgb sourceMeanColour{};
+
+    void SetSlots(const SlotValues& v) {
+        minimumStrokeSize = v[1];
+        maximumStrokeSize = v[2];
+        iterations = v[3];
+        edgeIntensity = v[4];
+        filterPrecision = v[5];
+    }
+    SlotValues Slots() const {
+        return {minimumStrokeSize, maximumStrokeSize, iterations, edgeIntensity, filterPrecision};
+    }
 };
 
 // Oil pastel drawing of src into dst. src itself gets local contrast 10 first.
 // Stamps pencil patches coloured with the local mean, keeping a stamp only
 // where it brings the drawing closer to src; draws from the generator's
-// running state. settings.slots[0] is lowered to slot 2 when larger (the
+// running state. settings.minimumStrokeSize is lowered to the maximum when larger (the
 // caller may show the new value). When no position of the picture differs
 // enough from the drawing, the random search gives up after a bounded number
 // of draws and the kernel goes on to its end step.

@@ -6,6 +6,7 @@
 
 #include "core/arith.h"
 #include "core/canvas.h"
+#include "core/centred_block.h"
 #include "core/filters.h"
 #include "core/geometry.h"
 #include "core/grey.h"
@@ -217,8 +218,7 @@ Status RotatedStrokeCache::BuildMissing(const RasterImage& stroke, const RasterI
         if (!status.ok()) return status;
         if (i % 2 == 0) BoxBlur(turned);
         work.Fill(kWhite);
-        Canvas(work).Draw((kPencilStrokeSize - turned.width()) / 2,
-                          (kPencilStrokeSize - turned.height()) / 2, turned);
+        DrawCentred(work, turned);
         entries_[i] = work;
         inkNear_[i] = InkNearMap(work);
         built_[i] = true;

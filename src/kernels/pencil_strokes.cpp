@@ -194,16 +194,19 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
         return Status::Error("The oil pastel sketch needs a 24-bit picture.");
     if (pencilImage.empty() || pencilImage.format() != PixelFormat::Bgr24)
         return Status::Error("The pencil strokes picture is missing.");
-    PencilSlots& s = settings.slots;
     Status status = LocalContrast(src, kContrast, settings.sourceMeanColour, &ctx);
     if (!status.ok()) return status;
-    const int a = (s[4] * 150) / 100 + 640;
-    const int differ = (255 - s[4]) / 10;
-    const int startSize = s[1] + 6;
-    if (s[0] >= s[1]) s[0] = s[1];
+    const int a = (settings.filterPrecision * 150) / 100 + 640;
+    const int differ = (255 - settings.filterPrecision) / 10;
+    const int startSize = settings.maximumStrokeSize + 6;
+    if (settings.minimumStrokeSize >= settings.maximumStrokeSize)
+        settings.minimumStrokeSize = settings.maximumStrokeSize;
     const int64_t w = src.width(), h = src.height();
     const int64_t budget =
-        std::min(((w * h / 2) * s[2] / ((s[1] - s[0]) / 100 + 1)) * 2, kBudgetLimit);
+        std::min(((w * h / 2) * settings.iterations /
+                  ((settings.maximumStrokeSize - settings.minimumStrokeSize) / 100 + 1)) *
+                     2,
+                 kBudgetLimit);
     int64_t perSize = budget / (static_cast<int64_t>(startSize) * startSize);
 
     dst = RasterImage(src.width(), src.height(), PixelFormat::Bgr24);
@@ -225,7 +228,7 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
     int size = startSize;
     int64_t n = 0;
     Canvas drawing(dst);
-    while (size >= s[0] + 5) {
+    while (size >= settings.minimumStrokeSize + 5) {
         ++n;
         if (strokes.CancelRequested()) {
             ctx.ReportFinished(1, 1);
@@ -244,7 +247,8 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
             status = TurnStamp(pencilImage, st, ctx);
             if (!status.ok()) return status;
             strokes.LetEventsRun();
-            strokes.Report(startSize - size, startSize - s[0], When::kOutsidePreview);
+            strokes.Report(startSize - size, startSize - settings.minimumStrokeSize,
+                           When::kOutsidePreview);
         }
         const UnderStamp under = Measure(src, dst, st, x, y);
         CopyUnderStamp(dst, x - st.hw, y - st.hh, 2 * st.hw, st.q);
@@ -256,7 +260,7 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
         }
     }
     strokes.Report(startSize, startSize);
-    DarkenByDifference(src, edges, dst, s[3]);
+    DarkenByDifference(src, edges, dst, settings.edgeIntensity);
     edges = RasterImage();
     status = AdjustSaturation(dst, kContrast, ctx);
     if (status.ok()) status = LocalContrast(dst, kContrast, settings.sourceMeanColour, &ctx);

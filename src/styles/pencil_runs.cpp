@@ -82,7 +82,7 @@ Status ProcessPencilStrokes(RunInputs& in) {
     in.ctx.LetEventsRun();
     RasterImage work = in.source;
     PencilStrokesSettings settings;
-    settings.slots = SlotsOf(in.params).Values();
+    settings.SetSlots(SlotsOf(in.params));
     settings.canvasColour = in.params.canvasColour;
     settings.sourceMeanColour = SourceMeanColour(in);
     const Status status = RenderPencilStrokes(work, drawing, settings, **pencil, in.ctx);

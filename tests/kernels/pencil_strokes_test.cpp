@@ -23,7 +23,7 @@ using pencil_test::Uniform;
 // Small stamps and few iterations keep the renders short.
 PencilStrokesSettings SmallSettings(const RasterImage& src) {
     PencilStrokesSettings s;
-    s.slots = {0, 14, 20, 100, 200};
+    s.SetSlots({0, 14, 20, 100, 200});
     s.sourceMeanColour = MeanColour(src);
     return s;
 }
@@ -66,12 +66,12 @@ TEST(PencilStrokes, RaisesTheContrastOfItsPictureFirst) {
 TEST(PencilStrokes, MinimumAboveMaximumIsLoweredToIt) {
     const RasterImage picture = Scene(24, 20);
     PencilStrokesSettings settings = SmallSettings(picture);
-    settings.slots[0] = 40;
-    settings.slots[1] = 10;
+    settings.minimumStrokeSize = 40;
+    settings.maximumStrokeSize = 10;
     RasterImage src = picture, dst;
     RenderContext ctx;
     ASSERT_TRUE(RenderPencilStrokes(src, dst, settings, PencilImage(), ctx).ok());
-    EXPECT_EQ(settings.slots[0], 10);
+    EXPECT_EQ(settings.minimumStrokeSize, 10);
 }
 
 // A white picture on a white canvas never differs by the filter precision's
@@ -97,7 +97,7 @@ TEST(PencilStrokes, CanvasColourFillsWhatNoStampReaches) {
     const RasterImage picture = Uniform(60, 40, RgbColour(200, 40, 40));
     PencilStrokesSettings settings = SmallSettings(picture);
     // Minimum = maximum = 4 and no stroke budget: one 10 x 10 stamp at most.
-    settings.slots = {4, 4, 0, 0, 200};
+    settings.SetSlots({4, 4, 0, 0, 200});
     settings.canvasColour = RgbColour(10, 200, 10);
     RasterImage src = picture, dst;
     RenderContext ctx;
@@ -115,7 +115,7 @@ TEST(PencilStrokes, CanvasColourFillsWhatNoStampReaches) {
 TEST(PencilStrokes, CancellationKeepsThePartialDrawingAndClearsBusy) {
     const RasterImage picture = Scene(60, 40);
     PencilStrokesSettings settings = SmallSettings(picture);
-    settings.slots[2] = 100;
+    settings.iterations = 100;
     RasterImage src = picture, dst;
     RenderContext ctx;
     ctx.State().busy = true;
@@ -172,7 +172,7 @@ TEST(PencilStrokes, GivesThePixelsOfTheIndependentReference) {
     struct Case {
         const char* name;
         RasterImage picture;
-        PencilSlots slots;
+        std::array<int, 5> slots;
         Colour canvas = kWhite;
     };
     RasterImage sample = LoadAsset("samples/source.png");
@@ -189,7 +189,7 @@ TEST(PencilStrokes, GivesThePixelsOfTheIndependentReference) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PencilStrokesSettings fast = SmallSettings(c.picture);
-        fast.slots = c.slots;
+        fast.SetSlots(SlotValues(c.slots));
         fast.canvasColour = c.canvas;
         pastel_reference::Inputs plain{c.slots, fast.canvasColour, fast.sourceMeanColour};
         RasterImage fastSrc = c.picture, plainSrc = c.picture, fastDst, plainDst;
@@ -200,7 +200,7 @@ TEST(PencilStrokes, GivesThePixelsOfTheIndependentReference) {
         pastel_reference::DrawPastel(plainSrc, plainDst, plain, PencilImage(), plainCtx);
         EXPECT_TRUE(fastDst.SamePixels(plainDst));
         EXPECT_TRUE(fastSrc.SamePixels(plainSrc));
-        EXPECT_EQ(fast.slots, plain.slots);
+        EXPECT_EQ(fast.Slots().Values(), plain.slots);
         EXPECT_EQ(fastCtx.Random().state(), plainCtx.Random().state());
     }
 }
