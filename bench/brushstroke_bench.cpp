@@ -47,7 +47,8 @@ PainterBrushes Brushes(const RasterImage& source) {
 void BM_WatercolourWalk(benchmark::State& state) {
     const RasterImage source =
         bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    WatercolourWalkSettings s{90, 110, 25, 140, 50};
+    WatercolourWalkSettings s =
+        WatercolourWalkSettings::FromSlots(SlotValues(90, 110, 25, 140, 50));
     s.brushes = Brushes(source);
     s.watercolour = &Paper();
     for (auto _ : state) {
@@ -78,7 +79,8 @@ void BM_RandomStrokes(benchmark::State& state) {
 void BM_ExpressivePainting(benchmark::State& state) {
     const RasterImage source =
         bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    ExpressivePaintingSettings s{50, 25, 70, 85, 215};
+    ExpressivePaintingSettings s =
+        ExpressivePaintingSettings::FromSlots(SlotValues(50, 25, 70, 85, 215));
     s.brushes = Brushes(source);
     for (auto _ : state) {
         state.PauseTiming();
