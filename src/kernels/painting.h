@@ -58,15 +58,8 @@ struct GradientStrokesSettings {
     int abstraction = 0;      // photo colours under the brush; how much a stroke must gain
     int colourIntensity = 0;  // saturation at the end, 128 leaves it
     int strokeIntensity = 0;  // how strongly a stamp covers what lies under it
-    // The slot fields from the slot values (the other fields keep their defaults).
     static GradientStrokesSettings FromSlots(const SlotValues& v) {
-        GradientStrokesSettings s;
-        s.strokeLength = v[1];
-        s.strokeCount = v[2];
-        s.abstraction = v[3];
-        s.colourIntensity = v[4];
-        s.strokeIntensity = v[5];
-        return s;
+        return {v[1], v[2], v[3], v[4], v[5]};
     }
 };
 

@@ -30,15 +30,8 @@ struct RegionGrowingSettings {
     int colourIntensity = 0;  // saturation at the end, 50 leaves it
     int darkenLighten = 0;    // brightness, 127 leaves it
     int grainStrength = 0;    // how strongly the paper shows ("brushstrokes intensity")
-    // The slot fields from the slot values (the other fields keep their defaults).
     static RegionGrowingSettings FromSlots(const SlotValues& v) {
-        RegionGrowingSettings s;
-        s.strength = v[1];
-        s.simplification = v[2];
-        s.colourIntensity = v[3];
-        s.darkenLighten = v[4];
-        s.grainStrength = v[5];
-        return s;
+        return {v[1], v[2], v[3], v[4], v[5]};
     }
 };
 
@@ -49,16 +42,7 @@ struct CartoonSettings {
     int darkenLighten = 0;    // brightness, 50 leaves it
     int edgeIntensity = 0;    // how readily the outlines are drawn
     int colourIntensity = 0;  // saturation at the end, 127 leaves it
-    // The slot fields from the slot values (the other fields keep their defaults).
-    static CartoonSettings FromSlots(const SlotValues& v) {
-        CartoonSettings s;
-        s.strength = v[1];
-        s.simplification = v[2];
-        s.darkenLighten = v[3];
-        s.edgeIntensity = v[4];
-        s.colourIntensity = v[5];
-        return s;
-    }
+    static CartoonSettings FromSlots(const SlotValues& v) { return {v[1], v[2], v[3], v[4], v[5]}; }
 };
 
 // The paper the region painter lays under its colours: the watercolour
