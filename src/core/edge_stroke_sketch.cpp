@@ -143,15 +143,7 @@ void EdgeStrokeSketch(const RasterImage& src, RasterImage& dst, int threshold, i
     LuminanceRows luma(src);
     // Outside preview mode: progress after every row; every 20th row events, the
     // growing drawing and the cancellation poll.
-    RowCadence cadence;
-    cadence.report = When::kOutsidePreview;
-    cadence.eventsEvery = kRowsPerRepaint;
-    cadence.events = When::kOutsidePreview;
-    cadence.showEvery = kRowsPerRepaint;
-    cadence.show = When::kOutsidePreview;
-    cadence.pollEvery = kRowsPerRepaint;
-    cadence.poll = When::kOutsidePreview;
-    cadence.onCancel = RowGate::kStopAfterRow;
+    const RowCadence cadence = RepaintingRows(kRowsPerRepaint, When::kOutsidePreview);
     RowReports rows(ctx, kProgressPhase, kProgressPhaseCount, cadence, &dst);
     const bool done = SerialRows(
         rows, 1, h - 1,

@@ -115,6 +115,22 @@ struct RowCadence {
     RowGate onCancel = RowGate::kStopBeforeRow;
 };
 
+// The cadence of a drawing that grows row after row: progress after every row
+// under `report`, and every `rows` rows, outside preview mode, events, the
+// growing picture and the cancellation poll, which stops after the row.
+inline RowCadence RepaintingRows(int rows, When report) {
+    RowCadence cadence;
+    cadence.report = report;
+    cadence.eventsEvery = rows;
+    cadence.events = When::kOutsidePreview;
+    cadence.showEvery = rows;
+    cadence.show = When::kOutsidePreview;
+    cadence.pollEvery = rows;
+    cadence.poll = When::kOutsidePreview;
+    cadence.onCancel = RowGate::kStopAfterRow;
+    return cadence;
+}
+
 // The progress a row reports.
 struct RowProgress {
     int current;

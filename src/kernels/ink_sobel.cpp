@@ -117,21 +117,8 @@ double EdgeAngle(const Gradient& g) {
     return EdgeDirectionTable()[g.gx + kGradientLimit][g.gy + kGradientLimit];
 }
 
-// The calls after each row: progress (under the style's rule), and every 20th
-// row outside preview mode events, the growing drawing and the cancellation poll.
-RowCadence SobelRowCadence(When progress) {
-    RowCadence cadence;
-    cadence.report = progress;
-    cadence.eventsEvery = kPartialEvery;
-    cadence.events = When::kOutsidePreview;
-    cadence.showEvery = kPartialEvery;
-    cadence.show = When::kOutsidePreview;
-    cadence.pollEvery = kPartialEvery;
-    cadence.poll = When::kOutsidePreview;
-    cadence.onCancel = RowGate::kStopAfterRow;
-    return cadence;
-}
-
+// The progress after row y. Every 20th row, outside preview mode, events run,
+// the drawing is shown and a cancellation stops the sketch after that row.
 RowProgress SobelRowProgress(int y, int h) {
     return {y * 100 / h, 99};
 }
@@ -176,7 +163,7 @@ Status RenderSobelSketch(const RasterImage& src, RasterImage& dst,
     Stamper stamper(dst);
     PseudoRandom& random = ctx.Random();
     const int edgeOffset = (150 - settings.edgeIntensity) / 4;
-    RowReports rows(ctx, 1, 1, SobelRowCadence(When::kAlways), &dst);
+    RowReports rows(ctx, 1, 1, RepaintingRows(kPartialEvery, When::kAlways), &dst);
     for (int y = 1; y < h - 1; ++y) {
         const uint8_t* up = lum.data() + static_cast<size_t>(y - 1) * w;
         const uint8_t* mid = up + w;
@@ -206,7 +193,7 @@ Status RenderColourSobelSketch(const RasterImage& src, RasterImage& dst,
     Stamper stamper(dst);
     PseudoRandom& random = ctx.Random();
     const int edgeOffset = (130 - settings.edgeIntensity) / 4;
-    RowReports rows(ctx, 1, 1, SobelRowCadence(When::kOutsidePreview), &dst);
+    RowReports rows(ctx, 1, 1, RepaintingRows(kPartialEvery, When::kOutsidePreview), &dst);
     for (int y = 1; y < h - 1; ++y) {
         const uint8_t* up = lum.data() + static_cast<size_t>(y - 1) * w;
         const uint8_t* mid = up + w;

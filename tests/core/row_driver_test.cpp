@@ -73,6 +73,42 @@ TEST(SerialRows, MakesEachRowsCallsAfterTheRowInCadenceOrder) {
     }
 }
 
+TEST(RepaintingRows, ReportsEveryRowAndRepaintsEveryNthOutsidePreview) {
+    struct Case {
+        bool preview;
+        Calls expected;
+    };
+    // Rows 1..7, every third row repaints; the second event run asks for a
+    // cancellation, which stops after row 6 outside preview and is never
+    // polled in preview mode.
+    const Case cases[] = {
+        {false,
+         {P(1, 9, 1, 2), P(2, 9, 1, 2), P(3, 9, 1, 2), "E", "S", P(4, 9, 1, 2), P(5, 9, 1, 2),
+          P(6, 9, 1, 2), "E", "S"}},
+        {true, {}},
+    };
+    for (const Case& c : cases) {
+        RenderContext ctx;
+        ctx.SetPreviewMode(c.preview);
+        CallRecorder rec(ctx);
+        rec.onEvent = [&](int i) {
+            if (i == 1) ctx.RequestCancel();
+        };
+        const RasterImage picture(2, 2);
+        RowReports reports(ctx, 1, 2, RepaintingRows(3, When::kOutsidePreview), &picture);
+        int lastRow = 0;
+        const bool done = SerialRows(
+            reports, 1, 8,
+            [](int y) {
+                return RowProgress{y, 9};
+            },
+            [&](int y) { lastRow = y; });
+        EXPECT_EQ(done, c.preview);
+        EXPECT_EQ(lastRow, c.preview ? 7 : 6);
+        EXPECT_EQ(rec.calls, c.expected) << "preview " << c.preview;
+    }
+}
+
 TEST(RowReports, RulesAndIntervalsDecideEachCall) {
     // Outside preview only, while the preview runs nothing is reported and no
     // poll is made; an interval of 0 never calls.
