@@ -36,8 +36,8 @@ constexpr int kEdgeBlendStrokes = 2;  // the three best strokes of a block (N - 
 constexpr int kMode1Cell = 11;
 constexpr int kMode2Cell = 36;
 constexpr int kPhaseCount = 4;  // the expressive painting's: two per layer
-constexpr int kEdgeLayerBlockPhase =
-    3;                           // the watercolour walk's phase the edge layer's blocks report in
+// The watercolour walk's phase in which the edge layer's blocks report.
+constexpr int kEdgeLayerBlockPhase = 3;
 constexpr int kReportRows = 10;  // an expressive layer reports every 10 rows
 constexpr int kEventRows = 15;   // events every 15 rows
 constexpr int kShowRows = 45;    // the canvas shown every 45 rows
