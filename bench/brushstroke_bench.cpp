@@ -37,23 +37,24 @@ const PaperTextureTable& Paper() {
     return table;
 }
 
-BrushstrokeSettings Settings(std::array<int, 5> slots, const RasterImage& source) {
-    BrushstrokeSettings s;
-    s.slots = slots;
-    s.brushSheet = &Sheet();
-    s.watercolour = &Paper();
-    s.sourceMean = MeanColour(source);
-    return s;
+PainterBrushes Brushes(const RasterImage& source) {
+    PainterBrushes b;
+    b.brushSheet = &Sheet();
+    b.sourceMean = MeanColour(source);
+    return b;
 }
 
-void BM_Painting1(benchmark::State& state) {
+void BM_WatercolourWalk(benchmark::State& state) {
     const RasterImage source =
         bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const BrushstrokeSettings s = Settings({90, 110, 25, 140, 50}, source);
+    WatercolourWalkSettings s =
+        WatercolourWalkSettings::FromSlots(SlotValues(90, 110, 25, 140, 50));
+    s.brushes = Brushes(source);
+    s.watercolour = &Paper();
     for (auto _ : state) {
         RenderContext ctx;
         RasterImage out;
-        benchmark::DoNotOptimize(RenderPainting1(source, out, s, ctx));
+        benchmark::DoNotOptimize(RenderWatercolourWalk(source, out, s, ctx));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
@@ -78,7 +79,9 @@ void BM_RandomStrokes(benchmark::State& state) {
 void BM_ExpressivePainting(benchmark::State& state) {
     const RasterImage source =
         bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    const BrushstrokeSettings s = Settings({50, 25, 70, 85, 215}, source);
+    ExpressivePaintingSettings s =
+        ExpressivePaintingSettings::FromSlots(SlotValues(50, 25, 70, 85, 215));
+    s.brushes = Brushes(source);
     for (auto _ : state) {
         state.PauseTiming();
         RasterImage work = source, canvas = source;
@@ -89,7 +92,10 @@ void BM_ExpressivePainting(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
-BENCHMARK(BM_Painting1)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WatercolourWalk)
+    ->Apply(bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_RandomStrokes)
     ->Apply(bench::AddBenchSizes)
     ->Unit(benchmark::kMillisecond)

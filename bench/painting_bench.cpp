@@ -21,31 +21,31 @@ RasterImage Picture(const benchmark::State& state) {
                                  static_cast<int>(state.range(1)));
 }
 
-void BM_Painting2(benchmark::State& state) {
+void BM_GradientStrokes(benchmark::State& state) {
     const RasterImage in = Picture(state);
     RenderContext ctx;
     ctx.SetAssets(&Assets());
     for (auto _ : state) {
         RasterImage out;
-        (void)RenderPainting2(in, out, 135, 80, 25, 135, 135, ctx);
+        (void)RenderGradientStrokes(in, out, {135, 80, 25, 135, 135}, ctx);
         benchmark::DoNotOptimize(out.row(0));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
-void BM_Painting9(benchmark::State& state) {
+void BM_WatercolourBlobs(benchmark::State& state) {
     const RasterImage in = Picture(state);
     RenderContext ctx;
     ctx.SetAssets(&Assets());
     for (auto _ : state) {
         RasterImage canvas(in.width(), in.height());
-        (void)RenderPainting9(in, canvas, 7, 170, 90, 127, 10, false, ctx);
+        (void)RenderWatercolourBlobs(in, canvas, {7, 170, 90, 127, 10, false}, ctx);
         benchmark::DoNotOptimize(canvas.row(0));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
-void BM_Painting10(benchmark::State& state) {
+void BM_ReliefBrushStrokes(benchmark::State& state) {
     const RasterImage source = Picture(state);
     const RasterImage* brush = Assets().PictureWithAlpha(kPaintBrush3DAsset);
     RenderContext ctx;
@@ -54,15 +54,24 @@ void BM_Painting10(benchmark::State& state) {
         state.PauseTiming();
         RasterImage in = source, out;
         state.ResumeTiming();
-        (void)RenderPainting10(in, out, 50, 50, 50, 130, 130, false, *brush, ctx);
+        (void)RenderReliefBrushStrokes(in, out, {50, 50, 50, 130, 130, false}, *brush, ctx);
         benchmark::DoNotOptimize(out.row(0));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
-BENCHMARK(BM_Painting2)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Painting9)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Painting10)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GradientStrokes)
+    ->Apply(bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_WatercolourBlobs)
+    ->Apply(bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ReliefBrushStrokes)
+    ->Apply(bench::AddBenchSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace bv

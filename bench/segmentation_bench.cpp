@@ -34,14 +34,14 @@ RasterImage BenchSource(const benchmark::State& state) {
 }
 
 void RunRegionGrowing(benchmark::State& state, RegionGrowingMode mode,
-                      const SegmentationSlots& slots) {
+                      const RegionGrowingSettings& settings) {
     const RasterImage source = BenchSource(state);
     RasterImage out;
     for (auto _ : state) {
         RenderContext ctx;
         ctx.State().busy = true;
         ctx.Random().SeedRandom(1);
-        (void)RenderRegionGrowing(source, out, mode, slots, BenchPaper(), ctx);
+        (void)RenderRegionGrowing(source, out, mode, settings, BenchPaper(), ctx);
         benchmark::DoNotOptimize(out.row(0));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));

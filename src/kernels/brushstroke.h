@@ -10,6 +10,7 @@
 
 #include "core/raster_image.h"
 #include "core/render_context.h"
+#include "core/slot_values.h"
 #include "core/status.h"
 #include "core/tone.h"
 #include "kernels/paper_texture_tables.h"
@@ -34,13 +35,20 @@ Result<RasterImage> BrushSheetCell(const RasterImage& sheet, int k);
 // (blended by its alpha when it has one). An empty picture is refused.
 Result<RasterImage> MakeCustomBrush(const RasterImage& loaded);
 
-// What the oriented painter reads besides its arguments: slots 2 and 3 of the
-// selected style, the style code (for its progress and preview calls), and
-// the brushes.
+// Which layer the oriented painter paints, and so how it reports. A layer of
+// the expressive painting reports its rows and blocks as phases 2 * mode - 1
+// and 2 * mode of 4 and shows the canvas growing; the brushed edge layer under
+// the watercolour walk reports only its blocks, as phase 3 of 4.
+enum class OrientedLayer { kBrushedEdges, kExpressive };
+
+// What the oriented painter reads besides its arguments.
 struct OrientedPainterSettings {
-    int t2 = 0;                               // slot 2
-    int t5 = 0;                               // slot 3 (0..100)
-    int styleCode = 20;                       // 4 or 20
+    // 0..255: after a close fit the painter skips 33 - strokeDensity / 8 points.
+    int strokeDensity = 0;
+    // 0..100: a stamp is laid when its misfit is below (125 - precision) / 5
+    // times its ink.
+    int precision = 0;
+    OrientedLayer layer = OrientedLayer::kExpressive;
     const RasterImage* brushSheet = nullptr;  // required unless customBrush is set
     const RasterImage* customBrush = nullptr;
 };
@@ -57,26 +65,65 @@ Status OrientedBrushPainter(const RasterImage& in, RasterImage& canvas, int size
                             int strokesPerBlock, int chance, int mode,
                             const OrientedPainterSettings& settings, RenderContext& ctx);
 
-// The slots of a style in slot order (T1, T2, T5, T3, T4) and what the
-// kernels of codes 4 and 20 read besides them.
-struct BrushstrokeSettings {
-    std::array<int, 5> slots{};
+// The brushes of the watercolour walk and the expressive painting, and the
+// mean colour their local contrast steps blend with.
+struct PainterBrushes {
     const RasterImage* brushSheet = nullptr;
-    const RasterImage* customBrush = nullptr;
-    MeanColourRgb sourceMean{};                      // the mean colour LocalContrast blends with
-    const PaperTextureTable* watercolour = nullptr;  // code 4's paper grain
+    const RasterImage* customBrush = nullptr;  // replaces the sheet's brushes when set
+    MeanColourRgb sourceMean{};
+};
+
+// The watercolour walk's slots (in slot order) and what it reads besides them.
+struct WatercolourWalkSettings {
+    int colourBlending = 0;  // a walk goes on while neighbours differ by less
+    int edgeIntensity = 0;   // weight of the brushed edge layer; none up to 10
+    int strength = 0;        // the walk runs strength + 1 passes
+    int darkenLighten = 0;   // brightness, 127 leaves it
+    int grainStrength = 0;   // how strongly the watercolour paper shows
+    PainterBrushes brushes;
+    const PaperTextureTable* watercolour = nullptr;  // the paper grain
     bool retouchWindowOpen = false;
+    // The slot fields from the slot values (the other fields keep their defaults).
+    static WatercolourWalkSettings FromSlots(const SlotValues& v) {
+        WatercolourWalkSettings s;
+        s.colourBlending = v[1];
+        s.edgeIntensity = v[2];
+        s.strength = v[3];
+        s.darkenLighten = v[4];
+        s.grainStrength = v[5];
+        return s;
+    }
+};
+
+// The expressive painting's slots (in slot order) and its brushes.
+struct ExpressivePaintingSettings {
+    int maxBrushSize = 0;  // stamps of maxBrushSize / 4 + 15 pixels
+    int strokeCount = 0;   // candidate points of the first layer; stroke density
+    int precision = 0;     // strokes kept per block; how closely a stamp must fit
+    int contrast = 0;      // local contrast before and after
+    int details = 0;       // candidate points of the second, smaller layer; none at 0
+    PainterBrushes brushes;
+    // The slot fields from the slot values (the other fields keep their defaults).
+    static ExpressivePaintingSettings FromSlots(const SlotValues& v) {
+        ExpressivePaintingSettings s;
+        s.maxBrushSize = v[1];
+        s.strokeCount = v[2];
+        s.precision = v[3];
+        s.contrast = v[4];
+        s.details = v[5];
+        return s;
+    }
 };
 
 // Code 4: out (resized to in's size) becomes the watercolour painting of in.
-// Runs from the generator's current state when slot 2 is at most 10.
-Status RenderPainting1(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& settings,
-                       RenderContext& ctx);
+// Runs from the generator's current state when edgeIntensity is at most 10.
+Status RenderWatercolourWalk(const RasterImage& in, RasterImage& out,
+                             const WatercolourWalkSettings& settings, RenderContext& ctx);
 
 // Code 20: in is given local contrast; canvas (in's size, usually a copy of
 // the source) is painted over with two layers of oriented strokes.
 Status RenderExpressivePainting(RasterImage& in, RasterImage& canvas,
-                                const BrushstrokeSettings& settings, RenderContext& ctx);
+                                const ExpressivePaintingSettings& settings, RenderContext& ctx);
 
 // Options of the random stroke painter that only code 15 sets.
 struct RandomStrokeOptions {

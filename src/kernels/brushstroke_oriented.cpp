@@ -14,6 +14,7 @@
 
 #include "core/arith.h"
 #include "core/geometry.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/brushstroke.h"
 #include "kernels/brushstroke_internal.h"
@@ -34,6 +35,12 @@ constexpr int kEdgeBlendMinimum = 10;
 constexpr int kEdgeBlendStrokes = 2;  // the three best strokes of a block (N - i <= 2)
 constexpr int kMode1Cell = 11;
 constexpr int kMode2Cell = 36;
+constexpr int kPhaseCount = 4;  // the expressive painting's: two per layer
+// The watercolour walk's phase in which the edge layer's blocks report.
+constexpr int kEdgeLayerBlockPhase = 3;
+constexpr int kReportRows = 10;  // an expressive layer reports every 10 rows
+constexpr int kEventRows = 15;   // events every 15 rows
+constexpr int kShowRows = 45;    // the canvas shown every 45 rows
 
 struct Match {
     int score = kUnscored;
@@ -166,7 +173,10 @@ class OrientedPainter {
           settings_(settings),
           ctx_(ctx),
           w_(in.width()),
-          h_(in.height()) {}
+          h_(in.height()),
+          expressive_(settings.layer == OrientedLayer::kExpressive),
+          rows_(ctx, 2 * mode - 1, kPhaseCount),
+          blocks_(ctx, expressive_ ? 2 * mode : kEdgeLayerBlockPhase, kPhaseCount) {}
 
     Status Run();
 
@@ -187,7 +197,8 @@ class OrientedPainter {
     bool Phase1();
     bool Phase2();
     void PaintBlockStroke(int x, int y, int rank);
-    void RowReports(int y, bool afterRow);
+    void BeforeRow(int y);
+    void AfterRow(int y);
 
     const RasterImage& in_;
     RasterImage& canvas_;
@@ -195,6 +206,10 @@ class OrientedPainter {
     const OrientedPainterSettings& settings_;
     RenderContext& ctx_;
     const int w_, h_;
+    // A layer of the expressive painting reports its rows and shows the canvas
+    // growing; the brushed edge layer reports only its blocks.
+    const bool expressive_;
+    LoopReports rows_, blocks_;
     int threshold_ = 0;
     Planes planes_;
     std::vector<uint8_t> edges_;
@@ -329,27 +344,25 @@ void OrientedPainter::PaintStroke(int x, int y, int ox, int oy) {
     }
 }
 
-void OrientedPainter::RowReports(int y, bool afterRow) {
-    const bool style20 = settings_.styleCode == 20;
-    if (!afterRow) {
-        if (!ctx_.PreviewMode() && y % 10 == 0 && style20)
-            ctx_.ReportProgress(y, h_, 2 * mode_ - 1, 4);
-        return;
+void OrientedPainter::BeforeRow(int y) {
+    if (expressive_ && Every(y, kReportRows)) rows_.Report(y, h_, When::kOutsidePreview);
+}
+
+void OrientedPainter::AfterRow(int y) {
+    if (Every(y, kEventRows)) {
+        if (expressive_ && Every(y, kShowRows)) rows_.ShowPartial(canvas_, When::kOutsidePreview);
+        rows_.LetEventsRun();
     }
-    if (y % 15 == 0) {
-        if (y % 45 == 0 && style20 && !ctx_.PreviewMode()) ctx_.ShowPartial(canvas_);
-        ctx_.LetEventsRun();
-    }
-    if (ctx_.PreviewMode() && y % 10 == 0 && style20) ctx_.ShowInPreview(canvas_);
+    if (expressive_ && Every(y, kReportRows)) rows_.ShowInPreview(canvas_);
 }
 
 // Phase 1; false when cancelled.
 bool OrientedPainter::Phase1() {
     PseudoRandom& rnd = ctx_.Random();
-    const int cooldownAfterGoodFit = 33 - settings_.t2 / 8;
+    const int cooldownAfterGoodFit = 33 - settings_.strokeDensity / 8;
     int cooldown = 0;
     for (int y = 0; y < h_; ++y) {
-        RowReports(y, false);
+        BeforeRow(y);
         for (int x = 0; x < w_; ++x) {
             const int thr = threshold_ + rnd.RandomInt(threshold_ / 8);
             const int e = Edge(x, y);
@@ -357,7 +370,7 @@ bool OrientedPainter::Phase1() {
             if (cooldown > 0) --cooldown;
             const int r = rnd.RandomInt(chance_);
             if (!(r >= kCandidateBase - e && cooldown == 0)) continue;
-            if (ctx_.CancelRequested()) return false;
+            if (rows_.CancelRequested()) return false;
             ScorePoint(x, y);
             const int score = Record(x, y).score;
             if (score > thr) continue;
@@ -367,7 +380,7 @@ bool OrientedPainter::Phase1() {
             const int oy = rnd.RandomInt(range) - range / 2;
             PaintStroke(x, y, ox, oy);
         }
-        RowReports(y, true);
+        AfterRow(y);
     }
     return true;
 }
@@ -410,7 +423,6 @@ struct Candidate {
 bool OrientedPainter::Phase2() {
     const int limit = threshold_ * 100 / 250;
     const int n = std::min(strokes_, kMaxStrokesPerBlock);
-    const bool style20 = settings_.styleCode == 20;
     std::vector<Candidate> found;
     for (int r = h_ / size_ - 1; r >= 1; --r) {
         for (int q = w_ / size_ - 1; q >= 1; --q) {
@@ -427,18 +439,14 @@ bool OrientedPainter::Phase2() {
                 if (c.x == 0 || c.y == 0) continue;
                 PaintBlockStroke(c.x, c.y, static_cast<int>(k));
             }
-            if (ctx_.PreviewMode() && style20) ctx_.ShowInPreview(canvas_);
-            if (q == 1) ctx_.LetEventsRun();
-            if (ctx_.CancelRequested()) {
-                ctx_.ReportProgress(101, 100, 1, 1);
+            if (expressive_) blocks_.ShowInPreview(canvas_);
+            if (q == 1) blocks_.LetEventsRun();
+            if (blocks_.CancelRequested()) {
+                // A cancelled block pass ends the progress display.
+                ctx_.ReportFinished(1, 1);
                 return false;
             }
-            if (!ctx_.PreviewMode()) {
-                if (style20)
-                    ctx_.ReportProgress(h_ - r * size_, h_, 2 * mode_, 4);
-                else if (settings_.styleCode == 4)
-                    ctx_.ReportProgress(h_ - r * size_, h_, 3, 4);
-            }
+            blocks_.Report(h_ - r * size_, h_, When::kOutsidePreview);
         }
     }
     return true;
@@ -462,11 +470,11 @@ Status OrientedPainter::Run() {
     if (Status s = TurnedStamps(*brush, size_, ctx_, turned); !s) return s;
     stamps_.clear();
     for (const RasterImage& t : turned) stamps_.push_back(MakeStamp(t));
-    threshold_ = StampInk(turned[0]) * (125 - settings_.t5) / 5;
+    threshold_ = StampInk(turned[0]) * (125 - settings_.precision) / 5;
     planes_ = SplitPlanes(in_);
     if (!Phase1()) return Status::Ok();
     if (!Phase2()) return Status::Ok();
-    ctx_.LetEventsRun();
+    blocks_.LetEventsRun();
     return Status::Ok();
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/arith.h"
 #include "core/filters.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "core/tone.h"
 #include "kernels/brushstroke.h"
@@ -23,19 +24,12 @@ constexpr int kSaturationPeriodBase = 210;
 constexpr int kMaxSaturation = 240;
 constexpr int kColourBoostPercent = 12;
 constexpr int kEdgeLayerPaintLimit = 254;
-constexpr int kPaperTableColumns = 1023;  // the grain repeats on 1023 x 767
-constexpr int kPaperTableRows = 767;
 constexpr int kEventsEverySteps = 100;
+constexpr int kPhaseCount = 4;
+constexpr int kEdgeLayerPhase = 2;  // the brushed edge layer (its blocks report as phase 3)
+constexpr int kWalkPhase = 4;
 constexpr int kFirstShownPass = 3;
 constexpr int kRetouchPreviewSide = 200;
-
-struct Slots {
-    int t1, t2, t5, t3, t4;
-};
-
-Slots SlotsOf(const BrushstrokeSettings& s) {
-    return {s.slots[0], s.slots[1], s.slots[2], s.slots[3], s.slots[4]};
-}
 
 struct WalkState {
     int lastDiff = kStartDiff;
@@ -128,32 +122,35 @@ inline void WalkStep(RasterImage& out, WalkState& w, PseudoRandom& rnd, int t1, 
     w.lastDiff = best;
 }
 
-// The T5 + 1 passes of W * H + 1 steps; false when cancelled.
-bool WatercolourWalk(RasterImage& out, const Slots& t, bool retouchOpen, RenderContext& ctx) {
+// The strength + 1 passes of W * H + 1 steps; false when cancelled (the walk's
+// phase is then reported finished).
+bool WalkPasses(RasterImage& out, const WatercolourWalkSettings& s, LoopReports& walk) {
     const int width = out.width(), height = out.height();
     const bool walkable = width >= 3 && height >= 3;  // a walk needs a pixel with 8 neighbours
     const int64_t steps = static_cast<int64_t>(width) * height;
-    const int saturationPeriod = std::max(1, t.t5 / 2 - t.t1 / 2 + kSaturationPeriodBase);
-    PseudoRandom& rnd = ctx.Random();
+    const int saturationPeriod =
+        std::max(1, s.strength / 2 - s.colourBlending / 2 + kSaturationPeriodBase);
+    PseudoRandom& rnd = walk.Context().Random();
     WalkState w;
-    for (int pass = 0; pass <= t.t5; ++pass) {
-        if (ctx.PreviewMode() && t.t5 > 0)
-            ctx.ShowInPreview(out);
+    for (int pass = 0; pass <= s.strength; ++pass) {
+        if (s.strength > 0 && walk.Holds(When::kInPreview))
+            walk.ShowInPreview(out);
         else
-            ctx.ReportProgress((t.t5 + pass) / 2, t.t5, 4, 4);
-        ctx.LetEventsRun();
+            walk.Report((s.strength + pass) / 2, s.strength);
+        walk.LetEventsRun();
         for (int64_t j = 0; walkable && j <= steps; ++j) {
-            WalkStep(out, w, rnd, t.t1, j, saturationPeriod);
-            if (ctx.CancelRequested()) return false;
-            if ((j + 1) % kEventsEverySteps == 0) ctx.LetEventsRun();
+            WalkStep(out, w, rnd, s.colourBlending, j, saturationPeriod);
+            if (walk.Cancelled()) return false;
+            if (Every(j + 1, kEventsEverySteps)) walk.LetEventsRun();
         }
-        if (pass >= kFirstShownPass && !retouchOpen) {
-            if (ctx.PreviewMode() && !ctx.State().busy)
-                ctx.ShowInPreview(out);
-            else if (ctx.State().busy && width != kRetouchPreviewSide &&
-                     height != kRetouchPreviewSide)
-                ctx.ShowPartial(out);
-            ctx.LetEventsRun();
+        if (pass >= kFirstShownPass && !s.retouchWindowOpen) {
+            // A busy job hands the picture on, except to the retouch brush's
+            // 200-pixel preview; a preview that is not busy shows it itself.
+            if (!walk.Holds(When::kWhileBusy))
+                walk.ShowInPreview(out);
+            else if (width != kRetouchPreviewSide && height != kRetouchPreviewSide)
+                walk.ShowPartial(out);
+            walk.LetEventsRun();
         }
     }
     return true;
@@ -188,115 +185,122 @@ void LayEdgeLayer(RasterImage& out, const RasterImage& layer, int t2) {
 void LayPaperGrain(RasterImage& out, const PaperTextureTable& table, int t4) {
     ParallelRows(0, out.height(), out.width(), [&](int y) {
         uint8_t* p = out.row(y);
-        const int ty = y % kPaperTableRows;
+        const uint8_t* tableRow = table.RowUnder(y);
         for (int x = 0; x < out.width(); ++x, p += 3) {
-            const int d = ((table.mean - table.At(x % kPaperTableColumns, ty)) * t4) / 255;
+            const int d = table.GrainInRow(tableRow, x, t4);
             for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(Clamp255(p[c] + d));
         }
     });
 }
 
-OrientedPainterSettings PainterSettings(const BrushstrokeSettings& s, int styleCode) {
+OrientedPainterSettings PainterSettings(const PainterBrushes& brushes, int strokeDensity,
+                                        int precision, OrientedLayer layer) {
     OrientedPainterSettings p;
-    p.t2 = s.slots[1];
-    p.t5 = s.slots[2];
-    p.styleCode = styleCode;
-    p.brushSheet = s.brushSheet;
-    p.customBrush = s.customBrush;
+    p.strokeDensity = strokeDensity;
+    p.precision = precision;
+    p.layer = layer;
+    p.brushSheet = brushes.brushSheet;
+    p.customBrush = brushes.customBrush;
     return p;
 }
 
-// The brushed edge layer P of code 4 (P is white on entry).
-Status BrushedEdgeLayer(const RasterImage& in, RasterImage& layer, const BrushstrokeSettings& s,
+// The brushed edge layer P under the watercolour walk (P is white on entry).
+Status BrushedEdgeLayer(const RasterImage& in, RasterImage& layer, const WatercolourWalkSettings& s,
                         RenderContext& ctx) {
-    const int t2 = s.slots[1];
+    const MeanColourRgb& mean = s.brushes.sourceMean;
+    LoopReports steps(ctx, kEdgeLayerPhase, kPhaseCount);
     RasterImage edges(in.width(), in.height());
-    EdgeStrokeSketch(in, edges, 15, t2 / 20 + 180, t2 / 20 + 15, ctx);
-    ctx.LetEventsRun();
-    if (Status st = LocalContrast(edges, 35, s.sourceMean, &ctx); !st) return st;
-    ctx.ReportProgress(100, 100, 2, 4);
-    ctx.LetEventsRun();
-    if (Status st = OrientedBrushPainter(edges, layer, 10, 100, 100, 2, PainterSettings(s, 4), ctx);
-        !st)
+    EdgeStrokeSketch(in, edges, 15, s.edgeIntensity / 20 + 180, s.edgeIntensity / 20 + 15, ctx);
+    steps.LetEventsRun();
+    if (Status st = LocalContrast(edges, 35, mean, &ctx); !st) return st;
+    steps.Report(100, 100);
+    steps.LetEventsRun();
+    const OrientedPainterSettings painter =
+        PainterSettings(s.brushes, s.edgeIntensity, s.strength, OrientedLayer::kBrushedEdges);
+    if (Status st = OrientedBrushPainter(edges, layer, 10, 100, 100, 2, painter, ctx); !st)
         return st;
-    ctx.LetEventsRun();
-    if (Status st = LocalContrast(layer, 35, s.sourceMean, &ctx); !st) return st;
-    ctx.LetEventsRun();
+    steps.LetEventsRun();
+    if (Status st = LocalContrast(layer, 35, mean, &ctx); !st) return st;
+    steps.LetEventsRun();
     return Status::Ok();
 }
 
-constexpr int kEdgeLayerMinimum = 10;  // slot 2 above this lays the brushed edges
+constexpr int kEdgeLayerMinimum = 10;  // an edge intensity above this lays the brushed edges
 
-Status Painting1(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& s,
-                 RenderContext& ctx) {
-    const Slots t = SlotsOf(s);
-    ctx.ReportProgress(0, 100, 1, 4);
+Status PaintWatercolourWalk(const RasterImage& in, RasterImage& out,
+                            const WatercolourWalkSettings& s, RenderContext& ctx) {
+    LoopReports(ctx, 1, kPhaseCount).Report(0, 100);
     RasterImage layer(in.width(), in.height());
     layer.Fill(kWhite);
-    if (t.t2 > kEdgeLayerMinimum)
+    const bool edgeLayer = s.edgeIntensity > kEdgeLayerMinimum;
+    if (edgeLayer)
         if (Status st = BrushedEdgeLayer(in, layer, s, ctx); !st) return st;
     out = in;
-    if (!WatercolourWalk(out, t, s.retouchWindowOpen, ctx)) {
-        ctx.ReportProgress(101, 100, 4, 4);
-        return Status::Ok();
-    }
-    if (Status st = AdjustBrightness(out, (t.t3 - 127) / 3); !st) return st;
+    LoopReports walk(ctx, kWalkPhase, kPhaseCount);
+    if (!WalkPasses(out, s, walk)) return Status::Ok();
+    if (Status st = AdjustBrightness(out, (s.darkenLighten - 127) / 3); !st) return st;
     ColourBoost12(out);
-    if (Status st = LocalContrast(out, 25, s.sourceMean, &ctx); !st) return st;
-    if (t.t2 > kEdgeLayerMinimum) LayEdgeLayer(out, layer, t.t2);
-    LayPaperGrain(out, *s.watercolour, t.t4);
-    ctx.ReportProgress(101, 100, 4, 4);
-    ctx.State().busy = false;
+    if (Status st = LocalContrast(out, 25, s.brushes.sourceMean, &ctx); !st) return st;
+    if (edgeLayer) LayEdgeLayer(out, layer, s.edgeIntensity);
+    LayPaperGrain(out, *s.watercolour, s.grainStrength);
+    walk.Finish();
+    ctx.State().busy = false;  // the watercolour walk ends its job itself
     return Status::Ok();
 }
 
 }  // namespace
 
-Status RenderPainting1(const RasterImage& in, RasterImage& out, const BrushstrokeSettings& settings,
-                       RenderContext& ctx) {
+Status RenderWatercolourWalk(const RasterImage& in, RasterImage& out,
+                             const WatercolourWalkSettings& settings, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The watercolour painting works on 24-bit pictures.");
     if (!settings.watercolour) return Status::Error("The watercolour paper texture is missing.");
-    if (!settings.brushSheet && !settings.customBrush && settings.slots[1] > kEdgeLayerMinimum)
+    if (!settings.brushes.brushSheet && !settings.brushes.customBrush &&
+        settings.edgeIntensity > kEdgeLayerMinimum)
         return Status::Error("The brush sheet is missing.");
     try {
-        return Painting1(in, out, settings, ctx);
+        return PaintWatercolourWalk(in, out, settings, ctx);
     } catch (const std::bad_alloc&) {
-        ctx.ReportProgress(101, 100, 4, 4);
-        ctx.LetEventsRun();
+        LoopReports walk(ctx, kWalkPhase, kPhaseCount);
+        walk.Finish();
+        walk.LetEventsRun();
         return Status::Error(kMemoryFailureMessage);
     }
 }
 
 Status RenderExpressivePainting(RasterImage& in, RasterImage& canvas,
-                                const BrushstrokeSettings& settings, RenderContext& ctx) {
+                                const ExpressivePaintingSettings& settings, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24 || canvas.format() != PixelFormat::Bgr24)
         return Status::Error("The expressive painting works on 24-bit pictures.");
     if (in.width() != canvas.width() || in.height() != canvas.height())
         return Status::Error(
             "The picture and the canvas of the expressive painting differ in size.");
-    if (!settings.brushSheet && !settings.customBrush)
+    const PainterBrushes& brushes = settings.brushes;
+    if (!brushes.brushSheet && !brushes.customBrush)
         return Status::Error("The brush sheet is missing.");
-    const Slots t = SlotsOf(settings);
-    if (!ctx.PreviewMode()) ctx.State().busy = true;
-    if (Status st = LocalContrast(in, t.t3 / 5, settings.sourceMean, &ctx); !st) return st;
-    const int s = t.t1 / 4 + 15;
-    const int n = (s * t.t5 * s) / 256;
-    const OrientedPainterSettings painter = PainterSettings(settings, 20);
-    if (Status st = OrientedBrushPainter(in, canvas, s, n, t.t2 / 4 + 98, 1, painter, ctx); !st)
+    // Outside the preview the expressive painting makes its job busy itself.
+    LoopReports ending(ctx, kPhaseCount, kPhaseCount);
+    if (ending.Holds(When::kOutsidePreview)) ctx.State().busy = true;
+    if (Status st = LocalContrast(in, settings.contrast / 5, brushes.sourceMean, &ctx); !st)
         return st;
-    if (ctx.CancelRequested()) {
-        ctx.ReportProgress(101, 100, 4, 4);
-        return Status::Ok();
-    }
+    const int s = settings.maxBrushSize / 4 + 15;
+    const int n = (s * settings.precision * s) / 256;
+    const OrientedPainterSettings painter = PainterSettings(
+        brushes, settings.strokeCount, settings.precision, OrientedLayer::kExpressive);
+    if (Status st =
+            OrientedBrushPainter(in, canvas, s, n, settings.strokeCount / 4 + 98, 1, painter, ctx);
+        !st)
+        return st;
+    if (ending.Cancelled()) return Status::Ok();
     SharpenFilter(canvas);
-    if (t.t4 > 0)
-        if (Status st =
-                OrientedBrushPainter(in, canvas, s * 100 / 185, n, t.t4 / 3 + 25, 2, painter, ctx);
+    if (settings.details > 0)
+        if (Status st = OrientedBrushPainter(in, canvas, s * 100 / 185, n,
+                                             settings.details / 3 + 25, 2, painter, ctx);
             !st)
             return st;
-    if (Status st = LocalContrast(canvas, t.t3 / 4, settings.sourceMean, &ctx); !st) return st;
-    ctx.ReportProgress(101, 100, 4, 4);
+    if (Status st = LocalContrast(canvas, settings.contrast / 4, brushes.sourceMean, &ctx); !st)
+        return st;
+    ending.Finish();
     return Status::Ok();
 }
 

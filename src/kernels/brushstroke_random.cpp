@@ -20,6 +20,7 @@
 #include "core/canvas.h"
 #include "core/filters.h"
 #include "core/geometry.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/brushstroke.h"
 
@@ -331,8 +332,11 @@ Status RandomStrokePainter::Paint(int minSize, int maxSize, int strokes, int edg
     MarkDifferences(0, w_, 0, h_);
     RasterImage edges(w_, h_);
     edges.Fill(kWhite);
+    // With progress suppressed (the brushstrokes frame) there is no edge sketch
+    // and no progress of the sizes.
     if (!ctx_.State().progressSuppressed)
         EdgeStrokeSketch(in_, edges, kEdgeThreshold, kEdgeLengthBias, kEdgeStrength, ctx_);
+    LoopReports sizes(ctx_, 2, 2);
 
     k_ = RasterImage(size, size);
     k_.Fill(kWhite);
@@ -348,8 +352,8 @@ Status RandomStrokePainter::Paint(int minSize, int maxSize, int strokes, int edg
         } else {
             ++j;
         }
-        if (ctx_.CancelRequested()) {
-            ctx_.ReportProgress(101, 100, 1, 1);
+        if (sizes.CancelRequested()) {
+            ctx_.ReportFinished(1, 1);  // a cancellation ends the progress display
             return Status::Ok();
         }
         int x, y;
@@ -364,17 +368,17 @@ Status RandomStrokePainter::Paint(int minSize, int maxSize, int strokes, int edg
             StampChanged();
             j = 0;
         }
-        if (j % kBrushChangeStrokes == 0) {
+        if (Every(j, kBrushChangeStrokes)) {
             if (Status s = NewBrush(); !s) return s;
-            ctx_.LetEventsRun();
-            if (!ctx_.PreviewMode() && !ctx_.State().progressSuppressed)
-                ctx_.ReportProgress(size0 - size, size0 - minSize, 2, 2);
+            sizes.LetEventsRun();
+            if (!ctx_.State().progressSuppressed)
+                sizes.Report(size0 - size, size0 - minSize, When::kOutsidePreview);
         }
         Stroke(x, y);
-        if (j % kEventStrokes == 0) ctx_.LetEventsRun();
-        if (ctx_.PreviewMode() && j % kPreviewStrokes == 0) ctx_.ShowInPreview(out_);
+        if (Every(j, kEventStrokes)) sizes.LetEventsRun();
+        if (Every(j, kPreviewStrokes)) sizes.ShowInPreview(out_);
     }
-    ctx_.ReportProgress(size0, size0, 2, 2);
+    sizes.Report(size0, size0);
     FinalPass(edges, edgeStrength);
     ctx_.State().busy = false;
     return Status::Ok();
@@ -386,7 +390,8 @@ Status RenderRandomStrokes(const RasterImage& in, RasterImage& out, int minSize,
                            int strokes, int edgeStrength, int precision, Colour canvasColour,
                            const RasterImage* customBrush, RenderContext& ctx,
                            const RandomStrokeOptions& options) {
-    if (ctx.PreviewMode() && ctx.State().progressSuppressed) return Status::Ok();
+    LoopReports start(ctx, 1, 2);
+    if (start.Holds(When::kInPreview) && ctx.State().progressSuppressed) return Status::Ok();
     if (minSize < 0 || maxSize < 0 || strokes < 0 || precision < 0 || precision > 255)
         return Status::Error(
             "Brush sizes and stroke numbers cannot be negative, and the precision lies in 0..255.");
@@ -397,7 +402,7 @@ Status RenderRandomStrokes(const RasterImage& in, RasterImage& out, int minSize,
         return Status::Error("The brush sheet must be at least 1250 x 2000 pixels.");
     if (customBrush && customBrush->empty()) return Status::Error("The custom brush is empty.");
     try {
-        ctx.ReportProgress(0, 10, 1, 2);
+        start.Report(0, 10);
         RasterImage work = in;
         work.SetFormat(PixelFormat::Bgr24);
         const MeanColourRgb mean = options.sourceMean ? *options.sourceMean : MeanColour(work);

@@ -1,13 +1,13 @@
 #pragma once
 // Three brushstroke painting kernels that paint strokes or blobs of colour
 // onto a canvas:
-//  - RenderPainting2 (code 5): a quick underpainting with a large soft brush on
+//  - RenderGradientStrokes (code 5): a quick underpainting with a large soft brush on
 //    a half-size canvas, then 501 passes of gradient-following strokes; from
 //    pass 15 on a stroke stays only if it brings its box closer to the photo.
-//  - RenderPainting9 (code 27): watercolour blobs grown from seed points until
+//  - RenderWatercolourBlobs (code 27): watercolour blobs grown from seed points until
 //    the photo's colour changes too much, grained with the watercolour paper
 //    and blended softly into the canvas; an edge sketch is multiplied in.
-//  - RenderPainting10 (code 28): strokes of a relief brush laid along the
+//  - RenderReliefBrushStrokes (code 28): strokes of a relief brush laid along the
 //    gradient over some 1 800 levels of decreasing size; dabs that disagree
 //    with the photo lose opacity and cut the stroke short.
 // All three seed the generator themselves, so a picture and its parameters
@@ -19,6 +19,7 @@
 
 #include "core/raster_image.h"
 #include "core/render_context.h"
+#include "core/slot_values.h"
 #include "core/status.h"
 
 namespace bv {
@@ -29,9 +30,9 @@ inline constexpr const char* kPaintBrushSim2Asset = "brushes3d/paint_brush_sim2.
 inline constexpr const char* kPaintBrushSim3Asset = "brushes3d/paint_brush_sim3.png";
 inline constexpr const char* kPaintBrush3DAsset = "brushes3d/paint_brush_3d.png";
 
-inline constexpr uint32_t kPainting2Seed = 1969;
-inline constexpr uint32_t kPainting9Seed = 1969;
-inline constexpr uint32_t kPainting10Seed = 69006;
+inline constexpr uint32_t kGradientStrokesSeed = 1969;
+inline constexpr uint32_t kWatercolourBlobsSeed = 1969;
+inline constexpr uint32_t kReliefBrushSeed = 69006;
 
 // The gradient field of code 5: per pixel a magnitude (0..255) and an angle
 // in radians, row-major. The border cells stay 0; cells of magnitude 0 take a
@@ -50,28 +51,79 @@ struct GradientField {
 // Computes the field of `in` (Bgr24), drawing from ctx.Random().
 GradientField ComputeGradientField(const RasterImage& in, RenderContext& ctx);
 
-// Code 5. Slots in the order T1, T2, T5, T3, T4. `out` takes in's size and is
-// overwritten. The brushes come from ctx.AssetWithAlpha; an error (and out
-// untouched) when one is missing.
-Status RenderPainting2(const RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
-                       int t4, RenderContext& ctx);
+// The gradient strokes' five slots, in slot order.
+struct GradientStrokesSettings {
+    int strokeLength = 0;     // longer strokes, and a wider box judged around each
+    int strokeCount = 0;      // how many strokes each pass tries
+    int abstraction = 0;      // photo colours under the brush; how much a stroke must gain
+    int colourIntensity = 0;  // saturation at the end, 128 leaves it
+    int strokeIntensity = 0;  // how strongly a stamp covers what lies under it
+    static GradientStrokesSettings FromSlots(const SlotValues& v) {
+        return {v[1], v[2], v[3], v[4], v[5]};
+    }
+};
+
+// Code 5. `out` takes in's size and is overwritten. The brushes come from
+// ctx.AssetWithAlpha; an error (and out untouched) when one is missing.
+Status RenderGradientStrokes(const RasterImage& in, RasterImage& out,
+                             const GradientStrokesSettings& settings, RenderContext& ctx);
+
+// The watercolour blobs' five slots, in slot order, and the paint-over option.
+struct WatercolourBlobsSettings {
+    int iterations = 0;      // rounds of blobs
+    int brushSize = 0;       // the larger, the further a blob grows
+    int precision = 0;       // how closely the canvas must match for a seed to be passed over
+    int edgeIntensity = 0;   // weight of the edge sketch multiplied in; none at 0
+    int lighten = 0;         // paint-over only: how much the canvas is lightened at the end
+    bool paintOver = false;  // paint over the canvas as it is instead of whitening it
+    // The slot fields from the slot values (the other fields keep their defaults).
+    static WatercolourBlobsSettings FromSlots(const SlotValues& v) {
+        WatercolourBlobsSettings s;
+        s.iterations = v[1];
+        s.brushSize = v[2];
+        s.precision = v[3];
+        s.edgeIntensity = v[4];
+        s.lighten = v[5];
+        return s;
+    }
+};
 
 // Code 27. `canvas` (in's size) is painted over in place; it is whitened
 // first unless `paintOver`. Needs the watercolour paper of ctx's assets.
-Status RenderPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5, int t3,
-                       int t4, bool paintOver, RenderContext& ctx);
+Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas,
+                              const WatercolourBlobsSettings& settings, RenderContext& ctx);
+
+// The relief brush strokes' five slots, in slot order, and the "X 2" box.
+struct ReliefBrushSettings {
+    int minBrushSize = 0;  // the levels stop at 4 * minBrushSize
+    int iterations = 0;    // stroke tries per block and level
+    int abstraction = 0;   // how weak a gradient may be and still take a stroke
+    int strength = 0;      // opacity of the brush
+    int saturation = 0;    // saturation of the photograph first, 128 leaves it
+    bool enlarge = false;  // the "X 2" box beside slot 1: larger strokes
+    // The slot fields from the slot values (the other fields keep their defaults).
+    static ReliefBrushSettings FromSlots(const SlotValues& v) {
+        ReliefBrushSettings s;
+        s.minBrushSize = v[1];
+        s.iterations = v[2];
+        s.abstraction = v[3];
+        s.strength = v[4];
+        s.saturation = v[5];
+        return s;
+    }
+};
 
 // Code 28. `in` gets its saturation changed; `out` takes in's size and is
 // overwritten. `brush` is the relief brush (alpha decides the dab shape, red
-// darkens the paint); `enlarge` is the "X 2" box beside slot 1, tripling the
-// strokes.
-Status RenderPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
-                        bool enlarge, const RasterImage& brush, RenderContext& ctx);
+// darkens the paint); `enlarge` triples the strokes.
+Status RenderReliefBrushStrokes(RasterImage& in, RasterImage& out,
+                                const ReliefBrushSettings& settings, const RasterImage& brush,
+                                RenderContext& ctx);
 
-// The preview and retouch variant of code 28: "X 2" doubles the strokes, and
-// a stroke's start point is not held inside the picture.
-Status RenderPainting10Interactive(RasterImage& in, RasterImage& out, int t1, int t2, int t5,
-                                   int t3, int t4, bool enlarge, const RasterImage& brush,
-                                   RenderContext& ctx);
+// The preview and retouch variant of code 28: `enlarge` doubles the strokes,
+// and a stroke's start point is not held inside the picture.
+Status RenderReliefBrushStrokesInteractive(RasterImage& in, RasterImage& out,
+                                           const ReliefBrushSettings& settings,
+                                           const RasterImage& brush, RenderContext& ctx);
 
 }  // namespace bv

@@ -24,7 +24,8 @@ Result<PaperTextureTable> BuildPaperTextureTable(const RasterImage& picture) {
             sum += out[x];
         }
     }
-    table.mean = static_cast<uint8_t>(sum / (static_cast<uint64_t>(kPaperTableWidth) * kPaperTableHeight));
+    table.mean =
+        static_cast<uint8_t>(sum / (static_cast<uint64_t>(kPaperTableWidth) * kPaperTableHeight));
     return table;
 }
 

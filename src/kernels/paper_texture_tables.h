@@ -15,6 +15,10 @@ namespace bv {
 
 inline constexpr int kPaperTableWidth = 1024;
 inline constexpr int kPaperTableHeight = 768;
+// The grain repeats every 1023 columns and 767 rows of a picture: the table's
+// last column and row are never read.
+inline constexpr int kPaperRepeatWidth = kPaperTableWidth - 1;
+inline constexpr int kPaperRepeatHeight = kPaperTableHeight - 1;
 inline constexpr const char* kWatercolourPaperAsset = "papers/watercolour_texture.png";
 inline constexpr const char* kImpastoPaperAsset = "papers/impasto_texture.png";
 
@@ -26,6 +30,19 @@ struct PaperTextureTable {
     uint8_t At(int x, int y) const {
         return values[static_cast<size_t>(y) * kPaperTableWidth + static_cast<size_t>(x)];
     }
+
+    // The table row that lies under picture row y (y >= 0).
+    const uint8_t* RowUnder(int y) const {
+        return &values[static_cast<size_t>(y % kPaperRepeatHeight) * kPaperTableWidth];
+    }
+    // What the grain adds to each channel at picture column x (x >= 0) of the
+    // row `tableRow` (from RowUnder), at the given strength: the texel's
+    // distance below the mean, scaled by strength / 255 and truncated.
+    int GrainInRow(const uint8_t* tableRow, int x, int strength) const {
+        return ((mean - tableRow[x % kPaperRepeatWidth]) * strength) / 255;
+    }
+    // The same at picture pixel (x, y).
+    int Grain(int x, int y, int strength) const { return GrainInRow(RowUnder(y), x, strength); }
 };
 
 // The table of a 1024 x 768 picture (red byte of each pixel). Another size

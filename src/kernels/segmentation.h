@@ -16,20 +16,33 @@
 
 #include "core/raster_image.h"
 #include "core/render_context.h"
+#include "core/slot_values.h"
 #include "core/status.h"
 #include "core/tone.h"
 #include "kernels/paper_texture_tables.h"
 
 namespace bv {
 
-// The five slider values in slot order, top to bottom. The sliders' own names
-// are, in this order, TrackBar1, TrackBar2, TrackBar5, TrackBar3, TrackBar4.
-struct SegmentationSlots {
-    int slot1 = 0;  // TrackBar1: strength of effect
-    int slot2 = 0;  // TrackBar2: image simplification
-    int slot3 = 0;  // TrackBar5: colour intensity (codes 8, 9), darken/lighten (code 17)
-    int slot4 = 0;  // TrackBar3: darken/lighten (codes 8, 9), edge intensity (code 17)
-    int slot5 = 0;  // TrackBar4: brushstrokes intensity (codes 8, 9), colour intensity (17)
+// The region painting's five slots, in slot order (watercolour and impasto).
+struct RegionGrowingSettings {
+    int strength = 0;         // how much of the picture the regions may cover
+    int simplification = 0;   // colour tolerance of the growth
+    int colourIntensity = 0;  // saturation at the end, 50 leaves it
+    int darkenLighten = 0;    // brightness, 127 leaves it
+    int grainStrength = 0;    // how strongly the paper shows ("brushstrokes intensity")
+    static RegionGrowingSettings FromSlots(const SlotValues& v) {
+        return {v[1], v[2], v[3], v[4], v[5]};
+    }
+};
+
+// The cartoon's five slots, in slot order.
+struct CartoonSettings {
+    int strength = 0;         // how much of the picture the regions may cover
+    int simplification = 0;   // colour tolerance of the growth
+    int darkenLighten = 0;    // brightness, 50 leaves it
+    int edgeIntensity = 0;    // how readily the outlines are drawn
+    int colourIntensity = 0;  // saturation at the end, 127 leaves it
+    static CartoonSettings FromSlots(const SlotValues& v) { return {v[1], v[2], v[3], v[4], v[5]}; }
 };
 
 // The paper the region painter lays under its colours: the watercolour
@@ -44,12 +57,12 @@ RegionGrowingMode RegionGrowingModeFromText(std::string_view text);
 // table otherwise. A cancelled run returns Ok at once and leaves out as far
 // as it was painted (white where nothing was painted yet).
 Status RenderRegionGrowing(const RasterImage& in, RasterImage& out, RegionGrowingMode mode,
-                           const SegmentationSlots& slots, const PaperTextureTable& paper,
+                           const RegionGrowingSettings& settings, const PaperTextureTable& paper,
                            RenderContext& ctx);
 
 // Code 17. in is the Bgr24 source, out becomes a Bgr24 image of its size.
 // A cancelled run returns Ok from the pass it was in.
-Status RenderCartoonify(const RasterImage& in, RasterImage& out, const SegmentationSlots& slots,
+Status RenderCartoonify(const RasterImage& in, RasterImage& out, const CartoonSettings& settings,
                         RenderContext& ctx);
 
 // What the abstract kernel reads of the whole source picture: its width (the
@@ -61,7 +74,7 @@ struct AbstractSourceInfo {
 };
 
 // Code 29: iterations + 1 layers (the render passes slot 2 + 1, the preview
-// slot 2). colourIntensity is slot 3, darkenLighten slot 4, contrast slot 5.
+// slot 2). The other values are slots 1, 3, 4 and 5.
 // A cancelled run averages the layers laid so far and finishes.
 struct AbstractSettings {
     int maxRadius = 0;

@@ -8,6 +8,7 @@
 
 #include "core/arith.h"
 #include "core/canvas.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/segmentation.h"
 
@@ -23,6 +24,7 @@ constexpr double kRadiusScale = 314.0;
 constexpr int kSquareEvery = 4;  // every fourth shape is a square, the others circles
 constexpr int kEventsEvery = 50;
 constexpr int kMidLevel = 127;
+constexpr int kPhases = 3;  // the layers, their average, the tone steps
 
 Status CheckAbstract(const RasterImage& in, const AbstractSettings& settings,
                      const AbstractSourceInfo& source) {
@@ -39,10 +41,10 @@ Status CheckAbstract(const RasterImage& in, const AbstractSettings& settings,
 
 // One layer: shapes + 1 random shapes on white.
 void DrawLayer(const RasterImage& in, Canvas& canvas, int layer, const AbstractSettings& settings,
-               int baseSize, int shapes, RenderContext& ctx) {
+               int baseSize, int shapes, LoopReports& layers) {
     const int w = in.width();
     const int h = in.height();
-    PseudoRandom& random = ctx.Random();
+    PseudoRandom& random = layers.Context().Random();
     canvas.image().Fill(kWhite);
     for (int s = 0; s <= shapes; ++s) {
         const int size =
@@ -58,7 +60,7 @@ void DrawLayer(const RasterImage& in, Canvas& canvas, int layer, const AbstractS
             canvas.FillRect(box);
         else
             canvas.Ellipse(box);
-        if ((s + 1) % kEventsEvery == 0) ctx.LetEventsRun();
+        if (Every(s + 1, kEventsEvery)) layers.LetEventsRun();
     }
 }
 
@@ -97,28 +99,29 @@ Status RenderAbstract(const RasterImage& in, RasterImage& out, const AbstractSet
     Canvas canvas(layer);
     out = RasterImage(w, h, PixelFormat::Bgr24);
     out.Fill(kWhite);
-    ctx.ReportProgress(0, 100, 1, 3);
+    LoopReports layering(ctx, 1, kPhases), averaging(ctx, 2, kPhases), ending(ctx, 3, kPhases);
+    layering.Report(0, 100);
 
     std::vector<uint16_t> sums(static_cast<size_t>(w) * h * 3, 0);
     const int shapes = std::min((w / kShapeCell) * (h / kShapeCell), kMaxShapes);
     int layers = 0;
     for (int l = 0; l <= settings.iterations; ++l) {
-        DrawLayer(in, canvas, l, settings, baseSize, shapes, ctx);
+        DrawLayer(in, canvas, l, settings, baseSize, shapes, layering);
         AddLayer(layer, sums);
         ++layers;
-        ctx.LetEventsRun();
-        ctx.ReportProgress(l, settings.iterations, 1, 3);
-        if (ctx.CancelRequested()) break;
+        layering.LetEventsRun();
+        layering.Report(l, settings.iterations);
+        if (layering.CancelRequested()) break;
     }
 
     Average(sums, layers, settings.darkenLighten, out);
-    for (int x = 0; x < w; ++x) ctx.ReportProgress(x, w - 1, 2, 3);
-    ctx.ReportProgress(33, 100, 3, 3);
+    for (int x = 0; x < w; ++x) averaging.Report(x, w - 1);
+    ending.Report(33, 100);
     if (Status s = LocalContrast(out, settings.contrast / 2, source.sourceMeanColour, &ctx); !s)
         return s;
-    ctx.ReportProgress(67, 100, 3, 3);
+    ending.Report(67, 100);
     if (Status s = AdjustSaturation(out, (settings.colourIntensity - 50) * 2, ctx); !s) return s;
-    ctx.ReportProgress(101, 100, 3, 3);
+    ending.Finish();
     return Status::Ok();
 }
 

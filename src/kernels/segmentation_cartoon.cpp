@@ -7,6 +7,7 @@
 
 #include "core/arith.h"
 #include "core/parallel_rows.h"
+#include "core/row_driver.h"
 #include "kernels/block_contrast.h"
 #include "kernels/segmentation.h"
 #include "kernels/segmentation_internal.h"
@@ -14,9 +15,6 @@
 namespace bv {
 
 namespace {
-
-using segmentation::IsWhite;
-using segmentation::kPaintedMax;
 
 constexpr int kPhases = 3;
 constexpr int kPosterStep = 11;   // levels are taken in steps of 11...
@@ -134,27 +132,25 @@ void OutlineColumns(const RasterImage& smoothed, RasterImage& out, int firstX, i
 bool DrawOutlines(const RasterImage& smoothed, RasterImage& out, int edgeIntensity,
                   RenderContext& ctx) {
     const int w = out.width();
-    const bool hidden = !ctx.PreviewMode();
     const int threshold = 255 - edgeIntensity;
+    RowCadence cadence;
+    cadence.report = When::kOutsidePreview;
+    cadence.events = When::kOutsidePreview;
+    cadence.onCancel = RowGate::kStopAfterRow;
+    RowReports columns(ctx, 3, kPhases, cadence);
     for (int bandStart = 1; bandStart <= w - 2;) {
         int bandEnd = std::min(w - 1, (bandStart / kShowEveryColumns + 1) * kShowEveryColumns + 1);
         bool cancelled = false;
-        for (int x = bandStart; x < bandEnd; ++x) {
-            if (hidden) {
-                ctx.ReportProgress(x, w, 3, kPhases);
-                ctx.LetEventsRun();
-            }
-            if (ctx.CancelRequested()) {
-                bandEnd = x + 1;
-                cancelled = true;
-                break;
-            }
+        for (int x = bandStart; x < bandEnd && !cancelled; ++x) {
+            if (columns.At(x, RowProgress{x, w}) == RowGate::kRun) continue;
+            bandEnd = x + 1;
+            cancelled = true;
         }
         OutlineColumns(smoothed, out, bandStart, bandEnd, threshold);
-        const int lastX = bandEnd - 1;
-        if (lastX % kShowEveryColumns == 0 && ctx.State().busy && hidden) ctx.ShowPartial(out);
-        if (cancelled || ctx.CancelRequested()) {
-            ctx.ReportProgress(101, 100, 3, kPhases);
+        if (Every(bandEnd - 1, kShowEveryColumns))
+            columns.ShowPartial(out, When::kBusyOutsidePreview);
+        if (cancelled || columns.CancelRequested()) {
+            columns.Finish();
             return false;
         }
         bandStart = bandEnd;
@@ -162,54 +158,39 @@ bool DrawOutlines(const RasterImage& smoothed, RasterImage& out, int edgeIntensi
     return true;
 }
 
-// Pixels no region reached take the source, kept below white.
-void SourceIntoUnpainted(const RasterImage& in, RasterImage& out) {
-    const int w = in.width();
-    ParallelRows(0, in.height(), w, [&](int y) {
-        const uint8_t* s = in.row(y);
-        uint8_t* o = out.row(y);
-        for (int x = 0; x < w; ++x) {
-            if (!IsWhite(o + 3 * x)) continue;
-            for (int c = 0; c < 3; ++c)
-                o[3 * x + c] = static_cast<uint8_t>(std::min<int>(s[3 * x + c], kPaintedMax));
-        }
-    });
-}
-
 }  // namespace
 
-Status RenderCartoonify(const RasterImage& in, RasterImage& out, const SegmentationSlots& slots,
+Status RenderCartoonify(const RasterImage& in, RasterImage& out, const CartoonSettings& settings,
                         RenderContext& ctx) {
     if (Status checked = CheckSource(in); !checked) return checked;
-    segmentation::RegionPhaseSettings settings;
-    settings.strength = slots.slot1;
-    settings.simplification = slots.slot2;
-    if (!segmentation::RunRegionPhase(in, out, settings, ctx)) return Status::Ok();
+    segmentation::RegionPhaseSettings phase;
+    phase.strength = settings.strength;
+    phase.simplification = settings.simplification;
+    if (!segmentation::RunRegionPhase(in, out, phase, ctx)) return Status::Ok();
 
-    const bool hidden = !ctx.PreviewMode();
-    if (hidden) ctx.ReportProgress(100, 100, 1, kPhases);
+    LoopReports regions(ctx, 1, kPhases), merging(ctx, 2, kPhases), ending(ctx, kPhases, kPhases);
+    regions.Report(100, 100, When::kOutsidePreview);
     Posterise(out);
     for (int pass = 0; pass < kMergePasses; ++pass) {
-        if (hidden) ctx.ReportProgress(pass, kMergePasses - 1, 2, kPhases);
+        merging.Report(pass, kMergePasses - 1, When::kOutsidePreview);
         MergePass(out, pass);
-        ctx.LetEventsRun();
-        if (ctx.CancelRequested()) {
-            ctx.ReportProgress(101, 100, 3, kPhases);
-            return Status::Ok();
-        }
+        merging.LetEventsRun();
+        // A cancellation ends the render: its last phase is reported finished.
+        if (ending.Cancelled()) return Status::Ok();
     }
-    if (hidden) ctx.ReportProgress(100, 100, 2, kPhases);
-    if (Status s = AdjustBrightness(out, (slots.slot3 - 50) * 2); !s) return s;
+    merging.Report(100, 100, When::kOutsidePreview);
+    if (Status s = AdjustBrightness(out, (settings.darkenLighten - 50) * 2); !s) return s;
 
     const RasterImage smoothed = SmoothedInPlace(in);
-    if (!DrawOutlines(smoothed, out, slots.slot4, ctx)) return Status::Ok();
-    if (ctx.State().busy && hidden) ctx.ShowPartial(out);
-    SourceIntoUnpainted(in, out);
+    if (!DrawOutlines(smoothed, out, settings.edgeIntensity, ctx)) return Status::Ok();
+    ending.ShowPartial(out, When::kBusyOutsidePreview);
+    segmentation::FillUnpainted(in, out, nullptr, 0);
 
     if (Status s = BlockContrastPass(out, kCartoonBlockContrast, ctx); !s) return s;
-    if (Status s = AdjustSaturation(out, ((slots.slot5 - 127) * 100) / 127, ctx); !s) return s;
-    if (hidden) ctx.ReportProgress(101, 100, 3, kPhases);
-    if (ctx.State().busy && hidden) ctx.ShowPartial(out);
+    if (Status s = AdjustSaturation(out, ((settings.colourIntensity - 127) * 100) / 127, ctx); !s)
+        return s;
+    if (ending.Holds(When::kOutsidePreview)) ending.Finish();
+    ending.ShowPartial(out, When::kBusyOutsidePreview);
     return Status::Ok();
 }
 

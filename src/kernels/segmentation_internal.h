@@ -36,6 +36,12 @@ struct RegionPhaseSettings {
 bool RunRegionPhase(const RasterImage& in, RasterImage& out, const RegionPhaseSettings& settings,
                     RenderContext& ctx);
 
+// Every out pixel no region reached (still white) takes the source pixel,
+// kept below white: over the paper grain at 2 * paperStrength when there is
+// paper, as it is otherwise.
+void FillUnpainted(const RasterImage& in, RasterImage& out, const PaperTextureTable* paper,
+                   int paperStrength);
+
 // The affine map state -> mul * state + add (mod 2^32): k steps of the
 // generator compose into one such map.
 struct GeneratorJump {

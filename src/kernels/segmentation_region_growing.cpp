@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/arith.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/segmentation.h"
 #include "kernels/segmentation_internal.h"
@@ -14,12 +15,7 @@ namespace bv {
 
 namespace {
 
-using segmentation::IsWhite;
-using segmentation::kPaintedMax;
-
 constexpr int kRegionProgressTotal = 85;
-constexpr int kPaperColumnsUsed = kPaperTableWidth - 1;
-constexpr int kPaperRowsUsed = kPaperTableHeight - 1;
 constexpr int kGrainDivisor = 32;  // watercolour grain: (R + G + B) / 32
 constexpr int kMidLevel = 127;
 constexpr int kEdgeLightness = 356;
@@ -31,23 +27,6 @@ Status CheckSource(const RasterImage& in) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The picture to paint must be a 24-bit picture.");
     return Status::Ok();
-}
-
-// The paper shows through every pixel no region reached.
-void PaperUnderUnpainted(const RasterImage& in, RasterImage& out, const PaperTextureTable& paper,
-                         int strength) {
-    const int w = in.width();
-    ParallelRows(0, in.height(), w, [&](int y) {
-        const uint8_t* s = in.row(y);
-        uint8_t* o = out.row(y);
-        for (int x = 0; x < w; ++x) {
-            if (!IsWhite(o + 3 * x)) continue;
-            const int t = paper.At(x % kPaperColumnsUsed, y % kPaperRowsUsed);
-            const int grain = ((paper.mean - t) * 2 * strength) / 255;
-            for (int c = 0; c < 3; ++c)
-                o[3 * x + c] = static_cast<uint8_t>(ClampInt(s[3 * x + c] + grain, 0, kPaintedMax));
-        }
-    });
 }
 
 // Grain and brightness. The program walks column by column and draws one
@@ -103,25 +82,27 @@ RegionGrowingMode RegionGrowingModeFromText(std::string_view text) {
 }
 
 Status RenderRegionGrowing(const RasterImage& in, RasterImage& out, RegionGrowingMode mode,
-                           const SegmentationSlots& slots, const PaperTextureTable& paper,
+                           const RegionGrowingSettings& settings, const PaperTextureTable& paper,
                            RenderContext& ctx) {
     if (Status checked = CheckSource(in); !checked) return checked;
     if (paper.values.size() != static_cast<size_t>(kPaperTableWidth) * kPaperTableHeight)
         return Status::Error("The paper texture table is not 1024 x 768.");
-    segmentation::RegionPhaseSettings settings;
-    settings.strength = slots.slot1;
-    settings.simplification = slots.slot2;
-    settings.paperStrength = slots.slot5;
-    settings.paper = &paper;
-    if (!segmentation::RunRegionPhase(in, out, settings, ctx)) return Status::Ok();
+    segmentation::RegionPhaseSettings phase;
+    phase.strength = settings.strength;
+    phase.simplification = settings.simplification;
+    phase.paperStrength = settings.grainStrength;
+    phase.paper = &paper;
+    if (!segmentation::RunRegionPhase(in, out, phase, ctx)) return Status::Ok();
 
-    PaperUnderUnpainted(in, out, paper, slots.slot5);
-    ctx.ReportProgress(kRegionProgressTotal, kRegionProgressTotal, 1, 1);
-    GrainAndBrightness(out, mode, slots.slot4, ctx.Random());
+    segmentation::FillUnpainted(in, out, &paper, settings.grainStrength);
+    LoopReports finishing(ctx, 1, 1);
+    finishing.Report(kRegionProgressTotal, kRegionProgressTotal);
+    GrainAndBrightness(out, mode, settings.darkenLighten, ctx.Random());
     DarkenEdges(in, out);
-    if (Status saturated = AdjustSaturation(out, (slots.slot3 - 50) * 2, ctx); !saturated)
+    if (Status saturated = AdjustSaturation(out, (settings.colourIntensity - 50) * 2, ctx);
+        !saturated)
         return saturated;
-    if (ctx.State().busy) ctx.ShowPartial(out);
+    finishing.ShowPartial(out, When::kWhileBusy);
     return Status::Ok();
 }
 

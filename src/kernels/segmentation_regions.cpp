@@ -10,6 +10,7 @@
 
 #include "core/arith.h"
 #include "core/canvas.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/segmentation_internal.h"
 
@@ -37,8 +38,6 @@ constexpr int kHoleMargin = 2;
 constexpr int kHoleNeighboursNeeded = 8;  // orange-green mask pixels of the 5 x 5 neighbourhood
 constexpr int kJitterRange = 24;
 constexpr int kJitterOffset = 8;
-constexpr int kPaperColumnsUsed = kPaperTableWidth - 1;
-constexpr int kPaperRowsUsed = kPaperTableHeight - 1;
 
 // The run of accepted pixels along one side of a ring.
 struct SideRun {
@@ -166,8 +165,6 @@ class RegionPhase {
     const uint8_t* SourceColumn(int px) const {
         return &sourceColumns_[static_cast<size_t>(px) * h_ * 3];
     }
-    // The cartoon shows and reports only outside the preview.
-    bool Displays() const { return !cartoon_ || !ctx_.PreviewMode(); }
 
     const RasterImage& in_;
     RasterImage& out_;
@@ -211,10 +208,12 @@ void RegionPhase::CopySourceColumns() {
 bool RegionPhase::Run() {
     out_ = RasterImage(w_, h_, PixelFormat::Bgr24);
     out_.Fill(kWhite);
-    const bool busy = ctx_.State().busy;
-    if (busy && Displays()) ctx_.ShowPartial(out_);
-    const int phaseCount = cartoon_ ? 3 : 1;
-    if (Displays()) ctx_.ReportProgress(0, kRegionProgressTotal, 1, phaseCount);
+    // The cartoon shows its picture and reports only outside the preview.
+    LoopReports regions(ctx_, 1, cartoon_ ? 3 : 1);
+    const When shown = cartoon_ ? When::kBusyOutsidePreview : When::kWhileBusy;
+    const When reported = cartoon_ ? When::kOutsidePreview : When::kAlways;
+    regions.ShowPartial(out_, shown);
+    regions.Report(0, kRegionProgressTotal, reported);
 
     const long long pixels = static_cast<long long>(w_) * h_;
     // Pictures of fewer than 140 (or 100) pixels count coverage in single pixels.
@@ -230,19 +229,20 @@ bool RegionPhase::Run() {
         const uint8_t* s = Source(x, y);
         const Colour seed = RgbColour(s[2], s[1], s[0]);
         const int outerRing = std::max({x, w_ - x, y, h_ - y});
+        // A job that is not busy (a preview) loosens the tolerance faster.
         const long long loosening = ctx_.State().busy ? kBusyLoosening : kPreviewLoosening;
         const int extra = static_cast<int>(iter * (t2 + 1) / loosening);
         const int r = Grow(x, y, outerRing, extra);
-        if (!ctx_.PreviewMode()) ctx_.LetEventsRun();
-        if (ctx_.CancelRequested()) return false;
+        regions.LetEventsRun(When::kOutsidePreview);
+        if (regions.CancelRequested()) return false;
         if (r >= kSmallestPaintedRing) {
             Paint(x, y, r, seed);
-            if (cartoon_ && ctx_.CancelRequested()) return false;
+            if (cartoon_ && regions.CancelRequested()) return false;
         }
-        if (iter % kShowEvery == 0 && ctx_.State().busy && Displays()) ctx_.ShowPartial(out_);
-        if (iter % kProgressEvery == 0 && Displays())
-            ctx_.ReportProgress(static_cast<int>(painted_ / progressUnit), kRegionProgressTotal, 1,
-                                phaseCount);
+        if (Every(iter, kShowEvery)) regions.ShowPartial(out_, shown);
+        if (Every(iter, kProgressEvery))
+            regions.Report(static_cast<int>(painted_ / progressUnit), kRegionProgressTotal,
+                           reported);
     }
     return true;
 }
@@ -360,10 +360,8 @@ void RegionPhase::SetRegionPixel(int seedX, int seedY, const Bgr& mean, int px, 
         o[2] = static_cast<uint8_t>(mean.r);
         return;
     }
-    const PaperTextureTable& paper = *settings_.paper;
-    const int t =
-        paper.At((seedX + mean.r + px) % kPaperColumnsUsed, (seedY + mean.r + py) % kPaperRowsUsed);
-    const int grain = ((paper.mean - t) * 2 * settings_.paperStrength) / 255;
+    const int grain = settings_.paper->Grain(seedX + mean.r + px, seedY + mean.r + py,
+                                             2 * settings_.paperStrength);
     o[0] = static_cast<uint8_t>(ClampInt(mean.b + grain, 0, kPaintedMax));
     o[1] = static_cast<uint8_t>(ClampInt(mean.g + grain, 0, kPaintedMax));
     o[2] = static_cast<uint8_t>(ClampInt(mean.r + grain, 0, kPaintedMax));
@@ -453,6 +451,35 @@ bool RunRegionPhase(const RasterImage& in, RasterImage& out, const RegionPhaseSe
                     RenderContext& ctx) {
     RegionPhase phase(in, out, settings, ctx);
     return phase.Run();
+}
+
+namespace {
+
+template <bool kOnPaper>
+void FillUnpaintedRows(const RasterImage& in, RasterImage& out, const PaperTextureTable* paper,
+                       int strength) {
+    const int w = in.width();
+    ParallelRows(0, in.height(), w, [&](int y) {
+        const uint8_t* s = in.row(y);
+        uint8_t* o = out.row(y);
+        const uint8_t* tableRow = kOnPaper ? paper->RowUnder(y) : nullptr;
+        for (int x = 0; x < w; ++x) {
+            if (!IsWhite(o + 3 * x)) continue;
+            const int grain = kOnPaper ? paper->GrainInRow(tableRow, x, 2 * strength) : 0;
+            for (int c = 0; c < 3; ++c)
+                o[3 * x + c] = static_cast<uint8_t>(ClampInt(s[3 * x + c] + grain, 0, kPaintedMax));
+        }
+    });
+}
+
+}  // namespace
+
+void FillUnpainted(const RasterImage& in, RasterImage& out, const PaperTextureTable* paper,
+                   int paperStrength) {
+    if (paper != nullptr)
+        FillUnpaintedRows<true>(in, out, paper, paperStrength);
+    else
+        FillUnpaintedRows<false>(in, out, nullptr, 0);
 }
 
 GeneratorJump JumpOf(uint64_t steps) {

@@ -12,16 +12,19 @@ namespace bv {
 
 namespace {
 
-Result<BrushstrokeSettings> SettingsOf(const RunInputs& in) {
-    BrushstrokeSettings s;
-    s.slots = in.params.slots();
-    s.customBrush = in.customBrush;
-    s.brushSheet = in.ctx.Asset(kBrushSheetAsset);
-    if (!s.brushSheet)
+SlotValues SlotsOf(const DrawingParameters& params) {
+    return SlotValues(params.slots());
+}
+
+Result<PainterBrushes> BrushesOf(const RunInputs& in) {
+    PainterBrushes b;
+    b.customBrush = in.customBrush;
+    b.brushSheet = in.ctx.Asset(kBrushSheetAsset);
+    if (!b.brushSheet)
         return Status::Error("The brush sheet picture " + std::string(kBrushSheetAsset) +
                              " cannot be read.");
-    s.sourceMean = SourceMeanColour(in);
-    return s;
+    b.sourceMean = SourceMeanColour(in);
+    return b;
 }
 
 // The result shows the source while the painting grows over it.
@@ -34,36 +37,38 @@ void ShowSourceAsResult(RunInputs& in) {
 }  // namespace
 
 Status ProcessPainting(RunInputs& in) {
-    Result<BrushstrokeSettings> s = SettingsOf(in);
-    if (!s) return s.status();
+    Result<PainterBrushes> brushes = BrushesOf(in);
+    if (!brushes) return brushes.status();
     Result<const PaperTextureTable*> paper = WatercolourTextureTable(in.ctx);
     if (!paper) return paper.status();
-    s->watercolour = *paper;
+    WatercolourWalkSettings s = WatercolourWalkSettings::FromSlots(SlotsOf(in.params));
+    s.brushes = *brushes;
+    s.watercolour = *paper;
     in.result = in.source;
     const RasterImage work = in.source;
     RasterImage out(work.width(), work.height());
-    if (Status st = RenderPainting1(work, out, *s, in.ctx); !st) return st;
+    if (Status st = RenderWatercolourWalk(work, out, s, in.ctx); !st) return st;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
 }
 
 Status ProcessRandomStrokes(RunInputs& in) {
-    Result<BrushstrokeSettings> s = SettingsOf(in);
-    if (!s) return s.status();
-    const int maxSize = in.params.Slot(2);
-    const int minSize =
-        std::min(in.params.Slot(1), maxSize);  // the minimum never exceeds the maximum
+    Result<PainterBrushes> brushes = BrushesOf(in);
+    if (!brushes) return brushes.status();
+    const SlotValues slots = SlotsOf(in.params);
+    const int maxSize = slots[2];
+    const int minSize = std::min(slots[1], maxSize);  // the minimum never exceeds the maximum
     RandomStrokeOptions options;
     options.underpaint = true;
     options.doubleStartSize = in.params.doubleSlot2;
     options.tripleBudget = in.params.ShowsMax(3);
-    options.sourceMean = &s->sourceMean;
-    options.brushSheet = s->brushSheet;
+    options.sourceMean = &brushes->sourceMean;
+    options.brushSheet = brushes->brushSheet;
     ShowSourceAsResult(in);
     const RasterImage work = in.source;
-    if (Status st = RenderRandomStrokes(work, in.result, minSize, maxSize, in.params.Slot(3),
-                                        in.params.Slot(4), in.params.Slot(5),
-                                        in.params.canvasColour, in.customBrush, in.ctx, options);
+    if (Status st =
+            RenderRandomStrokes(work, in.result, minSize, maxSize, slots[3], slots[4], slots[5],
+                                in.params.canvasColour, in.customBrush, in.ctx, options);
         !st)
         return st;
     FinishingTail(in.result, in.result, in.ctx);
@@ -71,11 +76,13 @@ Status ProcessRandomStrokes(RunInputs& in) {
 }
 
 Status ProcessExpressivePainting(RunInputs& in) {
-    Result<BrushstrokeSettings> s = SettingsOf(in);
-    if (!s) return s.status();
+    Result<PainterBrushes> brushes = BrushesOf(in);
+    if (!brushes) return brushes.status();
+    ExpressivePaintingSettings s = ExpressivePaintingSettings::FromSlots(SlotsOf(in.params));
+    s.brushes = *brushes;
     ShowSourceAsResult(in);
     RasterImage work = in.source;
-    if (Status st = RenderExpressivePainting(work, in.result, *s, in.ctx); !st) return st;
+    if (Status st = RenderExpressivePainting(work, in.result, s, in.ctx); !st) return st;
     FinishingTail(in.result, in.result, in.ctx);
     return Status::Ok();
 }

@@ -13,6 +13,10 @@ namespace bv {
 
 namespace {
 
+SlotValues SlotsOf(const DrawingParameters& params) {
+    return SlotValues(params.slots());
+}
+
 // The result shows the source while the drawing grows over it.
 void ResultShowsSource(RunInputs& in) {
     in.result = WorkingCopy(in.source);
@@ -26,10 +30,8 @@ Status ProcessPainting2(RunInputs& in) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out = work;
-    const DrawingParameters& p = in.params;
-    if (Status painted = RenderPainting2(work, out, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
-                                         p.Slot(5), in.ctx);
-        !painted)
+    const GradientStrokesSettings settings = GradientStrokesSettings::FromSlots(SlotsOf(in.params));
+    if (Status painted = RenderGradientStrokes(work, out, settings, in.ctx); !painted)
         return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -39,7 +41,7 @@ namespace {
 
 // The canvas of code 27: the current result drawn at (0, 0) over the source,
 // so that the source shows where the result does not reach.
-RasterImage Painting9Canvas(const RunInputs& in) {
+RasterImage PaintOverCanvas(const RunInputs& in) {
     RasterImage canvas = WorkingCopy(in.source);
     const RasterImage& current = in.previousResult ? *in.previousResult : in.result;
     if (!current.empty()) {
@@ -54,11 +56,10 @@ RasterImage Painting9Canvas(const RunInputs& in) {
 Status ProcessPainting9(RunInputs& in) {
     if (Status checked = CheckSource(in.source); !checked) return checked;
     RasterImage work = WorkingCopy(in.source);
-    RasterImage canvas = Painting9Canvas(in);
-    const DrawingParameters& p = in.params;
-    if (Status painted = RenderPainting9(work, canvas, p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4),
-                                         p.Slot(5), p.dontEraseBackground, in.ctx);
-        !painted)
+    RasterImage canvas = PaintOverCanvas(in);
+    WatercolourBlobsSettings settings = WatercolourBlobsSettings::FromSlots(SlotsOf(in.params));
+    settings.paintOver = in.params.dontEraseBackground;
+    if (Status painted = RenderWatercolourBlobs(work, canvas, settings, in.ctx); !painted)
         return painted;
     FinishingTail(canvas, work, in.ctx);
     in.result = std::move(work);
@@ -74,9 +75,9 @@ Status ProcessPainting10(RunInputs& in) {
                              " could not be loaded.");
     RasterImage work = WorkingCopy(in.source);
     ResultShowsSource(in);
-    const DrawingParameters& p = in.params;
-    if (Status painted = RenderPainting10(work, in.result, p.Slot(1), p.Slot(2), p.Slot(3),
-                                          p.Slot(4), p.Slot(5), p.doubleSlot1, *brush, in.ctx);
+    ReliefBrushSettings settings = ReliefBrushSettings::FromSlots(SlotsOf(in.params));
+    settings.enlarge = in.params.doubleSlot1;
+    if (Status painted = RenderReliefBrushStrokes(work, in.result, settings, *brush, in.ctx);
         !painted)
         return painted;
     FinishingTail(in.result, in.result, in.ctx);

@@ -13,8 +13,8 @@ namespace bv {
 
 namespace {
 
-SegmentationSlots SlotsOf(const DrawingParameters& params) {
-    return {params.Slot(1), params.Slot(2), params.Slot(3), params.Slot(4), params.Slot(5)};
+SlotValues SlotsOf(const DrawingParameters& params) {
+    return SlotValues(params.slots());
 }
 
 // The result shows the source while the drawing grows over it.
@@ -32,9 +32,8 @@ Status ProcessRegionGrowing(RunInputs& in, RegionGrowingMode mode) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    in.ctx.State().busy = true;
-    const Status painted =
-        RenderRegionGrowing(work, out, mode, SlotsOf(in.params), **paper, in.ctx);
+    const Status painted = RenderRegionGrowing(
+        work, out, mode, RegionGrowingSettings::FromSlots(SlotsOf(in.params)), **paper, in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -55,7 +54,8 @@ Status ProcessCartoonify(RunInputs& in) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    const Status painted = RenderCartoonify(work, out, SlotsOf(in.params), in.ctx);
+    const Status painted =
+        RenderCartoonify(work, out, CartoonSettings::FromSlots(SlotsOf(in.params)), in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -66,15 +66,14 @@ Status ProcessAbstract(RunInputs& in) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    const SegmentationSlots slots = SlotsOf(in.params);
+    const SlotValues slots = SlotsOf(in.params);
     AbstractSettings settings;
-    settings.maxRadius = slots.slot1;
-    settings.iterations = slots.slot2 + 1;
-    settings.colourIntensity = slots.slot3;
-    settings.darkenLighten = slots.slot4;
-    settings.contrast = slots.slot5;
+    settings.maxRadius = slots[1];
+    settings.iterations = slots[2] + 1;
+    settings.colourIntensity = slots[3];
+    settings.darkenLighten = slots[4];
+    settings.contrast = slots[5];
     const AbstractSourceInfo source{in.source.width(), SourceMeanColour(in)};
-    in.ctx.State().busy = true;
     const Status painted = RenderAbstract(work, out, settings, source, in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);

@@ -78,7 +78,7 @@ void ReferenceOrientedPainter(const RasterImage& in, RasterImage& canvas, int S,
     for (int v = 0; v < S; ++v)
         for (int u = 0; u < S; ++u)
             if (Red(stamp[0], u, v) < 245) ink += 255 - Red(stamp[0], u, v);
-    const int T = ink * (125 - st.t5) / 5;
+    const int T = ink * (125 - st.precision) / 5;
     PseudoRandom& rnd = ctx.Random();
     int cooldown = 0;
     for (int y = 0; y < H; ++y)
@@ -119,7 +119,7 @@ void ReferenceOrientedPainter(const RasterImage& in, RasterImage& canvas, int S,
                 }
             }
             if (at(x, y).score <= thr) {
-                if (at(x, y).score <= thr / 8) cooldown = 33 - st.t2 / 8;
+                if (at(x, y).score <= thr / 8) cooldown = 33 - st.strokeDensity / 8;
                 const int range = 14 - std::min(e, 12);
                 const int ox = rnd.RandomInt(range) - range / 2;
                 const int oy = rnd.RandomInt(range) - range / 2;
@@ -309,7 +309,7 @@ void ReferenceRandomStrokes(const RasterImage& source, RasterImage& out, int m, 
 
 struct PainterCase {
     const char* name;
-    int width, height, size, strokes, chance, mode, t2, t5;
+    int width, height, size, strokes, chance, mode, strokeDensity, precision;
     bool photo;
 };
 
@@ -321,8 +321,8 @@ TEST_P(OrientedReference, SamePixelsAndDrawsAsThePlainSteps) {
     const RasterImage in =
         c.photo ? PhotoCrop(300, 200, c.width, c.height) : RandomPicture(c.width, c.height, 7);
     OrientedPainterSettings st;
-    st.t2 = c.t2;
-    st.t5 = c.t5;
+    st.strokeDensity = c.strokeDensity;
+    st.precision = c.precision;
     st.brushSheet = &BrushSheet();
     RasterImage fast = in, plain = in;
     RenderContext fastCtx, plainCtx;
@@ -349,8 +349,8 @@ TEST(OrientedReference, CustomBrushSamePixels) {
     const RasterImage custom = *MakeCustomBrush(loaded);
     const RasterImage in = PhotoCrop(120, 60, 72, 60);
     OrientedPainterSettings st;
-    st.t2 = 40;
-    st.t5 = 50;
+    st.strokeDensity = 40;
+    st.precision = 50;
     st.customBrush = &custom;
     RasterImage fast = in, plain = in;
     RenderContext fastCtx, plainCtx;

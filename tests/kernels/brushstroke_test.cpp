@@ -20,11 +20,17 @@ using testing_brush::PhotoCrop;
 using testing_brush::RandomPicture;
 using testing_brush::TestPaperTable;
 
-BrushstrokeSettings Settings(std::array<int, 5> slots) {
-    BrushstrokeSettings s;
-    s.slots = slots;
-    s.brushSheet = &BrushSheet();
+// The settings of the two kernels from their five slots in slot order.
+WatercolourWalkSettings WalkSettings(std::array<int, 5> slots) {
+    WatercolourWalkSettings s = WatercolourWalkSettings::FromSlots(SlotValues(slots));
+    s.brushes.brushSheet = &BrushSheet();
     s.watercolour = &TestPaperTable();
+    return s;
+}
+
+ExpressivePaintingSettings ExpressiveSettings(std::array<int, 5> slots) {
+    ExpressivePaintingSettings s = ExpressivePaintingSettings::FromSlots(SlotValues(slots));
+    s.brushes.brushSheet = &BrushSheet();
     return s;
 }
 
@@ -45,10 +51,10 @@ TEST(BrushstrokeRepeat, SeededKernelsRepeatWhateverTheGeneratorState) {
         std::function<RasterImage(RenderContext&)> render;
     };
     const std::vector<Run> runs = {
-        {"painting1",
+        {"watercolour walk",
          [&](RenderContext& ctx) {
              RasterImage out;
-             EXPECT_TRUE(RenderPainting1(in, out, Settings({90, 110, 3, 140, 50}), ctx));
+             EXPECT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 110, 3, 140, 50}), ctx));
              return out;
          }},
         {"random strokes",
@@ -61,8 +67,8 @@ TEST(BrushstrokeRepeat, SeededKernelsRepeatWhateverTheGeneratorState) {
         {"expressive",
          [&](RenderContext& ctx) {
              RasterImage work = in, canvas = in;
-             EXPECT_TRUE(
-                 RenderExpressivePainting(work, canvas, Settings({20, 25, 70, 85, 215}), ctx));
+             EXPECT_TRUE(RenderExpressivePainting(work, canvas,
+                                                  ExpressiveSettings({20, 25, 70, 85, 215}), ctx));
              return canvas;
          }},
     };
@@ -76,13 +82,13 @@ TEST(BrushstrokeRepeat, SeededKernelsRepeatWhateverTheGeneratorState) {
     }
 }
 
-TEST(BrushstrokeRepeat, Painting1WithoutEdgeLayerFollowsTheGeneratorState) {
+TEST(BrushstrokeRepeat, WatercolourWalkWithoutEdgeLayerFollowsTheGeneratorState) {
     const RasterImage in = PhotoCrop(10, 10, 48, 40);
     auto render = [&](uint32_t seed) {
         RenderContext ctx;
         ctx.Random().SeedRandom(seed);
         RasterImage out;
-        EXPECT_TRUE(RenderPainting1(in, out, Settings({90, 10, 2, 140, 50}), ctx));
+        EXPECT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 10, 2, 140, 50}), ctx));
         return out;
     };
     EXPECT_TRUE(render(77).SamePixels(render(77)));
@@ -95,8 +101,8 @@ TEST(OrientedBrushPainter, OddSizeWorksWithTheNextEvenSize) {
     ASSERT_FALSE(BrushSheet().empty());
     const RasterImage in = PhotoCrop(50, 90, 64, 50);
     OrientedPainterSettings st;
-    st.t2 = 25;
-    st.t5 = 70;
+    st.strokeDensity = 25;
+    st.precision = 70;
     st.brushSheet = &BrushSheet();
     RasterImage odd = in, even = in;
     RenderContext a, b;
@@ -116,16 +122,16 @@ TEST(OrientedBrushPainter, RefusesACanvasOfAnotherSizeAndLeavesItUntouched) {
     EXPECT_TRUE(canvas.SamePixels(before));
 }
 
-TEST(RenderPainting1, FlatPictureEndsEveryWalkAndStaysFlat) {
+TEST(RenderWatercolourWalk, FlatPictureEndsEveryWalkAndStaysFlat) {
     // Every neighbour differs by at most 3: no step smears, and without grain
     // and edge layer every pixel gets the same tone steps.
     RasterImage in(30, 24);
     in.Fill(RgbColour(120, 90, 60));
     RenderContext ctx;
     RasterImage out;
-    BrushstrokeSettings s = Settings({90, 0, 0, 140, 0});
-    s.sourceMean = MeanColour(in);
-    ASSERT_TRUE(RenderPainting1(in, out, s, ctx));
+    WatercolourWalkSettings s = WalkSettings({90, 0, 0, 140, 0});
+    s.brushes.sourceMean = MeanColour(in);
+    ASSERT_TRUE(RenderWatercolourWalk(in, out, s, ctx));
     // Local contrast treats the border apart: look inside it.
     const Colour inner = out.GetPixel(5, 5);
     for (int y = 5; y < out.height() - 5; ++y)
@@ -133,7 +139,7 @@ TEST(RenderPainting1, FlatPictureEndsEveryWalkAndStaysFlat) {
             ASSERT_EQ(out.GetPixel(x, y), inner) << x << "," << y;
 }
 
-TEST(RenderPainting1, OnePassWhenStrengthIsZero) {
+TEST(RenderWatercolourWalk, OnePassWhenStrengthIsZero) {
     const RasterImage in = PhotoCrop(0, 0, 40, 30);
     int passes = 0;
     RenderState state;
@@ -143,21 +149,21 @@ TEST(RenderPainting1, OnePassWhenStrengthIsZero) {
     state.busy = true;
     RasterImage out;
     // Passes from the fourth on show the painting: none with one pass, one with four.
-    ASSERT_TRUE(RenderPainting1(in, out, Settings({90, 0, 0, 140, 50}), ctx));
+    ASSERT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 0, 0, 140, 50}), ctx));
     EXPECT_EQ(passes, 0);
     state.busy = true;
-    ASSERT_TRUE(RenderPainting1(in, out, Settings({90, 0, 3, 140, 50}), ctx));
+    ASSERT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 0, 3, 140, 50}), ctx));
     EXPECT_EQ(passes, 1);
 }
 
-TEST(RenderPainting1, RefusesWithoutPaperAndLeavesOutputUntouched) {
+TEST(RenderWatercolourWalk, RefusesWithoutPaperAndLeavesOutputUntouched) {
     const RasterImage in = RandomPicture(10, 10, 3);
     RasterImage out = RandomPicture(5, 5, 4);
     const RasterImage before = out;
-    BrushstrokeSettings s = Settings({90, 110, 25, 140, 50});
+    WatercolourWalkSettings s = WalkSettings({90, 110, 25, 140, 50});
     s.watercolour = nullptr;
     RenderContext ctx;
-    EXPECT_FALSE(RenderPainting1(in, out, s, ctx));
+    EXPECT_FALSE(RenderWatercolourWalk(in, out, s, ctx));
     EXPECT_TRUE(out.SamePixels(before));
 }
 
@@ -275,14 +281,15 @@ TEST(BrushstrokeTiny, TinyPicturesNeitherCrashNorReadOutside) {
         const RasterImage in = RandomPicture(sz[0], sz[1], 5);
         RenderContext ctx;
         RasterImage out;
-        EXPECT_TRUE(RenderPainting1(in, out, Settings({90, 110, 2, 140, 50}), ctx));
+        EXPECT_TRUE(RenderWatercolourWalk(in, out, WalkSettings({90, 110, 2, 140, 50}), ctx));
         EXPECT_EQ(out.width(), sz[0]);
         RasterImage strokes;
         EXPECT_TRUE(RenderRandomStrokes(in, strokes, 10, 20, 50, 30, 190, kWhite, nullptr, ctx,
                                         Style15Options()));
         EXPECT_EQ(strokes.height(), sz[1]);
         RasterImage work = in, canvas = in;
-        EXPECT_TRUE(RenderExpressivePainting(work, canvas, Settings({50, 25, 70, 85, 215}), ctx));
+        EXPECT_TRUE(
+            RenderExpressivePainting(work, canvas, ExpressiveSettings({50, 25, 70, 85, 215}), ctx));
     }
 }
 
@@ -299,9 +306,9 @@ TEST(BrushstrokeCancel, CancelledRunsKeepThePartialPainting) {
     ASSERT_FALSE(BrushSheet().empty());
     const RasterImage in = PhotoCrop(300, 100, 100, 80);
     const std::vector<CancelCase> cases = {
-        {"painting1", 60,
+        {"watercolour walk", 60,
          [](const RasterImage& src, RasterImage& out, RenderContext& ctx) {
-             return RenderPainting1(src, out, Settings({90, 110, 25, 140, 50}), ctx);
+             return RenderWatercolourWalk(src, out, WalkSettings({90, 110, 25, 140, 50}), ctx);
          }},
         {"random strokes", 3,
          [](const RasterImage& src, RasterImage& out, RenderContext& ctx) {
@@ -312,7 +319,8 @@ TEST(BrushstrokeCancel, CancelledRunsKeepThePartialPainting) {
          [](const RasterImage& src, RasterImage& out, RenderContext& ctx) {
              RasterImage work = src;
              out = src;
-             return RenderExpressivePainting(work, out, Settings({50, 25, 70, 85, 215}), ctx);
+             return RenderExpressivePainting(work, out, ExpressiveSettings({50, 25, 70, 85, 215}),
+                                             ctx);
          }},
     };
     for (const CancelCase& c : cases) {

@@ -76,7 +76,11 @@ struct Slots {
     int s1, s2, s3, s4, s5;
 };
 
-SegmentationSlots ToSlots(const Slots& s) {
+RegionGrowingSettings AsRegionSettings(const Slots& s) {
+    return {s.s1, s.s2, s.s3, s.s4, s.s5};
+}
+
+CartoonSettings AsCartoonSettings(const Slots& s) {
     return {s.s1, s.s2, s.s3, s.s4, s.s5};
 }
 
@@ -176,7 +180,7 @@ TEST(SegmentationRegionGrowing, MatchesPlainVersion) {
             ASSERT_TRUE(RenderRegionGrowing(c.image, out,
                                             watercolour ? RegionGrowingMode::Watercolor
                                                         : RegionGrowingMode::Impasto,
-                                            ToSlots(s), TestPaper(), job.ctx)
+                                            AsRegionSettings(s), TestPaper(), job.ctx)
                             .ok());
             ReferenceJob ref(1234, c.busy, c.preview);
             RasterImage expected;
@@ -193,13 +197,13 @@ TEST(SegmentationRegionGrowing, RepeatsFromTheSameGeneratorState) {
     RasterImage first, second, other;
     TestJob a(42, true, false), b(42, true, false), c(43, true, false);
     ASSERT_TRUE(RenderRegionGrowing(image, first, RegionGrowingMode::Watercolor,
-                                    ToSlots(kWatercolourDefaults), TestPaper(), a.ctx)
+                                    AsRegionSettings(kWatercolourDefaults), TestPaper(), a.ctx)
                     .ok());
     ASSERT_TRUE(RenderRegionGrowing(image, second, RegionGrowingMode::Watercolor,
-                                    ToSlots(kWatercolourDefaults), TestPaper(), b.ctx)
+                                    AsRegionSettings(kWatercolourDefaults), TestPaper(), b.ctx)
                     .ok());
     ASSERT_TRUE(RenderRegionGrowing(image, other, RegionGrowingMode::Watercolor,
-                                    ToSlots(kWatercolourDefaults), TestPaper(), c.ctx)
+                                    AsRegionSettings(kWatercolourDefaults), TestPaper(), c.ctx)
                     .ok());
     EXPECT_TRUE(first.SamePixels(second));
     EXPECT_FALSE(first.SamePixels(other));  // the regions grow from the running state
@@ -259,7 +263,8 @@ TEST(SegmentationRegionGrowing, CancelledRunKeepsThePartialRegions) {
         TestJob job(77, true, false, cancelAt);
         RasterImage out;
         ASSERT_TRUE(RenderRegionGrowing(image, out, RegionGrowingMode::Watercolor,
-                                        ToSlots(kWatercolourDefaults), TestPaper(), job.ctx)
+                                        AsRegionSettings(kWatercolourDefaults), TestPaper(),
+                                        job.ctx)
                         .ok());
         ReferenceJob ref(77, true, false, cancelAt);
         RasterImage expected;
@@ -276,7 +281,7 @@ TEST(SegmentationRegionGrowing, TallPictureIsPaintedThroughout) {
     TestJob job(5, true, false);
     RasterImage out;
     ASSERT_TRUE(RenderRegionGrowing(tall, out, RegionGrowingMode::Impasto,
-                                    ToSlots(kImpastoDefaults), TestPaper(), job.ctx)
+                                    AsRegionSettings(kImpastoDefaults), TestPaper(), job.ctx)
                     .ok());
     EXPECT_EQ(out.height(), 16001);
     EXPECT_FALSE(HasWhite(out));
@@ -288,14 +293,15 @@ TEST(SegmentationRegionGrowing, RefusesBadInputUntouched) {
     out.Fill(RgbColour(1, 2, 3));
     const RasterImage before = out;
     EXPECT_FALSE(RenderRegionGrowing(RasterImage(), out, RegionGrowingMode::Impasto,
-                                     ToSlots(kImpastoDefaults), TestPaper(), job.ctx)
+                                     AsRegionSettings(kImpastoDefaults), TestPaper(), job.ctx)
                      .ok());
     RasterImage bgra(4, 4, PixelFormat::Bgra32);
     EXPECT_FALSE(RenderRegionGrowing(bgra, out, RegionGrowingMode::Impasto,
-                                     ToSlots(kImpastoDefaults), TestPaper(), job.ctx)
+                                     AsRegionSettings(kImpastoDefaults), TestPaper(), job.ctx)
                      .ok());
     EXPECT_FALSE(RenderRegionGrowing(PatchImage(4, 4, 1), out, RegionGrowingMode::Impasto,
-                                     ToSlots(kImpastoDefaults), PaperTextureTable{}, job.ctx)
+                                     AsRegionSettings(kImpastoDefaults), PaperTextureTable{},
+                                     job.ctx)
                      .ok());
     EXPECT_TRUE(out.SamePixels(before));
     EXPECT_EQ(job.random.state(), 1u);
@@ -337,7 +343,7 @@ TEST(SegmentationCartoonify, MatchesPlainVersion) {
         SCOPED_TRACE(c.name);
         TestJob job(555, c.busy, c.preview, c.cancelAtEvent);
         RasterImage out;
-        ASSERT_TRUE(RenderCartoonify(c.image, out, ToSlots(c.slots), job.ctx).ok());
+        ASSERT_TRUE(RenderCartoonify(c.image, out, AsCartoonSettings(c.slots), job.ctx).ok());
         ReferenceJob ref(555, c.busy, c.preview, c.cancelAtEvent);
         RasterImage expected;
         reference::Cartoonify(c.image, expected, c.slots.s1, c.slots.s2, c.slots.s3, c.slots.s4,
@@ -369,8 +375,8 @@ TEST(SegmentationCartoonify, RepeatsFromTheSameGeneratorState) {
     const RasterImage image = PatchImage(60, 44, 12);
     RasterImage first, second;
     TestJob a(8, true, false), b(8, true, false);
-    ASSERT_TRUE(RenderCartoonify(image, first, ToSlots(kCartoonDefaults), a.ctx).ok());
-    ASSERT_TRUE(RenderCartoonify(image, second, ToSlots(kCartoonDefaults), b.ctx).ok());
+    ASSERT_TRUE(RenderCartoonify(image, first, AsCartoonSettings(kCartoonDefaults), a.ctx).ok());
+    ASSERT_TRUE(RenderCartoonify(image, second, AsCartoonSettings(kCartoonDefaults), b.ctx).ok());
     EXPECT_TRUE(first.SamePixels(second));
 }
 
@@ -378,7 +384,7 @@ TEST(SegmentationCartoonify, TallPictureHasNoWhiteLeft) {
     const RasterImage tall = PatchImage(3, 15500, 13);
     TestJob job(6, true, false);
     RasterImage out;
-    ASSERT_TRUE(RenderCartoonify(tall, out, ToSlots(kCartoonDefaults), job.ctx).ok());
+    ASSERT_TRUE(RenderCartoonify(tall, out, AsCartoonSettings(kCartoonDefaults), job.ctx).ok());
     EXPECT_EQ(out.height(), 15500);
     EXPECT_FALSE(HasWhite(out));
 }
@@ -386,9 +392,10 @@ TEST(SegmentationCartoonify, TallPictureHasNoWhiteLeft) {
 TEST(SegmentationCartoonify, RefusesBadInput) {
     TestJob job(1, true, false);
     RasterImage out;
-    EXPECT_FALSE(RenderCartoonify(RasterImage(), out, ToSlots(kCartoonDefaults), job.ctx).ok());
+    EXPECT_FALSE(
+        RenderCartoonify(RasterImage(), out, AsCartoonSettings(kCartoonDefaults), job.ctx).ok());
     EXPECT_FALSE(RenderCartoonify(RasterImage(5, 5, PixelFormat::Bgra32), out,
-                                  ToSlots(kCartoonDefaults), job.ctx)
+                                  AsCartoonSettings(kCartoonDefaults), job.ctx)
                      .ok());
     EXPECT_TRUE(out.empty());
 }

@@ -34,7 +34,7 @@ TEST(PaintingRuns, Code5IsTheKernelOnASourceCopy) {
     RenderContext ctx;
     ctx.SetAssets(&test::CommittedAssets());
     RasterImage out = source;
-    ASSERT_TRUE(RenderPainting2(source, out, 135, 80, 25, 135, 135, ctx).ok());
+    ASSERT_TRUE(RenderGradientStrokes(source, out, {135, 80, 25, 135, 135}, ctx).ok());
     EXPECT_TRUE(run.result.SamePixels(out));
 }
 

@@ -78,9 +78,8 @@ TEST(SegmentationRuns, RunEqualsKernelAndTail) {
         RunJob direct(code);
         direct.state.busy = true;
         direct.ctx.Finishing().softenEdges = true;
-        const SegmentationSlots slots{direct.params.Slot(1), direct.params.Slot(2),
-                                      direct.params.Slot(3), direct.params.Slot(4),
-                                      direct.params.Slot(5)};
+        const DrawingParameters& p = direct.params;
+        const RegionGrowingSettings region{p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4), p.Slot(5)};
         RasterImage out;
         if (code == 8 || code == 9) {
             const auto paper =
@@ -89,13 +88,16 @@ TEST(SegmentationRuns, RunEqualsKernelAndTail) {
             ASSERT_TRUE(RenderRegionGrowing(
                             source, out,
                             code == 8 ? RegionGrowingMode::Watercolor : RegionGrowingMode::Impasto,
-                            slots, **paper, direct.ctx)
+                            region, **paper, direct.ctx)
                             .ok());
         } else if (code == 17) {
-            ASSERT_TRUE(RenderCartoonify(source, out, slots, direct.ctx).ok());
+            ASSERT_TRUE(RenderCartoonify(source, out,
+                                         {p.Slot(1), p.Slot(2), p.Slot(3), p.Slot(4), p.Slot(5)},
+                                         direct.ctx)
+                            .ok());
         } else {
-            const AbstractSettings settings{slots.slot1, slots.slot2 + 1, slots.slot3, slots.slot4,
-                                            slots.slot5};
+            const AbstractSettings settings{p.Slot(1), p.Slot(2) + 1, p.Slot(3), p.Slot(4),
+                                            p.Slot(5)};
             ASSERT_TRUE(
                 RenderAbstract(source, out, settings, {64, MeanColour(source)}, direct.ctx).ok());
         }

@@ -10,6 +10,7 @@
 
 #include "core/arith.h"
 #include "core/filters.h"
+#include "core/loop_reports.h"
 #include "core/tone.h"
 #include "kernels/painting.h"
 
@@ -19,12 +20,14 @@ namespace {
 
 constexpr double kQuarterTurn = 1.5707;
 
-struct Painting10Run {
+struct ReliefBrushRun {
     const RasterImage& in;
     RasterImage& out;
     const RasterImage& brush;  // Bgra32, alpha already weighted
     PseudoRandom& rng;
-    int t2, t5;
+    // A try needs a gradient of at least abstraction - RandomInt(abstractionSlot),
+    // abstraction being 10 * abstractionSlot.
+    int abstractionSlot;
     int minLevel = 0, aw = 0, abstraction = 0;
     int strokeFactor = 3;    // "X 2": 3 in the render, 2 interactively
     bool clampStart = true;  // the render holds the start point inside the picture
@@ -64,7 +67,7 @@ void Gradient(const RasterImage& in, int x, int y, int& v, int& h) {
     }
 }
 
-bool Painting10Run::TryStroke(int level) {
+bool ReliefBrushRun::TryStroke(int level) {
     const int w = in.width(), h = in.height();
     int x = rng.RandomInt(w - 2) + 1, y = rng.RandomInt(h - 2) + 1;
     if (level >= 1500) {
@@ -76,7 +79,7 @@ bool Painting10Run::TryStroke(int level) {
     int v = 0, hz = 0;
     Gradient(in, x, y, v, hz);
     const int mag = std::abs(v) + std::abs(hz);
-    if (!(abstraction - rng.RandomInt(t5) <= mag || level > 1699)) return false;
+    if (!(abstraction - rng.RandomInt(abstractionSlot) <= mag || level > 1699)) return false;
     const int m = mag / 128 + 1;
     const int dots = std::min(rng.RandomInt(std::max(0, (prevL + prevWd) / 6 - m / 4)) + 1, 5);
     const uint8_t* colour = in.row(y) + 3 * x;
@@ -87,8 +90,8 @@ bool Painting10Run::TryStroke(int level) {
     return PaintStroke(level, x, y, m, dots, a, colour);
 }
 
-bool Painting10Run::PaintStroke(int level, int x, int y, int m, int dots, double a,
-                                const uint8_t* colourPtr) {
+bool ReliefBrushRun::PaintStroke(int level, int x, int y, int m, int dots, double a,
+                                 const uint8_t* colourPtr) {
     const int w = in.width(), h = in.height();
     const int bw = brush.width(), bh = brush.height();
     const int bcx = bw / 2, bcy = bh / 2;
@@ -167,8 +170,8 @@ bool Painting10Run::PaintStroke(int level, int x, int y, int m, int dots, double
 // The dab of a stroke is the same at every step: its pixels (inside the
 // radius, alpha above 14), their colour, starting opacity and darkening,
 // row by row with columns ascending, are worked out once per stroke.
-void Painting10Run::BuildDab(int wd, int hx, int hy, const int* colour, const int* light,
-                             int dots) {
+void ReliefBrushRun::BuildDab(int wd, int hx, int hy, const int* colour, const int* light,
+                              int dots) {
     const int bcx = brush.width() / 2, bcy = brush.height() / 2;
     const int wd2 = wd * wd;
     dab_.clear();
@@ -193,37 +196,39 @@ void Painting10Run::BuildDab(int wd, int hx, int hy, const int* colour, const in
     dabRows_[2 * hy] = static_cast<int>(dab_.size());
 }
 
-Status RunPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
-                     bool enlarge, const RasterImage& brushPicture, RenderContext& ctx,
-                     bool interactive) {
+Status RunReliefBrushStrokes(RasterImage& in, RasterImage& out, const ReliefBrushSettings& settings,
+                             const RasterImage& brushPicture, RenderContext& ctx,
+                             bool interactive) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The relief brush painting needs a 24-bit picture.");
     if (brushPicture.empty()) return Status::Error("The relief brush picture is empty.");
     PseudoRandom& rng = ctx.Random();
-    rng.SeedRandom(kPainting10Seed);
+    rng.SeedRandom(kReliefBrushSeed);
     out = RasterImage(in.width(), in.height());
     out.Fill(kWhite);
-    if (ctx.PreviewMode()) ctx.LetEventsRun();
-    ctx.ReportProgress(0, 100, 1, 1);
-    if (Status saturated = AdjustSaturation(in, ((t4 - 128) * 100) / 128, ctx); !saturated)
+    LoopReports levels(ctx, 1, 1);
+    levels.LetEventsRun(When::kInPreview);
+    levels.Report(0, 100);
+    if (Status saturated = AdjustSaturation(in, ((settings.saturation - 128) * 100) / 128, ctx);
+        !saturated)
         return saturated;
 
     RasterImage brush = brushPicture;
     if (brush.format() != PixelFormat::Bgra32) brush.SetFormat(PixelFormat::Bgra32);
     brush.SetAlphaMark(true);
-    const int aw = t3 / 2 + 128;
+    const int aw = settings.strength / 2 + 128;
     for (int y = 0; y < brush.height(); ++y) {
         uint8_t* row = brush.row(y);
         for (int x = 0; x < brush.width(); ++x)
             row[4 * x + 3] = static_cast<uint8_t>(std::min((row[4 * x + 3] * aw) / 255, 255));
     }
-    Painting10Run run{in, out, brush, rng, t2, t5};
-    run.minLevel = 4 * t1;
+    ReliefBrushRun run{in, out, brush, rng, settings.abstraction};
+    run.minLevel = 4 * settings.minBrushSize;
     run.aw = aw;
-    run.abstraction = 10 * t5;
+    run.abstraction = 10 * settings.abstraction;
     run.strokeFactor = interactive ? 2 : 3;
     run.clampStart = !interactive;
-    run.enlarge = enlarge;
+    run.enlarge = settings.enlarge;
 
     const int w = in.width(), h = in.height();
     // The strokes need a pixel on each side of their seed: narrower or
@@ -233,52 +238,49 @@ Status RunPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, 
         std::max(1, static_cast<int>((static_cast<int64_t>(w / 20) * (h / 20)) / 100));
     uint16_t q = 0;
     int lastTries = 0;
-    for (int level = std::min(t2 / 2, 50) + 1800; level >= run.minLevel && paintable; --level) {
+    for (int level = std::min(settings.iterations / 2, 50) + 1800;
+         level >= run.minLevel && paintable; --level) {
         if (level < 1571) {
             q = static_cast<uint16_t>((1600 - level) / 40);
             if (level <= run.minLevel + 500) q = static_cast<uint16_t>(q * 3);
         }
         for (int block = 0; block < blocks; ++block) {
             if (level % 2 == 0) {
-                if (ctx.CancelRequested()) {
-                    ctx.ReportProgress(101, 100, 1, 1);
-                    return Status::Ok();
-                }
-                const int tries = std::max(0, (q * t2) / 40);
+                if (levels.Cancelled()) return Status::Ok();
+                const int tries = std::max(0, (q * settings.iterations) / 40);
                 lastTries = 0;
                 for (int c = 0; c <= tries; ++c) {
                     if (run.TryStroke(level)) break;
-                    ctx.LetEventsRun();
+                    levels.LetEventsRun();
                     ++lastTries;
                 }
             }
-            if ((level + lastTries) % (35 - level / 120) == 0) {
-                if (!ctx.PreviewMode()) {
-                    ctx.ShowPartial(out);
-                    ctx.LetEventsRun();
-                    ctx.ReportProgress(1850 - level, 1850 - run.minLevel, 1, 1);
-                } else {
-                    ctx.ShowInPreview(out);
-                }
+            // Shown more often as the levels go down.
+            if (Every(level + lastTries, 35 - level / 120)) {
+                levels.ShowPartial(out, When::kOutsidePreview);
+                levels.LetEventsRun(When::kOutsidePreview);
+                levels.Report(1850 - level, 1850 - run.minLevel, When::kOutsidePreview);
+                levels.ShowInPreview(out);
             }
         }
     }
     for (int i = 0; i < 3; ++i) SharpenFilter(out);
-    ctx.ReportProgress(101, 100, 1, 1);
+    levels.Finish();
     return Status::Ok();
 }
 
 }  // namespace
 
-Status RenderPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
-                        bool enlarge, const RasterImage& brush, RenderContext& ctx) {
-    return RunPainting10(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, false);
+Status RenderReliefBrushStrokes(RasterImage& in, RasterImage& out,
+                                const ReliefBrushSettings& settings, const RasterImage& brush,
+                                RenderContext& ctx) {
+    return RunReliefBrushStrokes(in, out, settings, brush, ctx, false);
 }
 
-Status RenderPainting10Interactive(RasterImage& in, RasterImage& out, int t1, int t2, int t5,
-                                   int t3, int t4, bool enlarge, const RasterImage& brush,
-                                   RenderContext& ctx) {
-    return RunPainting10(in, out, t1, t2, t5, t3, t4, enlarge, brush, ctx, true);
+Status RenderReliefBrushStrokesInteractive(RasterImage& in, RasterImage& out,
+                                           const ReliefBrushSettings& settings,
+                                           const RasterImage& brush, RenderContext& ctx) {
+    return RunReliefBrushStrokes(in, out, settings, brush, ctx, true);
 }
 
 }  // namespace bv

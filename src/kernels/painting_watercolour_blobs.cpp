@@ -12,6 +12,7 @@
 #include "core/arith.h"
 #include "core/canvas.h"
 #include "core/filters.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "core/tone.h"
 #include "kernels/painting.h"
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int kDirections = 150;
 constexpr int kSeedDraws = 10;
+constexpr int kReportRounds = 25;       // every blob of every 25th round reports...
+constexpr int kShowRounds = 50;         // ...and of every 50th shows the canvas
+constexpr int kBlobGrainStrength = 64;  // the paper grain on a blob
 
 struct Blob {
     int x = 0, y = 0;
@@ -35,13 +39,13 @@ inline bool IsWhite(const uint8_t* p) {
     return p[0] + p[1] + p[2] >= 765;
 }
 
-struct Painting9Run {
+struct WatercolourBlobsRun {
     const RasterImage& in;
     RasterImage& canvas;
     RasterImage c;  // the blob layer
     const PaperTextureTable& paper;
     PseudoRandom& rng;
-    int t1, t2, t5, t3, t4;
+    const WatercolourBlobsSettings& settings;
     int costMul = 1;
     std::array<float, kDirections> dx{}, dy{};
     std::array<Point, kDirections> vertices{};
@@ -53,11 +57,11 @@ struct Painting9Run {
     void Blend(const Blob& blob);
 };
 
-bool Painting9Run::Seed(int j, int thr, Blob& blob) {
+bool WatercolourBlobsRun::Seed(int j, int thr, Blob& blob) {
     const int w = in.width(), h = in.height();
     for (int d = 0; d < kSeedDraws; ++d) {
         int x = rng.RandomInt(w - 1), y = rng.RandomInt(h - 1);
-        if (j < 12 * t1) {
+        if (j < 12 * settings.iterations) {
             for (int again = 0; again < 4 && !IsWhite(canvas.row(y) + 3 * x); ++again) {
                 x = rng.RandomInt(w - 1);
                 y = rng.RandomInt(h - 1);
@@ -80,7 +84,7 @@ bool Painting9Run::Seed(int j, int thr, Blob& blob) {
     return false;
 }
 
-void Painting9Run::Outline(int j, Blob& blob) {
+void WatercolourBlobsRun::Outline(int j, Blob& blob) {
     const int w = in.width(), h = in.height();
     const int budget0 = (185000 - 2 * j) / 100;
     blob.minX = w;
@@ -123,7 +127,7 @@ void Painting9Run::Outline(int j, Blob& blob) {
     }
 }
 
-void Painting9Run::FillAndGrain(const Blob& blob) {
+void WatercolourBlobsRun::FillAndGrain(const Blob& blob) {
     if (blob.maxX < blob.minX || blob.maxY < blob.minY) return;
     const size_t bytes = static_cast<size_t>(blob.maxX - blob.minX + 1) * 3;
     for (int y = blob.minY; y <= blob.maxY; ++y)
@@ -134,15 +138,14 @@ void Painting9Run::FillAndGrain(const Blob& blob) {
     painter.brush.colour = fill;
     painter.Polygon(vertices);
     if (std::abs(blob.minX - blob.maxX) + std::abs(blob.minY - blob.maxY) <= 19) return;
-    const int mean = paper.mean;
     const int* colour = blob.colour;
     for (int py = blob.minY; py <= blob.maxY; ++py) {
         uint8_t* row = c.row(py);
-        const int paperRow = py % 767;
+        const uint8_t* paperRow = paper.RowUnder(py);
         for (int px = blob.minX; px <= blob.maxX; ++px) {
             uint8_t* p = row + 3 * px;
             if (p[0] != colour[0] || p[1] != colour[1] || p[2] != colour[2]) continue;
-            const int shift = ((mean - paper.At((px + colour[2]) % 1023, paperRow)) * 64) / 255;
+            const int shift = paper.GrainInRow(paperRow, px + colour[2], kBlobGrainStrength);
             for (int ch = 0; ch < 3; ++ch)
                 p[ch] = static_cast<uint8_t>(Clamp255(colour[ch] + shift));
         }
@@ -151,7 +154,7 @@ void Painting9Run::FillAndGrain(const Blob& blob) {
 
 // The blend draws one number per pixel, columns outer; the numbers are drawn
 // in that order first and the pixels then visited row by row.
-void Painting9Run::Blend(const Blob& blob) {
+void WatercolourBlobsRun::Blend(const Blob& blob) {
     const int f0 = rng.RandomInt(30 - (30 * blob.diff) / 765);
     if (blob.maxX < blob.minX || blob.maxY < blob.minY) return;
     const int bw = blob.maxX - blob.minX + 1, bh = blob.maxY - blob.minY + 1;
@@ -179,20 +182,20 @@ void Painting9Run::Blend(const Blob& blob) {
 }
 
 // Lightens the canvas in HLS and adds a little white (paint-over only).
-void Lighten(RasterImage& canvas, int t4) {
+void Lighten(RasterImage& canvas, int lighten) {
     ParallelRows(0, canvas.height(), canvas.width(), [&](int y) {
         uint8_t* row = canvas.row(y);
         for (int x = 0; x < canvas.width(); ++x) {
             uint8_t* p = row + 3 * x;
             const Hls hls = RgbToHls(p[2], p[1], p[0]);
             int l = hls.l;
-            if (t4 > 0) {
-                int w = (((240 - hls.s) * 2 + (l - 128) / 2) * 255) / ((255 - t4) * 32 + 2);
+            if (lighten > 0) {
+                int w = (((240 - hls.s) * 2 + (l - 128) / 2) * 255) / ((255 - lighten) * 32 + 2);
                 if (w < 0) w = 0;
                 l = std::min(l + w, 240);
             }
             const Rgb rgb = HlsToRgb(hls.h, hls.s, l);
-            const int add = t4 / 5;
+            const int add = lighten / 5;
             p[2] = static_cast<uint8_t>(std::min(rgb.r + add, 255));
             p[1] = static_cast<uint8_t>(std::min(rgb.g + add, 255));
             p[0] = static_cast<uint8_t>(std::min(rgb.b + add, 255));
@@ -200,8 +203,8 @@ void Lighten(RasterImage& canvas, int t4) {
     });
 }
 
-// Multiplies the edge sketch in, weighted by t3; its darkest values count as 20.
-void MultiplyEdges(RasterImage& canvas, const RasterImage& edges, int t3) {
+// Multiplies the edge sketch in, weighted by `weight`; its darkest values count as 20.
+void MultiplyEdges(RasterImage& canvas, const RasterImage& edges, int weight) {
     const int w = canvas.width();
     ParallelRows(0, canvas.height() - 1, w, [&](int y) {
         uint8_t* row = canvas.row(y);
@@ -212,15 +215,16 @@ void MultiplyEdges(RasterImage& canvas, const RasterImage& edges, int t3) {
                           3;
             uint8_t* p = row + 3 * x;
             for (int ch = 0; ch < 3; ++ch)
-                p[ch] = static_cast<uint8_t>((p[ch] * (255 - t3) + t3 * ((p[ch] * v) / 255)) / 255);
+                p[ch] = static_cast<uint8_t>(
+                    (p[ch] * (255 - weight) + weight * ((p[ch] * v) / 255)) / 255);
         }
     });
 }
 
 }  // namespace
 
-Status RenderPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5, int t3,
-                       int t4, bool paintOver, RenderContext& ctx) {
+Status RenderWatercolourBlobs(const RasterImage& in, RasterImage& canvas,
+                              const WatercolourBlobsSettings& settings, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24 || canvas.format() != PixelFormat::Bgr24 ||
         canvas.width() != in.width() || canvas.height() != in.height())
         return Status::Error(
@@ -228,28 +232,30 @@ Status RenderPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t
     Result<const PaperTextureTable*> paper = WatercolourTextureTable(ctx);
     if (!paper) return paper.status();
     const int w = in.width(), h = in.height();
-    if (!paintOver) canvas.Fill(kWhite);
-    if (ctx.PreviewMode()) ctx.LetEventsRun();
+    if (!settings.paintOver) canvas.Fill(kWhite);
+    LoopReports start(ctx, 1, 2), rounds(ctx, 2, 2);
+    start.LetEventsRun(When::kInPreview);
     PseudoRandom& rng = ctx.Random();
-    rng.SeedRandom(kPainting9Seed);
-    Painting9Run run{in, canvas, canvas, **paper, rng, t1, t2, t5, t3, t4, 1, {}, {}, {}, {}};
-    run.costMul = (255 - t2) / 20 + 1;
+    rng.SeedRandom(kWatercolourBlobsSeed);
+    WatercolourBlobsRun run{in, canvas, canvas, **paper, rng, settings, 1, {}, {}, {}, {}};
+    run.costMul = (255 - settings.brushSize) / 20 + 1;
     for (int i = 0; i < kDirections; ++i) {
         run.dx[i] = static_cast<float>(std::cos(0.0419 * i));
         run.dy[i] = static_cast<float>(std::sin(0.0419 * i));
     }
-    ctx.ReportProgress(0, 100, 1, 2);
+    start.Report(0, 100);
     RasterImage edges(w, h);
     edges.Fill(kWhite);
-    if (t3 > 0 && !in.empty()) EdgeStrokeSketch(in, edges, 50 - t3 / 8, 210, 15, ctx);
-    ctx.LetEventsRun();
+    if (settings.edgeIntensity > 0 && !in.empty())
+        EdgeStrokeSketch(in, edges, 50 - settings.edgeIntensity / 8, 210, 15, ctx);
+    start.LetEventsRun();
 
     const int blobs = ClampInt(static_cast<int>((static_cast<int64_t>(w) * h) / 40000), 1, 100);
     // A total of 0 would read as the end of the progress display.
-    const int progressTotal = std::max(1, 100 * t1);
-    for (int j = 0; j <= 75 * t1 && !in.empty(); ++j) {
+    const int progressTotal = std::max(1, 100 * settings.iterations);
+    for (int j = 0; j <= 75 * settings.iterations && !in.empty(); ++j) {
         for (int b = 0; b <= blobs; ++b) {
-            const int wt = 2 * (105 - t5);
+            const int wt = 2 * (105 - settings.precision);
             const int thr = rng.RandomInt(3 * wt) + wt;
             Blob blob;
             if (run.Seed(j, thr, blob)) {
@@ -257,28 +263,19 @@ Status RenderPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t
                 run.FillAndGrain(blob);
                 run.Blend(blob);
             }
-            if (j % 25 == 0) {
-                if (!ctx.PreviewMode()) ctx.ReportProgress(j, progressTotal, 2, 2);
-                ctx.LetEventsRun();
-                if (j % 50 == 0) {
-                    if (!ctx.PreviewMode()) {
-                        if (ctx.State().busy) ctx.ShowPartial(canvas);
-                    } else {
-                        ctx.ShowInPreview(canvas);
-                    }
-                }
+            if (Every(j, kReportRounds)) {
+                rounds.Report(j, progressTotal, When::kOutsidePreview);
+                rounds.LetEventsRun();
+                if (Every(j, kShowRounds)) rounds.ShowGrowing(canvas);
             }
-            if (ctx.CancelRequested()) {
-                ctx.ReportProgress(101, 100, 2, 2);
-                return Status::Ok();
-            }
+            if (rounds.Cancelled()) return Status::Ok();
         }
     }
     run.c = RasterImage();
-    if (paintOver) Lighten(canvas, t4);
-    MultiplyEdges(canvas, edges, t3);
-    ctx.ReportProgress(101, 100, 2, 2);
-    if (!ctx.PreviewMode() && ctx.State().busy) ctx.ShowPartial(canvas);
+    if (settings.paintOver) Lighten(canvas, settings.lighten);
+    MultiplyEdges(canvas, edges, settings.edgeIntensity);
+    rounds.Finish();
+    rounds.ShowPartial(canvas, When::kBusyOutsidePreview);
     return Status::Ok();
 }
 

@@ -29,8 +29,8 @@ void SetCh(RasterImage& img, int x, int y, int c, int v) {
 
 // The watercolour blobs as written, step by step: serial, pixel by pixel, the
 // blend visiting columns outer and drawing its number at each pixel.
-void PlainPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5, int t3,
-                    int t4, bool paintOver, RenderContext& ctx) {
+void PlainWatercolourBlobs(const RasterImage& in, RasterImage& canvas, int t1, int t2, int t5,
+                           int t3, int t4, bool paintOver, RenderContext& ctx) {
     const PaperTextureTable& paper = **WatercolourTextureTable(ctx);
     const int w = in.width(), h = in.height();
     const int costMul = (255 - t2) / 20 + 1;
@@ -162,54 +162,55 @@ void PlainPainting9(const RasterImage& in, RasterImage& canvas, int t1, int t2, 
         }
 }
 
-struct Painting9Case {
+struct WatercolourBlobsCase {
     RasterImage in;
     int t1, t2, t5, t3, t4;
     bool paintOver;
 };
 
-TEST(Painting9, MatchesThePlainStepByStepPainting) {
-    const std::vector<Painting9Case> cases = {
+TEST(WatercolourBlobs, MatchesThePlainStepByStepPainting) {
+    const std::vector<WatercolourBlobsCase> cases = {
         {TestPicture(72, 58), 2, 170, 90, 127, 10, false},
         {NoisePicture(40, 33, 9), 1, 30, 10, 255, 200, true},
         {PhotoCrop(100, 120, 180, 150), 1, 170, 90, 127, 60, true},
         {PhotoCrop(0, 500, 201, 202), 0, 255, 100, 0, 255, false},
     };
-    for (const Painting9Case& c : cases) {
+    for (const WatercolourBlobsCase& c : cases) {
         RasterImage start = TestPicture(c.in.width(), c.in.height(), 3);
         RasterImage fast = start, plain = start;
         TestContext a, b;
         ASSERT_TRUE(
-            RenderPainting9(c.in, fast, c.t1, c.t2, c.t5, c.t3, c.t4, c.paintOver, a.ctx).ok());
-        PlainPainting9(c.in, plain, c.t1, c.t2, c.t5, c.t3, c.t4, c.paintOver, b.ctx);
+            RenderWatercolourBlobs(c.in, fast, {c.t1, c.t2, c.t5, c.t3, c.t4, c.paintOver}, a.ctx)
+                .ok());
+        PlainWatercolourBlobs(c.in, plain, c.t1, c.t2, c.t5, c.t3, c.t4, c.paintOver, b.ctx);
         EXPECT_TRUE(fast.SamePixels(plain)) << c.in.width() << " x " << c.in.height();
         EXPECT_EQ(a.ctx.Random().state(), b.ctx.Random().state());
     }
 }
 
-TEST(Painting9, SameImageAndSlotsGiveTheSamePainting) {
+TEST(WatercolourBlobs, SameImageAndSlotsGiveTheSamePainting) {
     const RasterImage in = TestPicture(64, 64);
     RasterImage first(64, 64), second(64, 64);
     TestContext a, b;
     b.ctx.Random().SeedRandom(4242);
-    ASSERT_TRUE(RenderPainting9(in, first, 7, 170, 90, 127, 10, false, a.ctx).ok());
-    ASSERT_TRUE(RenderPainting9(in, second, 7, 170, 90, 127, 10, false, b.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, first, {7, 170, 90, 127, 10, false}, a.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, second, {7, 170, 90, 127, 10, false}, b.ctx).ok());
     EXPECT_TRUE(first.SamePixels(second));
 }
 
-TEST(Painting9, DarkenLightenHasNoEffectWithoutPaintOver) {
+TEST(WatercolourBlobs, DarkenLightenHasNoEffectWithoutPaintOver) {
     const RasterImage in = TestPicture(50, 40);
     RasterImage dark(50, 40), light(50, 40);
     TestContext a, b;
-    ASSERT_TRUE(RenderPainting9(in, dark, 1, 170, 90, 127, 0, false, a.ctx).ok());
-    ASSERT_TRUE(RenderPainting9(in, light, 1, 170, 90, 127, 255, false, b.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, dark, {1, 170, 90, 127, 0, false}, a.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, light, {1, 170, 90, 127, 255, false}, b.ctx).ok());
     EXPECT_TRUE(dark.SamePixels(light));
 }
 
 // With paint-over on, the previous canvas survives wherever no blob landed
 // (only passed through the HLS round trip of the lightening step); with it
 // off the canvas starts white.
-TEST(Painting9, PaintOverKeepsThePreviousPictureUnderTheBlobs) {
+TEST(WatercolourBlobs, PaintOverKeepsThePreviousPictureUnderTheBlobs) {
     const RasterImage in = TestPicture(90, 70);
     RasterImage previous(90, 70);
     previous.Fill(RgbColour(200, 30, 160));
@@ -220,26 +221,27 @@ TEST(Painting9, PaintOverKeepsThePreviousPictureUnderTheBlobs) {
 
     RasterImage over = previous, fresh = previous;
     TestContext a, b;
-    ASSERT_TRUE(RenderPainting9(in, over, 0, 170, 90, 0, 0, true, a.ctx).ok());
-    ASSERT_TRUE(RenderPainting9(in, fresh, 0, 170, 90, 0, 0, false, b.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, over, {0, 170, 90, 0, 0, true}, a.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, fresh, {0, 170, 90, 0, 0, false}, b.ctx).ok());
     const int survivors = CountEqual(over, kept);
     EXPECT_GT(survivors, 90 * 70 / 4);
     EXPECT_LT(survivors, 90 * 70) << "some blobs were painted";
     EXPECT_EQ(CountEqual(fresh, kept), 0);
 }
 
-TEST(Painting9, DegenerateSizesPaintWithoutReadingOutside) {
+TEST(WatercolourBlobs, DegenerateSizesPaintWithoutReadingOutside) {
     const int sizes[][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 40}, {40, 1}, {5, 70}};
     for (const auto& s : sizes) {
         TestContext t;
         RasterImage canvas(s[0], s[1]);
-        ASSERT_TRUE(
-            RenderPainting9(TestPicture(s[0], s[1]), canvas, 2, 0, 0, 255, 255, true, t.ctx).ok());
+        ASSERT_TRUE(RenderWatercolourBlobs(TestPicture(s[0], s[1]), canvas,
+                                           {2, 0, 0, 255, 255, true}, t.ctx)
+                        .ok());
         EXPECT_EQ(canvas.width(), s[0]);
     }
 }
 
-TEST(Painting9, CancellationKeepsThePartialPainting) {
+TEST(WatercolourBlobs, CancellationKeepsThePartialPainting) {
     const RasterImage in = TestPicture(60, 50);
     TestContext t;
     int events = 0;
@@ -247,18 +249,19 @@ TEST(Painting9, CancellationKeepsThePartialPainting) {
         if (++events == 4) t.ctx.RequestCancel();  // after the first blobs
     });
     RasterImage canvas(60, 50);
-    ASSERT_TRUE(RenderPainting9(in, canvas, 7, 170, 90, 0, 10, false, t.ctx).ok());
+    ASSERT_TRUE(RenderWatercolourBlobs(in, canvas, {7, 170, 90, 0, 10, false}, t.ctx).ok());
     EXPECT_FALSE(painting_test::AllWhite(canvas));
     RasterImage white(60, 50);
     white.Fill(kWhite);
     EXPECT_GT(CountEqual(canvas, white), 0) << "stopped before covering the canvas";
 }
 
-TEST(Painting9, RefusesACanvasOfAnotherSizeAndKeepsIt) {
+TEST(WatercolourBlobs, RefusesACanvasOfAnotherSizeAndKeepsIt) {
     TestContext t;
     RasterImage canvas(5, 5);
     canvas.Fill(RgbColour(1, 2, 3));
-    EXPECT_FALSE(RenderPainting9(TestPicture(6, 5), canvas, 1, 1, 1, 1, 1, false, t.ctx).ok());
+    EXPECT_FALSE(
+        RenderWatercolourBlobs(TestPicture(6, 5), canvas, {1, 1, 1, 1, 1, false}, t.ctx).ok());
     EXPECT_EQ(canvas.GetPixel(4, 4), RgbColour(1, 2, 3));
 }
 

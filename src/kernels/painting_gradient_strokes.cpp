@@ -9,6 +9,7 @@
 
 #include "core/arith.h"
 #include "core/filters.h"
+#include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "core/tone.h"
 #include "kernels/painting.h"
@@ -19,6 +20,13 @@ namespace bv {
 namespace {
 
 constexpr double kQuarterTurn = 1.5707;
+constexpr int kPasses = 501;
+constexpr int kUnderpaintEventRows = 4;  // events every 4 rows of underpainting strokes...
+constexpr int kUnderpaintShowRows = 8;   // ...and the half-size canvas shown every 8
+constexpr int kEventStrokes = 25;        // events every 25 strokes of a pass
+constexpr int kFirstReportedPasses = 5;  // passes 0..4 report, then every 5th...
+constexpr int kReportPasses = 5;
+constexpr int kShowPasses = 10;  // ...and every 10th shows the painting
 
 // The largest of three values (signed).
 inline int Max3(int a, int b, int c) {
@@ -65,11 +73,11 @@ int64_t BoxDifference(const RasterImage& a, const RasterImage& b, int left, int 
     return 32 * sum;
 }
 
-struct Painting2Brushes {
+struct GradientStrokesBrushes {
     const RasterImage* pictures[3] = {};
 };
 
-Status LoadBrushes(RenderContext& ctx, Painting2Brushes& brushes) {
+Status LoadBrushes(RenderContext& ctx, GradientStrokesBrushes& brushes) {
     const char* names[3] = {kPaintBrushSimAsset, kPaintBrushSim2Asset, kPaintBrushSim3Asset};
     for (int i = 0; i < 3; ++i) {
         brushes.pictures[i] = ctx.AssetWithAlpha(names[i]);
@@ -78,11 +86,6 @@ Status LoadBrushes(RenderContext& ctx, Painting2Brushes& brushes) {
                                  " could not be loaded.");
     }
     return Status::Ok();
-}
-
-// The result picture shows the painting while a render runs.
-void ShowWhileBusy(RenderContext& ctx, const RasterImage& image) {
-    if (ctx.State().busy) ctx.ShowPartial(image);
 }
 
 // Every pixel repeated: target column i takes source column i * sw / dw.
@@ -100,22 +103,17 @@ void StretchInto(const RasterImage& small, RasterImage& out) {
     }
 }
 
-struct Painting2Run {
+struct GradientStrokesRun {
     const RasterImage& in;
     RasterImage& out;
-    int t1, t2, t5, t3, t4;
+    const GradientStrokesSettings& settings;
     RenderContext& ctx;
     PseudoRandom& rng;
     GradientField field;
     ColourBrush brush;
     int margin = 0, lenDiv = 1;
     double acceptRatio = 1.0;
-
-    bool Cancelled() {
-        if (!ctx.CancelRequested()) return false;
-        ctx.ReportProgress(101, 100, 1, 1);
-        return true;
-    }
+    LoopReports reports{ctx, 1, 1};
 
     bool Underpainting();
     bool StrokePasses();
@@ -134,7 +132,7 @@ void RecolourFlat(ColourBrush& brush, const uint8_t* s, PseudoRandom& rng) {
     }
 }
 
-bool Painting2Run::Underpainting() {
+bool GradientStrokesRun::Underpainting() {
     const int w = in.width(), h = in.height();
     RasterImage hf(w / 2, h / 2);
     hf.Fill(kWhite);
@@ -142,12 +140,12 @@ bool Painting2Run::Underpainting() {
     brush = ColourBrush(*ctx.AssetWithAlpha(kPaintBrushSimAsset));
     const int bw = brush.width(), bh = brush.height();
     for (int r = 0; r <= hh / 40; ++r) {
-        if (r % 4 == 0 && !ctx.PreviewMode()) {
-            if (r % 8 == 0 && ctx.State().busy) ctx.ShowPartial(hf);
-            ctx.LetEventsRun();
+        if (Every(r, kUnderpaintEventRows)) {
+            if (Every(r, kUnderpaintShowRows)) reports.ShowPartial(hf, When::kBusyOutsidePreview);
+            reports.LetEventsRun(When::kOutsidePreview);
         }
         for (int q = 0; q <= wh / 40; ++q) {
-            if (Cancelled()) return false;
+            if (reports.Cancelled()) return false;
             const int x0 = 40 * q, y0 = 40 * r;
             if (bw / 2 + x0 <= wh - 1 && bh / 2 + y0 <= hh - 1)
                 RecolourFlat(brush, in.row(2 * (bh / 2 + y0)) + 3 * (2 * (bw / 2 + x0)), rng);
@@ -156,7 +154,7 @@ bool Painting2Run::Underpainting() {
                            ? static_cast<double>(field.angle[field.Index(cx, cy)])
                            : rng.RandomFloat() * 6.28;
             double dA = rng.RandomFloat() * 0.005 - 0.0025;
-            const int m = rng.RandomInt(t4 / 10);
+            const int m = rng.RandomInt(settings.strokeIntensity / 10);
             const int weight = m + 15;
             const int n0 = rng.RandomInt((wh + hh) / 128);
             const int n = n0 + rng.RandomInt(20) + 11;
@@ -167,22 +165,20 @@ bool Painting2Run::Underpainting() {
                 a = a + dA;
                 brush.Stamp(hf, px, py, 240 - m, weight);
             }
-            ctx.LetEventsRun();
+            reports.LetEventsRun();
         }
     }
     StretchInto(hf, out);
-    if (!ctx.PreviewMode()) {
-        ShowWhileBusy(ctx, out);
-        ctx.LetEventsRun();
-    }
+    reports.ShowPartial(out, When::kBusyOutsidePreview);
+    reports.LetEventsRun(When::kOutsidePreview);
     return true;
 }
 
-void Painting2Run::RecolourForStroke(int x0, int y0, int xc, int yc, int off) {
+void GradientStrokesRun::RecolourForStroke(int x0, int y0, int xc, int yc, int off) {
     const int w = in.width(), h = in.height();
     const int bw = brush.width(), bh = brush.height();
     const uint8_t* centre = in.row(yc) + 3 * xc;
-    const int threshold = t5 / 5 + 80;
+    const int threshold = settings.abstraction / 5 + 80;
     const int i0 = std::max(0, -y0), i1 = std::min(bh, h - y0);
     const int p0 = std::max(0, -x0), p1 = std::min(bw, w - x0);
     for (int i = i0; i < i1; ++i) {
@@ -196,7 +192,8 @@ void Painting2Run::RecolourForStroke(int x0, int y0, int xc, int yc, int off) {
     }
 }
 
-void Painting2Run::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept, RasterImage& b) {
+void GradientStrokesRun::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept,
+                                   RasterImage& b) {
     const int w = in.width(), h = in.height();
     const int bw = brush.width(), bh = brush.height();
     const size_t cell = field.Index(xc, yc);
@@ -220,7 +217,8 @@ void Painting2Run::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept,
         CopyBox(out, b, left, top, right, bottom);
         before = BoxDifference(out, in, left, top, right, bottom);
     }
-    const int g = rng.RandomInt(t4 / 4 + k / 30) + t4 / 25;
+    const int intensity = settings.strokeIntensity;
+    const int g = rng.RandomInt(intensity / 4 + k / 30) + intensity / 25;
     RasterImage& target = accept ? b : out;
     for (int s = 0; s <= n; ++s) {
         const int px = x0 + static_cast<int>(std::floor(s * std::cos(a)));
@@ -240,17 +238,17 @@ void Painting2Run::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept,
     }
 }
 
-bool Painting2Run::StrokePasses() {
+bool GradientStrokesRun::StrokePasses() {
     const int w = in.width(), h = in.height();
     RasterImage b = out;
     int f = 1;
     bool accept = false;
     // The large brush goes on with the colours the underpainting left in it.
     const int64_t area = static_cast<int64_t>(w) * h;
-    for (int k = 0; k <= 500; ++k) {
-        const int64_t count = f * (((t2 / 25 + 1) * area) / 40000);
+    for (int k = 0; k < kPasses; ++k) {
+        const int64_t count = f * (((settings.strokeCount / 25 + 1) * area) / 40000);
         for (int64_t l = 0; l <= count; ++l) {
-            if (l % 25 == 0) ctx.LetEventsRun();
+            if (Every(l, kEventStrokes)) reports.LetEventsRun();
             if (l == 0) {
                 if (k == 15) accept = true;
                 if (k == 50) brush = ColourBrush(*ctx.AssetWithAlpha(kPaintBrushSim2Asset));
@@ -263,21 +261,20 @@ bool Painting2Run::StrokePasses() {
             const int x0 = rng.RandomInt(w - 1) - bw / 2;
             const int y0 = rng.RandomInt(h - 1) - bh / 2;
             const int xc = x0 + bw / 2, yc = y0 + bh / 2;
-            bool tried = rng.RandomInt(290) >= 255 - t2;
+            bool tried = rng.RandomInt(290) >= 255 - settings.strokeCount;
             if (tried && k >= 51)
                 tried = !(field.magnitude[field.Index(xc, yc)] < rng.RandomInt(k / 4));
             if (tried) {
                 TryStroke(k, x0, y0, xc, yc, accept, b);
-                if (Cancelled()) return false;
+                if (reports.Cancelled()) return false;
             }
-            if (l == 0 && (k < 5 || k % 5 == 0)) {
-                if (!ctx.PreviewMode()) {
-                    if (k < 5 || k % 10 == 0) ShowWhileBusy(ctx, out);
-                    ctx.ReportProgress(k, 500, 1, 1);
-                } else if (k % 10 == 0) {
-                    ctx.ShowInPreview(out);
-                }
-                ctx.LetEventsRun();
+            if (l == 0 && (k < kFirstReportedPasses || Every(k, kReportPasses))) {
+                // Outside the preview the first passes are shown as well.
+                if (Every(k, kShowPasses) ||
+                    (k < kFirstReportedPasses && reports.Holds(When::kOutsidePreview)))
+                    reports.ShowGrowing(out);
+                reports.Report(k, kPasses - 1, When::kOutsidePreview);
+                reports.LetEventsRun();
             }
         }
     }
@@ -323,37 +320,39 @@ GradientField ComputeGradientField(const RasterImage& in, RenderContext& ctx) {
     return field;
 }
 
-Status RenderPainting2(const RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
-                       int t4, RenderContext& ctx) {
+Status RenderGradientStrokes(const RasterImage& in, RasterImage& out,
+                             const GradientStrokesSettings& settings, RenderContext& ctx) {
     if (in.format() != PixelFormat::Bgr24)
         return Status::Error("The brushstroke painting needs a 24-bit picture.");
-    Painting2Brushes brushes;
+    GradientStrokesBrushes brushes;
     if (Status loaded = LoadBrushes(ctx, brushes); !loaded) return loaded;
     PseudoRandom& rng = ctx.Random();
-    rng.SeedRandom(kPainting2Seed);
-    Painting2Run run{in, out, t1, t2, t5, t3, t4, ctx, rng, {}, {}};
-    run.margin = t1 / 4;
-    run.lenDiv = std::max(1, 28 - t1 / 10);  // slot 1 beyond 279 would divide by zero
-    run.acceptRatio = t5 / 4000.0 + 1;
-    if (ctx.PreviewMode())
-        ctx.LetEventsRun();
-    else
-        ctx.ReportProgress(0, 100, 1, 1);
+    rng.SeedRandom(kGradientStrokesSeed);
+    GradientStrokesRun run{in, out, settings, ctx, rng, {}, {}};
+    run.margin = settings.strokeLength / 4;
+    // A stroke length beyond 279 would divide by zero.
+    run.lenDiv = std::max(1, 28 - settings.strokeLength / 10);
+    run.acceptRatio = settings.abstraction / 4000.0 + 1;
+    LoopReports& reports = run.reports;
+    reports.LetEventsRun(When::kInPreview);
+    reports.Report(0, 100, When::kOutsidePreview);
     if (out.width() != in.width() || out.height() != in.height() ||
         out.format() != PixelFormat::Bgr24)
         out = RasterImage(in.width(), in.height());
     out.Fill(kWhite);
     if (in.empty()) {
-        if (!ctx.PreviewMode()) ctx.ReportProgress(101, 100, 1, 1);
+        if (reports.Holds(When::kOutsidePreview)) reports.Finish();
         return Status::Ok();
     }
     run.field = ComputeGradientField(in, ctx);
     if (!run.Underpainting()) return Status::Ok();
     if (!run.StrokePasses()) return Status::Ok();
     SharpenFilter(out);
-    if (Status saturated = AdjustSaturation(out, ((t3 - 128) * 100) / 128, ctx); !saturated)
+    if (Status saturated =
+            AdjustSaturation(out, ((settings.colourIntensity - 128) * 100) / 128, ctx);
+        !saturated)
         return saturated;
-    if (!ctx.PreviewMode()) ctx.ReportProgress(101, 100, 1, 1);
+    if (reports.Holds(When::kOutsidePreview)) reports.Finish();
     return Status::Ok();
 }
 

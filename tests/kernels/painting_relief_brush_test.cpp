@@ -29,16 +29,18 @@ RasterImage Paint(const RasterImage& source, int t1, int t2, int t5, int t3, int
     t.ctx.Random().SeedRandom(generatorState);
     RasterImage in = source, out;
     const Status s =
-        interactive ? RenderPainting10Interactive(in, out, t1, t2, t5, t3, t4, x2, brush, t.ctx)
-                    : RenderPainting10(in, out, t1, t2, t5, t3, t4, x2, brush, t.ctx);
+        interactive
+            ? RenderReliefBrushStrokesInteractive(in, out, {t1, t2, t5, t3, t4, x2}, brush, t.ctx)
+            : RenderReliefBrushStrokes(in, out, {t1, t2, t5, t3, t4, x2}, brush, t.ctx);
     EXPECT_TRUE(s.ok()) << s.message();
     return out;
 }
 
 // The painting as written, dab pixel by dab pixel, without progress or
 // events: the reference the kernel must match exactly.
-void PlainPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
-                     bool x2, bool interactive, const RasterImage& picture, RenderContext& ctx) {
+void PlainReliefBrushStrokes(RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
+                             int t4, bool x2, bool interactive, const RasterImage& picture,
+                             RenderContext& ctx) {
     PseudoRandom& rng = ctx.Random();
     rng.SeedRandom(69006);
     const int w = in.width(), h = in.height();
@@ -169,7 +171,7 @@ void PlainPainting10(RasterImage& in, RasterImage& out, int t1, int t2, int t5, 
     for (int i = 0; i < 3; ++i) SharpenFilter(out);
 }
 
-TEST(Painting10, MatchesThePlainStepByStepPainting) {
+TEST(ReliefBrushStrokes, MatchesThePlainStepByStepPainting) {
     RasterImage custom(9, 14, PixelFormat::Bgra32);  // red relief and odd size
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 9; ++x) {
@@ -190,20 +192,21 @@ TEST(Painting10, MatchesThePlainStepByStepPainting) {
     for (const Case& c : cases) {
         TestContext a, b;
         RasterImage inFast = c.in, inPlain = c.in, fast, plain;
-        const Status s = c.interactive
-                             ? RenderPainting10Interactive(inFast, fast, c.t1, c.t2, c.t5, c.t3,
-                                                           c.t4, c.x2, *c.brush, a.ctx)
-                             : RenderPainting10(inFast, fast, c.t1, c.t2, c.t5, c.t3, c.t4, c.x2,
-                                                *c.brush, a.ctx);
+        const Status s =
+            c.interactive
+                ? RenderReliefBrushStrokesInteractive(
+                      inFast, fast, {c.t1, c.t2, c.t5, c.t3, c.t4, c.x2}, *c.brush, a.ctx)
+                : RenderReliefBrushStrokes(inFast, fast, {c.t1, c.t2, c.t5, c.t3, c.t4, c.x2},
+                                           *c.brush, a.ctx);
         ASSERT_TRUE(s.ok());
-        PlainPainting10(inPlain, plain, c.t1, c.t2, c.t5, c.t3, c.t4, c.x2, c.interactive, *c.brush,
-                        b.ctx);
+        PlainReliefBrushStrokes(inPlain, plain, c.t1, c.t2, c.t5, c.t3, c.t4, c.x2, c.interactive,
+                                *c.brush, b.ctx);
         EXPECT_TRUE(fast.SamePixels(plain)) << c.in.width() << " x " << c.in.height();
         EXPECT_EQ(a.ctx.Random().state(), b.ctx.Random().state());
     }
 }
 
-TEST(Painting10, SameImageAndSlotsGiveTheSamePaintingWhateverTheGenerator) {
+TEST(ReliefBrushStrokes, SameImageAndSlotsGiveTheSamePaintingWhateverTheGenerator) {
     const RasterImage in = TestPicture(64, 48);
     const RasterImage a = Paint(in, 50, 50, 50, 130, 130, false, false, ReliefBrush(), 1);
     const RasterImage b = Paint(in, 50, 50, 50, 130, 130, false, false, ReliefBrush(), 99999);
@@ -211,18 +214,19 @@ TEST(Painting10, SameImageAndSlotsGiveTheSamePaintingWhateverTheGenerator) {
     EXPECT_FALSE(AllWhite(a));
 }
 
-TEST(Painting10, PaintingFollowsThePhotograph) {
+TEST(ReliefBrushStrokes, PaintingFollowsThePhotograph) {
     const RasterImage in = TestPicture(80, 60);
     const RasterImage out = Paint(in, 30, 80, 30, 130, 128, false, false, ReliefBrush());
     const Colour disc = out.GetPixel(80 / 3, 30);
     EXPECT_LT(ColourRed(disc) + ColourGreen(disc) + ColourBlue(disc), 300);
 }
 
-TEST(Painting10, SaturationSlotChangesTheInputAsTheToneOperationDoes) {
+TEST(ReliefBrushStrokes, SaturationSlotChangesTheInputAsTheToneOperationDoes) {
     const RasterImage source = TestPicture(30, 30);
     TestContext t, u;
     RasterImage in = source, out;
-    ASSERT_TRUE(RenderPainting10(in, out, 200, 0, 0, 130, 20, false, ReliefBrush(), t.ctx).ok());
+    ASSERT_TRUE(
+        RenderReliefBrushStrokes(in, out, {200, 0, 0, 130, 20, false}, ReliefBrush(), t.ctx).ok());
     RasterImage expected = source;
     ASSERT_TRUE(AdjustSaturation(expected, ((20 - 128) * 100) / 128, u.ctx).ok());
     EXPECT_TRUE(in.SamePixels(expected));
@@ -230,7 +234,7 @@ TEST(Painting10, SaturationSlotChangesTheInputAsTheToneOperationDoes) {
 
 // Dabs whose alpha is at most 14 paint nothing: a faint brush leaves the
 // canvas white (and sharpening white keeps it white).
-TEST(Painting10, FaintBrushPaintsNothing) {
+TEST(ReliefBrushStrokes, FaintBrushPaintsNothing) {
     RasterImage faint(20, 20, PixelFormat::Bgra32);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) faint.row(y)[4 * x + 3] = 18;  // 18 * aw / 255 <= 14
@@ -238,7 +242,7 @@ TEST(Painting10, FaintBrushPaintsNothing) {
     EXPECT_TRUE(AllWhite(Paint(TestPicture(40, 30), 100, 50, 50, 0, 130, false, false, faint)));
 }
 
-TEST(Painting10, CustomBrushOfAnySizeAndWithoutAlphaPaints) {
+TEST(ReliefBrushStrokes, CustomBrushOfAnySizeAndWithoutAlphaPaints) {
     RasterImage square(7, 31);  // Bgr24: alpha 255 everywhere after conversion
     square.Fill(kBlack);
     const RasterImage out = Paint(TestPicture(40, 30), 100, 50, 50, 130, 130, true, false, square);
@@ -247,7 +251,7 @@ TEST(Painting10, CustomBrushOfAnySizeAndWithoutAlphaPaints) {
 
 // "X 2" makes the strokes three times as large in the render and twice in
 // the preview; each gives its own painting.
-TEST(Painting10, EnlargedStrokesDifferBetweenRenderAndPreview) {
+TEST(ReliefBrushStrokes, EnlargedStrokesDifferBetweenRenderAndPreview) {
     const RasterImage in = TestPicture(48, 36);
     const RasterImage plain = Paint(in, 200, 50, 50, 130, 130, false, false, ReliefBrush());
     const RasterImage render = Paint(in, 200, 50, 50, 130, 130, true, false, ReliefBrush());
@@ -256,7 +260,7 @@ TEST(Painting10, EnlargedStrokesDifferBetweenRenderAndPreview) {
     EXPECT_FALSE(render.SamePixels(preview));
 }
 
-TEST(Painting10, DegenerateSizesPaintWithoutReadingOutside) {
+TEST(ReliefBrushStrokes, DegenerateSizesPaintWithoutReadingOutside) {
     const int sizes[][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 40}, {40, 1}, {4, 70}, {70, 3}};
     for (const auto& s : sizes)
         for (bool interactive : {false, true}) {
@@ -267,7 +271,7 @@ TEST(Painting10, DegenerateSizesPaintWithoutReadingOutside) {
         }
 }
 
-TEST(Painting10, CancellationKeepsThePartialPainting) {
+TEST(ReliefBrushStrokes, CancellationKeepsThePartialPainting) {
     const RasterImage source = TestPicture(60, 50);
     const RasterImage full = Paint(source, 50, 50, 50, 130, 130, false, false, ReliefBrush());
     TestContext t;
@@ -276,15 +280,19 @@ TEST(Painting10, CancellationKeepsThePartialPainting) {
         if (++events == 60) t.ctx.RequestCancel();
     });
     RasterImage in = source, out;
-    ASSERT_TRUE(RenderPainting10(in, out, 50, 50, 50, 130, 130, false, ReliefBrush(), t.ctx).ok());
+    ASSERT_TRUE(
+        RenderReliefBrushStrokes(in, out, {50, 50, 50, 130, 130, false}, ReliefBrush(), t.ctx)
+            .ok());
     EXPECT_FALSE(AllWhite(out));
     EXPECT_FALSE(out.SamePixels(full));
 }
 
-TEST(Painting10, EmptyBrushIsRefused) {
+TEST(ReliefBrushStrokes, EmptyBrushIsRefused) {
     TestContext t;
     RasterImage in = TestPicture(8, 8), out;
-    EXPECT_FALSE(RenderPainting10(in, out, 50, 50, 50, 130, 130, false, RasterImage(), t.ctx).ok());
+    EXPECT_FALSE(
+        RenderReliefBrushStrokes(in, out, {50, 50, 50, 130, 130, false}, RasterImage(), t.ctx)
+            .ok());
 }
 
 }  // namespace

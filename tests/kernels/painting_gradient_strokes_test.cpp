@@ -76,8 +76,8 @@ int64_t PlainBoxSum(const RasterImage& a, const RasterImage& b, int l, int t, in
     return sum;
 }
 
-void PlainPainting2(const RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3, int t4,
-                    RenderContext& ctx) {
+void PlainGradientStrokes(const RasterImage& in, RasterImage& out, int t1, int t2, int t5, int t3,
+                          int t4, RenderContext& ctx) {
     PseudoRandom& rng = ctx.Random();
     rng.SeedRandom(1969);
     const int margin = t1 / 4, lenDiv = 28 - t1 / 10;
@@ -198,7 +198,7 @@ void PlainPainting2(const RasterImage& in, RasterImage& out, int t1, int t2, int
     (void)AdjustSaturation(out, ((t3 - 128) * 100) / 128, ctx);
 }
 
-TEST(Painting2, MatchesThePlainStepByStepPainting) {
+TEST(GradientStrokes, MatchesThePlainStepByStepPainting) {
     struct Case {
         RasterImage in;
         int t1, t2, t5, t3, t4;
@@ -209,14 +209,14 @@ TEST(Painting2, MatchesThePlainStepByStepPainting) {
     for (const Case& c : cases) {
         TestContext a, b;
         RasterImage fast, plain;
-        ASSERT_TRUE(RenderPainting2(c.in, fast, c.t1, c.t2, c.t5, c.t3, c.t4, a.ctx).ok());
-        PlainPainting2(c.in, plain, c.t1, c.t2, c.t5, c.t3, c.t4, b.ctx);
+        ASSERT_TRUE(RenderGradientStrokes(c.in, fast, {c.t1, c.t2, c.t5, c.t3, c.t4}, a.ctx).ok());
+        PlainGradientStrokes(c.in, plain, c.t1, c.t2, c.t5, c.t3, c.t4, b.ctx);
         EXPECT_TRUE(fast.SamePixels(plain)) << c.in.width() << " x " << c.in.height();
         EXPECT_EQ(a.ctx.Random().state(), b.ctx.Random().state());
     }
 }
 
-TEST(Painting2GradientField, MatchesThePlainSerialWalk) {
+TEST(GradientField, MatchesThePlainSerialWalk) {
     for (const RasterImage& in :
          {NoisePicture(37, 23, 3), TestPicture(91, 64), PhotoCrop(150, 200, 260, 300)}) {
         TestContext t;
@@ -230,7 +230,7 @@ TEST(Painting2GradientField, MatchesThePlainSerialWalk) {
     }
 }
 
-TEST(Painting2GradientField, FlatPictureGetsZeroMagnitudesAndSmallRandomAngles) {
+TEST(GradientField, FlatPictureGetsZeroMagnitudesAndSmallRandomAngles) {
     RasterImage flat(12, 9);
     flat.Fill(RgbColour(90, 120, 150));
     TestContext t;
@@ -248,7 +248,7 @@ TEST(Painting2GradientField, FlatPictureGetsZeroMagnitudesAndSmallRandomAngles) 
         }
 }
 
-TEST(Painting2GradientField, PicturesBelowThreeByThreeLeaveTheFieldEmpty) {
+TEST(GradientField, PicturesBelowThreeByThreeLeaveTheFieldEmpty) {
     TestContext t;
     const uint32_t before = t.ctx.Random().state();
     const GradientField f = ComputeGradientField(TestPicture(2, 5), t.ctx);
@@ -256,22 +256,22 @@ TEST(Painting2GradientField, PicturesBelowThreeByThreeLeaveTheFieldEmpty) {
     EXPECT_EQ(t.ctx.Random().state(), before) << "no cell, no draw";
 }
 
-TEST(Painting2, SameImageAndSlotsGiveTheSamePaintingWhateverTheGenerator) {
+TEST(GradientStrokes, SameImageAndSlotsGiveTheSamePaintingWhateverTheGenerator) {
     const RasterImage in = TestPicture(70, 52);
     RasterImage first, second;
     TestContext a, b;
     a.ctx.Random().SeedRandom(1);
     b.ctx.Random().SeedRandom(987654);
-    ASSERT_TRUE(RenderPainting2(in, first, 135, 80, 25, 135, 135, a.ctx).ok());
-    ASSERT_TRUE(RenderPainting2(in, second, 135, 80, 25, 135, 135, b.ctx).ok());
+    ASSERT_TRUE(RenderGradientStrokes(in, first, {135, 80, 25, 135, 135}, a.ctx).ok());
+    ASSERT_TRUE(RenderGradientStrokes(in, second, {135, 80, 25, 135, 135}, b.ctx).ok());
     EXPECT_TRUE(first.SamePixels(second));
 }
 
-TEST(Painting2, PaintingFollowsThePhotograph) {
+TEST(GradientStrokes, PaintingFollowsThePhotograph) {
     const RasterImage in = TestPicture(80, 60);
     RasterImage out;
     TestContext t;
-    ASSERT_TRUE(RenderPainting2(in, out, 135, 200, 25, 128, 135, t.ctx).ok());
+    ASSERT_TRUE(RenderGradientStrokes(in, out, {135, 200, 25, 128, 135}, t.ctx).ok());
     ASSERT_EQ(out.width(), 80);
     ASSERT_EQ(out.height(), 60);
     // The dark disc stays dark, and red grows from left to right as in the photo.
@@ -286,24 +286,25 @@ TEST(Painting2, PaintingFollowsThePhotograph) {
     EXPECT_GT(meanRed(65), meanRed(0) + 40);
 }
 
-TEST(Painting2, DegenerateSizesPaintWithoutReadingOutside) {
+TEST(GradientStrokes, DegenerateSizesPaintWithoutReadingOutside) {
     const int sizes[][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 40}, {40, 1}, {5, 70}, {83, 2}};
     for (const auto& s : sizes) {
         TestContext t;
         RasterImage out;
         ASSERT_TRUE(
-            RenderPainting2(TestPicture(s[0], s[1]), out, 255, 255, 100, 255, 255, t.ctx).ok());
+            RenderGradientStrokes(TestPicture(s[0], s[1]), out, {255, 255, 100, 255, 255}, t.ctx)
+                .ok());
         EXPECT_EQ(out.width(), s[0]);
         EXPECT_EQ(out.height(), s[1]);
     }
 }
 
-TEST(Painting2, CancellationKeepsThePartialPainting) {
+TEST(GradientStrokes, CancellationKeepsThePartialPainting) {
     const RasterImage in = TestPicture(64, 48);
     RasterImage full;
     {
         TestContext t;
-        ASSERT_TRUE(RenderPainting2(in, full, 135, 80, 25, 135, 135, t.ctx).ok());
+        ASSERT_TRUE(RenderGradientStrokes(in, full, {135, 80, 25, 135, 135}, t.ctx).ok());
     }
     struct Case {
         int cancelAfterEvents;
@@ -317,7 +318,7 @@ TEST(Painting2, CancellationKeepsThePartialPainting) {
             if (++events == c.cancelAfterEvents) t.ctx.RequestCancel();
         });
         RasterImage out;
-        ASSERT_TRUE(RenderPainting2(in, out, 135, 80, 25, 135, 135, t.ctx).ok());
+        ASSERT_TRUE(RenderGradientStrokes(in, out, {135, 80, 25, 135, 135}, t.ctx).ok());
         EXPECT_TRUE(t.ctx.CancelRequested());
         EXPECT_EQ(AllWhite(out), c.expectWhite);
         EXPECT_FALSE(out.SamePixels(full));
@@ -330,13 +331,13 @@ class NoBrushes : public AssetProvider {
     const RasterImage* PictureWithAlpha(std::string_view) override { return nullptr; }
 };
 
-TEST(Painting2, MissingBrushIsReportedAndOutputKept) {
+TEST(GradientStrokes, MissingBrushIsReportedAndOutputKept) {
     NoBrushes none;
     RenderContext ctx;
     ctx.SetAssets(&none);
     RasterImage out(4, 4);
     out.Fill(RgbColour(1, 2, 3));
-    const Status s = RenderPainting2(TestPicture(4, 4), out, 135, 80, 25, 135, 135, ctx);
+    const Status s = RenderGradientStrokes(TestPicture(4, 4), out, {135, 80, 25, 135, 135}, ctx);
     EXPECT_FALSE(s.ok());
     EXPECT_NE(s.message().find("brush"), std::string::npos);
     EXPECT_EQ(out.GetPixel(2, 2), RgbColour(1, 2, 3));
