@@ -275,7 +275,8 @@ constexpr double kDiffuse = 0.85;
 inline Rgb Shade(const Vec3& n, const Finish& f, double shadow, double occlusion) {
     const double ndl = std::max(0.0, Dot(n, kLight));
     const double direct = kDiffuse * ndl * shadow;
-    const double specularTerm = f.specular * shadow * std::pow(std::max(0.0, Dot(n, kHalfway)), f.gloss);
+    const double specularTerm =
+        f.specular * shadow * std::pow(std::max(0.0, Dot(n, kHalfway)), f.gloss);
     // The view reflected by the surface: towards the window (top left, above)
     // it sees bright sky, towards the room below it sees dim walls.
     const Vec3 r{2.0 * n.z * n.x, 2.0 * n.z * n.y, 2.0 * n.z * n.z - 1.0};

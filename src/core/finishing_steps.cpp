@@ -11,15 +11,21 @@ constexpr int kTextureWrap = 255;  // the tile's size minus one: its last row an
 
 int StrengthFor(int index, const TextureStrengths& s) {
     switch (index) {
-        case 0: return s.light;
-        case 1: return s.normal;
-        case 2: return s.strong;
-        default: return 0;
+        case 0:
+            return s.light;
+        case 1:
+            return s.normal;
+        case 2:
+            return s.strong;
+        default:
+            return 0;
     }
 }
 }  // namespace
 
-int TextureStrengthValue(int strengthIndex) { return StrengthFor(strengthIndex, TextureStrengths{}); }
+int TextureStrengthValue(int strengthIndex) {
+    return StrengthFor(strengthIndex, TextureStrengths{});
+}
 
 void ApplyPaperTexture(RasterImage& img, const RasterImage& texture, int k) {
     const int m = (k * 10) / 128;
@@ -36,9 +42,11 @@ void ApplyPaperTexture(RasterImage& img, const RasterImage& texture, int k) {
     });
 }
 
-void ApplyTextureStep(RasterImage& img, const RenderContext& ctx, const TextureStrengths& strengths) {
+void ApplyTextureStep(RasterImage& img, const RenderContext& ctx,
+                      const TextureStrengths& strengths) {
     if (!ctx.Finishing().texture || ctx.PaperTexture() == nullptr) return;
-    ApplyPaperTexture(img, *ctx.PaperTexture(), StrengthFor(ctx.Finishing().textureStrength, strengths));
+    ApplyPaperTexture(img, *ctx.PaperTexture(),
+                      StrengthFor(ctx.Finishing().textureStrength, strengths));
 }
 
 void ApplySoftenAndTexture(RasterImage& img, const RenderContext& ctx,

@@ -7,7 +7,7 @@
 namespace bv {
 
 class PseudoRandom {
-public:
+  public:
     static constexpr uint32_t kMultiplier = 134775813u;
 
     explicit PseudoRandom(uint32_t seed = 0) : state_(seed) {}
@@ -26,7 +26,7 @@ public:
         return static_cast<double>(state_) * (1.0 / 4294967296.0);
     }
 
-private:
+  private:
     void Advance() { state_ = state_ * kMultiplier + 1u; }
     uint32_t state_;
 };

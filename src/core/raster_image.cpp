@@ -75,7 +75,8 @@ uint8_t RasterImage::Alpha(int x, int y) const {
 }
 
 bool RasterImage::SamePixels(const RasterImage& other) const {
-    if (width_ != other.width_ || height_ != other.height_ || format_ != other.format_) return false;
+    if (width_ != other.width_ || height_ != other.height_ || format_ != other.format_)
+        return false;
     const size_t used = static_cast<size_t>(width_) * bytesPerPixel();
     for (int y = 0; y < height_; ++y) {
         if (std::memcmp(row(y), other.row(y), used) != 0) return false;

@@ -19,14 +19,22 @@ constexpr Colour kWhite = 0xFFFFFF;
 constexpr Colour RgbColour(int r, int g, int b) {
     return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int ColourRed(Colour c) { return static_cast<int>(c & 0xFF); }
-constexpr int ColourGreen(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int ColourBlue(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int ColourRed(Colour c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int ColourGreen(Colour c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int ColourBlue(Colour c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
-constexpr int BytesPerPixel(PixelFormat f) { return f == PixelFormat::Bgr24 ? 3 : 4; }
+constexpr int BytesPerPixel(PixelFormat f) {
+    return f == PixelFormat::Bgr24 ? 3 : 4;
+}
 
 class RasterImage {
-public:
+  public:
     RasterImage() = default;
     // A new image of the given size; its pixels are black (alpha 0 for Bgra32).
     RasterImage(int width, int height, PixelFormat format = PixelFormat::Bgr24);
@@ -65,7 +73,7 @@ public:
 
     bool SamePixels(const RasterImage& other) const;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     PixelFormat format_ = PixelFormat::Bgr24;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/canvas.h"
+#include "core/centred_block.h"
 #include "core/geometry.h"
 #include "kernels/brushstroke.h"
 
@@ -31,8 +32,7 @@ Result<RasterImage> MakeCustomBrush(const RasterImage& loaded) {
     const int side = std::max(loaded.width(), loaded.height()) * kCustomBrushMarginPercent / 100;
     RasterImage brush(side, side);
     brush.Fill(kWhite);
-    Canvas canvas(brush);
-    canvas.Draw((side - loaded.width()) / 2, (side - loaded.height()) / 2, loaded);
+    DrawCentred(brush, loaded);
     return brush;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/arith.h"
 #include "core/filters.h"
+#include "core/grey.h"
 #include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "core/tone.h"
@@ -161,7 +162,7 @@ void ColourBoost12(RasterImage& out) {
     ParallelRows(0, out.height(), out.width(), [&](int y) {
         uint8_t* p = out.row(y);
         for (int x = 0; x < out.width(); ++x, p += 3) {
-            const int m = (p[0] + p[1] + p[2]) / 3;
+            const int m = GreyMean(p);
             for (int c = 0; c < 3; ++c)
                 p[c] =
                     static_cast<uint8_t>(Clamp255(p[c] + ((p[c] - m) * kColourBoostPercent) / 100));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/arith.h"
+#include "core/grey.h"
 #include "core/loop_reports.h"
 #include "core/parallel_rows.h"
 #include "kernels/segmentation.h"
@@ -66,7 +67,7 @@ void DarkenEdges(const RasterImage& in, RasterImage& out) {
             int e = 0;
             for (int c = 0; c < 3; ++c)
                 e += std::abs(p[c] - p[3 + c]) + std::abs(p[c] - below[3 * x + c]);
-            const int lightness = (p[0] + p[1] + p[2]) / 3;
+            const int lightness = GreyMean(p);
             const int v = std::min(((e / 4) * (kEdgeLightness - lightness)) / 256, kEdgeMax);
             if (v <= kEdgeVisible) continue;
             for (int c = 0; c < 3; ++c)

@@ -9,9 +9,9 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "styles/catalogue.h"
 #include "io/atomic_file.h"
 #include "kernels/vector_shapes.h"
+#include "styles/catalogue.h"
 #include "styles/drawing_parameters.h"
 #include "ui/parameters/finishing_options.h"
 #include "ui/parameters/preview_pane.h"

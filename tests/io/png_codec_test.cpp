@@ -135,7 +135,8 @@ TEST(PngCodec, WritesOpaqueRgbaAtCompressionLevelThree) {
 TEST(PngCodec, AlphaIsCompositedOnWhiteByTheExactFormula) {
     // Column = alpha, row = channel value; every (value, alpha) pair of a grid.
     const int values[] = {0, 1, 2, 63, 64, 127, 128, 129, 200, 254, 255};
-    PngLayout layout{256, static_cast<int>(std::size(values)), PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
+    PngLayout layout{256, static_cast<int>(std::size(values)), PNG_COLOR_TYPE_RGB_ALPHA, 8, false,
+                     {}};
     for (int v : values) {
         std::vector<uint8_t> row;
         for (int a = 0; a < 256; ++a)
