@@ -52,16 +52,16 @@ WindowGeometry FitWindowToDesktop(WindowGeometry window, DesktopSize desktop);
 // file order; the frame step's own FrameSettings is made from them.
 struct FrameWindowSettings {
     int frameIndex = 1;      // selected entry of the frame list (also the frame-type index)
-    int realisticFrame = 1;  // UpDown2
-    int colouredFrame = 1;   // UpDown3
-    int unusedFrame = 1;     // UpDown4: stored, never shown
-    int redTint = 0;         // TrackBar1
-    int greenTint = 0;       // TrackBar2
-    int blueTint = 0;        // TrackBar3
-    int fillColour = 0;      // Shape1, black
-    int lineColour = kDefaultFrameLineColour;  // Shape2
-    std::string marginText = "150";            // Edit1, as typed
-    std::string panelSpacingText = "75";       // Edit2, as typed
+    int realisticFrame = 1;  // the realistic-frame counter
+    int colouredFrame = 1;   // the coloured-frame counter
+    int unusedFrame = 1;     // a third counter: stored, never shown
+    int redTint = 0;         // the red tint slider
+    int greenTint = 0;       // the green tint slider
+    int blueTint = 0;        // the blue tint slider
+    int fillColour = 0;      // the fill swatch, black
+    int lineColour = kDefaultFrameLineColour;  // the line swatch
+    std::string marginText = "150";            // the margin field, as typed
+    std::string panelSpacingText = "75";       // the panel-spacing field, as typed
     bool addFrame = false;  // written; never read back (the option starts unchecked)
     bool operator==(const FrameWindowSettings&) const = default;
 };

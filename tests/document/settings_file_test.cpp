@@ -187,7 +187,7 @@ TEST(SettingsFile, UnreadableNumbersReadAsTheirFixedDefaults) {
     set("[Main window size and position]", 3, "wide");
     set("[Main window size and position]", 4, "1.5");
     set("[Frames]", 1, "x");    // frame index
-    set("[Frames]", 2, "x");    // UpDown2
+    set("[Frames]", 2, "x");    // the realistic-frame counter
     set("[Frames]", 9, "red");  // line colour
     set("[Text]", 2, "x");      // anchor
     set("[Text]", 6, "big");    // font size
