@@ -88,7 +88,9 @@ TEST(AtomicFile, FailureKeepsTheOldFileAndRemovesTheTemporary) {
         SCOPED_TRACE(u.name);
         Status status = WriteBytesAtomically(u.path, kNew);
         ASSERT_FALSE(status.ok());
-        if (!u.path.empty()) EXPECT_NE(status.message().find(u.path), std::string::npos);
+        if (!u.path.empty()) {
+            EXPECT_NE(status.message().find(u.path), std::string::npos);
+        }
     }
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"keep.txt"});
 }

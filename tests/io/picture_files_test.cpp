@@ -72,7 +72,9 @@ TEST(PictureFiles, DecodesBytesBySignature) {
         ASSERT_TRUE(decoded.ok()) << decoded.message();
         EXPECT_EQ(decoded->format(), PixelFormat::Bgr24);
         EXPECT_EQ(decoded->width(), 9);
-        if (c.exact) EXPECT_TRUE(decoded->SamePixels(image));
+        if (c.exact) {
+            EXPECT_TRUE(decoded->SamePixels(image));
+        }
     }
     for (const std::vector<uint8_t>& bytes :
          {Bytes({'<', 'h', 't', 'm', 'l', '>'}), Bytes({}), Bytes({0x00, 0xD8})}) {
@@ -97,7 +99,9 @@ TEST(PictureFiles, LoadsAndSavesByLowerCaseExtension) {
         Result<RasterImage> back = LoadPicture(path);
         ASSERT_TRUE(back.ok()) << back.message();
         EXPECT_EQ(back->format(), PixelFormat::Bgr24);
-        if (c.exact) EXPECT_TRUE(back->SamePixels(image));
+        if (c.exact) {
+            EXPECT_TRUE(back->SamePixels(image));
+        }
     }
     EXPECT_EQ(ReadAll(folder.File("a.png")), *EncodePng(image));
     EXPECT_EQ(ReadAll(folder.File("c.bmp")), *EncodeBmp(image));
@@ -203,7 +207,9 @@ TEST(PictureFiles, SurvivesDamagedAndTruncatedData) {
         }
         for (size_t length = 0; length < sample.size(); length += 1 + length / 64) {
             Result<RasterImage> cut = DecodePictureBytes(sample.data(), length, small);
-            if (!cut.ok()) EXPECT_FALSE(cut.message().empty());
+            if (!cut.ok()) {
+                EXPECT_FALSE(cut.message().empty());
+            }
         }
         for (int mutant = 0; mutant < 300; ++mutant) {
             std::vector<uint8_t> bytes = sample;
@@ -212,7 +218,9 @@ TEST(PictureFiles, SurvivesDamagedAndTruncatedData) {
                 bytes[2 + random() % (bytes.size() - 2)] = static_cast<uint8_t>(random());
             }
             Result<RasterImage> damaged = DecodePictureBytes(bytes, small);
-            if (!damaged.ok()) EXPECT_FALSE(damaged.message().empty());
+            if (!damaged.ok()) {
+                EXPECT_FALSE(damaged.message().empty());
+            }
         }
     }
 }
