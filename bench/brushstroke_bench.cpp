@@ -48,7 +48,7 @@ void BM_WatercolourWalk(benchmark::State& state) {
     const RasterImage source =
         bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     WatercolourWalkSettings s =
-        WatercolourWalkSettings::FromSlots(SlotValues(90, 110, 25, 140, 50));
+        FromSlots<WatercolourWalkSettings>(SlotValues(90, 110, 25, 140, 50));
     s.brushes = Brushes(source);
     s.watercolour = &Paper();
     for (auto _ : state) {
@@ -80,7 +80,7 @@ void BM_ExpressivePainting(benchmark::State& state) {
     const RasterImage source =
         bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     ExpressivePaintingSettings s =
-        ExpressivePaintingSettings::FromSlots(SlotValues(50, 25, 70, 85, 215));
+        FromSlots<ExpressivePaintingSettings>(SlotValues(50, 25, 70, 85, 215));
     s.brushes = Brushes(source);
     for (auto _ : state) {
         state.PauseTiming();

@@ -4,6 +4,7 @@
 // what its slots mean, and its run procedure fills them from these values.
 
 #include <array>
+#include <type_traits>
 
 namespace bv {
 
@@ -24,5 +25,15 @@ class SlotValues {
   private:
     std::array<int, kSlotValueCount> values_{};
 };
+
+// A style's settings from its slot values. Every settings struct declares its
+// five slot fields first, in slot order, as ints; fields after them (brushes,
+// tick boxes) keep their defaults. The check below holds the first part of that
+// rule: a settings struct that cannot take five ints first does not compile.
+template <class Settings>
+Settings FromSlots(const SlotValues& v) {
+    static_assert(std::is_aggregate_v<Settings>, "slot settings are plain aggregates");
+    return Settings{v[1], v[2], v[3], v[4], v[5]};
+}
 
 }  // namespace bv

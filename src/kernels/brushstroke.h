@@ -83,16 +83,6 @@ struct WatercolourWalkSettings {
     PainterBrushes brushes;
     const PaperTextureTable* watercolour = nullptr;  // the paper grain
     bool retouchWindowOpen = false;
-    // The slot fields from the slot values (the other fields keep their defaults).
-    static WatercolourWalkSettings FromSlots(const SlotValues& v) {
-        WatercolourWalkSettings s;
-        s.colourBlending = v[1];
-        s.edgeIntensity = v[2];
-        s.strength = v[3];
-        s.darkenLighten = v[4];
-        s.grainStrength = v[5];
-        return s;
-    }
 };
 
 // The expressive painting's slots (in slot order) and its brushes.
@@ -103,16 +93,6 @@ struct ExpressivePaintingSettings {
     int contrast = 0;      // local contrast before and after
     int details = 0;       // candidate points of the second, smaller layer; none at 0
     PainterBrushes brushes;
-    // The slot fields from the slot values (the other fields keep their defaults).
-    static ExpressivePaintingSettings FromSlots(const SlotValues& v) {
-        ExpressivePaintingSettings s;
-        s.maxBrushSize = v[1];
-        s.strokeCount = v[2];
-        s.precision = v[3];
-        s.contrast = v[4];
-        s.details = v[5];
-        return s;
-    }
 };
 
 // Code 4: out (resized to in's size) becomes the watercolour painting of in.

@@ -25,7 +25,6 @@ struct ShapeSettings {
     int colourIntensity = 0;  // slot 3: saturation change (50 leaves it)
     int minimumSize = 0;      // slot 4: the smallest shape (never above the largest)
     int maximumSize = 0;      // slot 5: the largest shape
-    static ShapeSettings FromSlots(const SlotValues& v) { return {v[1], v[2], v[3], v[4], v[5]}; }
 };
 
 // Codes 22 and 25.
@@ -35,7 +34,6 @@ struct PainterSettings {
     int contrast = 0;       // slot 3: local contrast and brightness of the source first
     int minimumRadius = 0;  // slot 4: the smallest tested shape
     int maximumRadius = 0;  // slot 5: the largest tested shape (never below the smallest)
-    static PainterSettings FromSlots(const SlotValues& v) { return {v[1], v[2], v[3], v[4], v[5]}; }
 };
 
 // Code 26.
@@ -45,9 +43,6 @@ struct HalftoneSettings {
     int colourIntensity = 0;  // slot 3: the lines' share of the cell's own colour (of 100)
     int hiddenSlot4 = 0;      // slots 4 and 5: hidden and not read
     int hiddenSlot5 = 0;
-    static HalftoneSettings FromSlots(const SlotValues& v) {
-        return {v[1], v[2], v[3], v[4], v[5]};
-    }
 };
 
 // ---- Squares and circles (codes 10 and 11) ----

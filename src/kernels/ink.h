@@ -28,9 +28,6 @@ struct SobelSketchSettings {
     int strokeLength = 0;     // slot 3: length and darkness of the edge strokes
     int darkenLighten = 0;    // slot 4: the hatching of flat areas lightens as it grows
     int colourIntensity = 0;  // slot 5, code 2: screen (0) to product (255) with the source
-    static SobelSketchSettings FromSlots(const SlotValues& v) {
-        return {v[1], v[2], v[3], v[4], v[5]};
-    }
     SlotValues Slots() const {
         return {edgeThreshold, edgeIntensity, strokeLength, darkenLighten, colourIntensity};
     }
@@ -43,9 +40,6 @@ struct PenAndInkSettings {
     int blockContrast = 0;    // slot 3 (hidden, remembered): block contrast first; 0 none
     int darkenLighten = 0;    // slot 4: the tone shift around 128
     int colourIntensity = 0;  // slot 5 (hidden): source colours over the hatching; 0 none
-    static PenAndInkSettings FromSlots(const SlotValues& v) {
-        return {v[1], v[2], v[3], v[4], v[5]};
-    }
     SlotValues Slots() const {
         return {edgeThreshold, edgeIntensity, blockContrast, darkenLighten, colourIntensity};
     }
@@ -58,9 +52,6 @@ struct ColourInkSettings {
     int strengthOfEffect = 0;  // slot 3: rounds of averaging, minus one
     int darkenLighten = 0;     // slot 4: brightness shift around 127
     int hiddenSlot5 = 0;       // slot 5: hidden and not read (range checked only)
-    static ColourInkSettings FromSlots(const SlotValues& v) {
-        return {v[1], v[2], v[3], v[4], v[5]};
-    }
     SlotValues Slots() const {
         return {colourBlending, edgeIntensity, strengthOfEffect, darkenLighten, hiddenSlot5};
     }
@@ -73,9 +64,6 @@ struct BlackInkSettings {
     int imageSimplification = 0;  // slot 3: how isolated a speck must be to flip; 0 none
     int hiddenSlot4 = 0;          // slots 4 and 5: hidden and not read (range checked only)
     int hiddenSlot5 = 0;
-    static BlackInkSettings FromSlots(const SlotValues& v) {
-        return {v[1], v[2], v[3], v[4], v[5]};
-    }
     SlotValues Slots() const {
         return {levelOfDetails, darkenLighten, imageSimplification, hiddenSlot4, hiddenSlot5};
     }

@@ -58,9 +58,6 @@ struct GradientStrokesSettings {
     int abstraction = 0;      // photo colours under the brush; how much a stroke must gain
     int colourIntensity = 0;  // saturation at the end, 128 leaves it
     int strokeIntensity = 0;  // how strongly a stamp covers what lies under it
-    static GradientStrokesSettings FromSlots(const SlotValues& v) {
-        return {v[1], v[2], v[3], v[4], v[5]};
-    }
 };
 
 // Code 5. `out` takes in's size and is overwritten. The brushes come from
@@ -76,16 +73,6 @@ struct WatercolourBlobsSettings {
     int edgeIntensity = 0;   // weight of the edge sketch multiplied in; none at 0
     int lighten = 0;         // paint-over only: how much the canvas is lightened at the end
     bool paintOver = false;  // paint over the canvas as it is instead of whitening it
-    // The slot fields from the slot values (the other fields keep their defaults).
-    static WatercolourBlobsSettings FromSlots(const SlotValues& v) {
-        WatercolourBlobsSettings s;
-        s.iterations = v[1];
-        s.brushSize = v[2];
-        s.precision = v[3];
-        s.edgeIntensity = v[4];
-        s.lighten = v[5];
-        return s;
-    }
 };
 
 // Code 27. `canvas` (in's size) is painted over in place; it is whitened
@@ -101,16 +88,6 @@ struct ReliefBrushSettings {
     int strength = 0;      // opacity of the brush
     int saturation = 0;    // saturation of the photograph first, 128 leaves it
     bool enlarge = false;  // the "X 2" box beside slot 1: larger strokes
-    // The slot fields from the slot values (the other fields keep their defaults).
-    static ReliefBrushSettings FromSlots(const SlotValues& v) {
-        ReliefBrushSettings s;
-        s.minBrushSize = v[1];
-        s.iterations = v[2];
-        s.abstraction = v[3];
-        s.strength = v[4];
-        s.saturation = v[5];
-        return s;
-    }
 };
 
 // Code 28. `in` gets its saturation changed; `out` takes in's size and is

@@ -28,9 +28,6 @@ struct PencilSketchSettings {
     int colourIntensity = 0;  // slot 3: share of colour (of 100) against grey
     int darkenLighten = 0;    // slot 4: the shading's brightness around 127
     int contrast = 0;         // slot 5: how strongly the shading follows the luminance
-    static PencilSketchSettings FromSlots(const SlotValues& v) {
-        return {v[1], v[2], v[3], v[4], v[5]};
-    }
 };
 
 // Code 24, one field per slot in slot order.
@@ -40,9 +37,6 @@ struct ToneHatchingSettings {
     int blendingIntensity = 0;  // slot 3: share of the pencil tone tiles
     int darkenLighten = 0;      // slot 4: lightens the tone lines and tiles
     int colourIntensity = 0;    // slot 5: screen blend with the picture and saturation
-    static ToneHatchingSettings FromSlots(const SlotValues& v) {
-        return {v[1], v[2], v[3], v[4], v[5]};
-    }
 };
 
 // The pictures the pencil styles read, by asset name, with their sizes.

@@ -30,9 +30,6 @@ struct RegionGrowingSettings {
     int colourIntensity = 0;  // saturation at the end, 50 leaves it
     int darkenLighten = 0;    // brightness, 127 leaves it
     int grainStrength = 0;    // how strongly the paper shows ("brushstrokes intensity")
-    static RegionGrowingSettings FromSlots(const SlotValues& v) {
-        return {v[1], v[2], v[3], v[4], v[5]};
-    }
 };
 
 // The cartoon's five slots, in slot order.
@@ -42,7 +39,6 @@ struct CartoonSettings {
     int darkenLighten = 0;    // brightness, 50 leaves it
     int edgeIntensity = 0;    // how readily the outlines are drawn
     int colourIntensity = 0;  // saturation at the end, 127 leaves it
-    static CartoonSettings FromSlots(const SlotValues& v) { return {v[1], v[2], v[3], v[4], v[5]}; }
 };
 
 // The paper the region painter lays under its colours: the watercolour

@@ -41,7 +41,7 @@ Status ProcessPainting(RunInputs& in) {
     if (!brushes) return brushes.status();
     Result<const PaperTextureTable*> paper = WatercolourTextureTable(in.ctx);
     if (!paper) return paper.status();
-    WatercolourWalkSettings s = WatercolourWalkSettings::FromSlots(SlotsOf(in.params));
+    WatercolourWalkSettings s = FromSlots<WatercolourWalkSettings>(SlotsOf(in.params));
     s.brushes = *brushes;
     s.watercolour = *paper;
     in.result = in.source;
@@ -78,7 +78,7 @@ Status ProcessRandomStrokes(RunInputs& in) {
 Status ProcessExpressivePainting(RunInputs& in) {
     Result<PainterBrushes> brushes = BrushesOf(in);
     if (!brushes) return brushes.status();
-    ExpressivePaintingSettings s = ExpressivePaintingSettings::FromSlots(SlotsOf(in.params));
+    ExpressivePaintingSettings s = FromSlots<ExpressivePaintingSettings>(SlotsOf(in.params));
     s.brushes = *brushes;
     ShowSourceAsResult(in);
     RasterImage work = in.source;

@@ -29,7 +29,7 @@ Status RunShapes(RunInputs& in, ShapeKernel kernel) {
     const RasterImage working = in.source;
     RasterImage out(in.source.width(), in.source.height());
     if (Status s =
-            kernel(working, out, ShapeSettings::FromSlots(SlotsOf(in)), in.ctx, KeptShapes(in));
+            kernel(working, out, FromSlots<ShapeSettings>(SlotsOf(in)), in.ctx, KeptShapes(in));
         !s.ok())
         return s;
     FinishingTail(out, in.result, in.ctx);
@@ -58,7 +58,7 @@ Status RunPainter(RunInputs& in, PainterKernel kernel) {
     options.maxIterations = in.params.ShowsMax(2);
     const MeanColourRgb mean = SourceMeanColour(in);
     options.sourceMean = &mean;
-    const PainterSettings settings = PainterSettings::FromSlots(SlotsOf(in));
+    const PainterSettings settings = FromSlots<PainterSettings>(SlotsOf(in));
     if (Status s = kernel(working, out, settings, options, in.ctx, KeptShapes(in)); !s.ok())
         return s;
     FinishingTail(out, in.result, in.ctx);
@@ -80,7 +80,7 @@ Status ProcessHalfToneLines(RunInputs& in) {
     try {
         RasterImage drawing;
         if (Status s = RenderLinearHalftone(in.source, drawing,
-                                            HalftoneSettings::FromSlots(SlotsOf(in)), in.ctx);
+                                            FromSlots<HalftoneSettings>(SlotsOf(in)), in.ctx);
             !s.ok())
             return s;
         in.result = std::move(drawing);

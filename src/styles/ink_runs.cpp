@@ -24,13 +24,13 @@ const RasterImage& Bgr24Source(const RasterImage& source, RasterImage& holder) {
 Status ProcessSobelFilter(RunInputs& in) {
     RasterImage holder;
     return RenderSobelSketch(Bgr24Source(in.source, holder), in.result,
-                             SobelSketchSettings::FromSlots(SlotsOf(in.params)), in.ctx);
+                             FromSlots<SobelSketchSettings>(SlotsOf(in.params)), in.ctx);
 }
 
 Status ProcessColourSobel(RunInputs& in) {
     RasterImage holder;
     return RenderColourSobelSketch(Bgr24Source(in.source, holder), in.result,
-                                   SobelSketchSettings::FromSlots(SlotsOf(in.params)), in.ctx);
+                                   FromSlots<SobelSketchSettings>(SlotsOf(in.params)), in.ctx);
 }
 
 Status ProcessPenandInkSketch(RunInputs& in) {
@@ -41,7 +41,7 @@ Status ProcessPenandInkSketch(RunInputs& in) {
     if (!tiles.ok()) return tiles.status();
     RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    if (Status s = RenderPenAndInk(work, out, PenAndInkSettings::FromSlots(SlotsOf(in.params)),
+    if (Status s = RenderPenAndInk(work, out, FromSlots<PenAndInkSettings>(SlotsOf(in.params)),
                                    *tiles, in.ctx);
         !s)
         return s;
@@ -52,7 +52,7 @@ Status ProcessPenandInkSketch(RunInputs& in) {
 Status ProcessColourInk(RunInputs& in) {
     RasterImage work = WorkingCopy(in.source);
     RasterImage out;
-    if (Status s = RenderColourInk(work, out, ColourInkSettings::FromSlots(SlotsOf(in.params)),
+    if (Status s = RenderColourInk(work, out, FromSlots<ColourInkSettings>(SlotsOf(in.params)),
                                    SourceMeanColour(in), in.ctx);
         !s)
         return s;
@@ -62,7 +62,7 @@ Status ProcessColourInk(RunInputs& in) {
 
 Status ProcessPenAndInkSketch2(RunInputs& in) {
     RasterImage work = WorkingCopy(in.source);
-    const BlackInkSettings slots = BlackInkSettings::FromSlots(SlotsOf(in.params));
+    const BlackInkSettings slots = FromSlots<BlackInkSettings>(SlotsOf(in.params));
     if (Status s = AdaptiveInkThreshold(work, slots, SourceMeanColour(in), in.ctx); !s) return s;
     if (Status s = InkSpeckleRemoval(work, slots, in.ctx); !s) return s;
     FinishingTail(work, in.result, in.ctx);

@@ -30,7 +30,7 @@ Status ProcessPainting2(RunInputs& in) {
     ResultShowsSource(in);
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out = work;
-    const GradientStrokesSettings settings = GradientStrokesSettings::FromSlots(SlotsOf(in.params));
+    const GradientStrokesSettings settings = FromSlots<GradientStrokesSettings>(SlotsOf(in.params));
     if (Status painted = RenderGradientStrokes(work, out, settings, in.ctx); !painted)
         return painted;
     FinishingTail(out, in.result, in.ctx);
@@ -57,7 +57,7 @@ Status ProcessPainting9(RunInputs& in) {
     if (Status checked = CheckSource(in.source); !checked) return checked;
     RasterImage work = WorkingCopy(in.source);
     RasterImage canvas = PaintOverCanvas(in);
-    WatercolourBlobsSettings settings = WatercolourBlobsSettings::FromSlots(SlotsOf(in.params));
+    WatercolourBlobsSettings settings = FromSlots<WatercolourBlobsSettings>(SlotsOf(in.params));
     settings.paintOver = in.params.dontEraseBackground;
     if (Status painted = RenderWatercolourBlobs(work, canvas, settings, in.ctx); !painted)
         return painted;
@@ -75,7 +75,7 @@ Status ProcessPainting10(RunInputs& in) {
                              " could not be loaded.");
     RasterImage work = WorkingCopy(in.source);
     ResultShowsSource(in);
-    ReliefBrushSettings settings = ReliefBrushSettings::FromSlots(SlotsOf(in.params));
+    ReliefBrushSettings settings = FromSlots<ReliefBrushSettings>(SlotsOf(in.params));
     settings.enlarge = in.params.doubleSlot1;
     if (Status painted = RenderReliefBrushStrokes(work, in.result, settings, *brush, in.ctx);
         !painted)

@@ -45,7 +45,7 @@ Status SketchTurned(RunInputs& in, const RasterImage& texture) {
     Status status = ParallelogramRotate(turned, static_cast<float>(kTurnDegrees), true, kBlack);
     if (!status.ok()) return status;
     SmoothFilter(turned);
-    status = RenderPencilSketch(turned, sketch, PencilSketchSettings::FromSlots(SlotsOf(in.params)),
+    status = RenderPencilSketch(turned, sketch, FromSlots<PencilSketchSettings>(SlotsOf(in.params)),
                                 texture, ctx);
     if (!status.ok()) return status;
     status = ParallelogramRotate(sketch, static_cast<float>(-kTurnDegrees), true, kBlack);
@@ -121,7 +121,7 @@ Status ProcessPencilSketch5(RunInputs& in) {
     const RasterImage work = in.source;
     RasterImage out(in.source.width(), in.source.height(), PixelFormat::Bgr24);
     const Status status = RenderPencilToneHatching(
-        work, out, ToneHatchingSettings::FromSlots(SlotsOf(in.params)), **sheet, in.ctx);
+        work, out, FromSlots<ToneHatchingSettings>(SlotsOf(in.params)), **sheet, in.ctx);
     if (!status.ok()) return status;
     in.result = std::move(out);
     return Status::Ok();

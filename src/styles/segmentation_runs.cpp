@@ -33,7 +33,7 @@ Status ProcessRegionGrowing(RunInputs& in, RegionGrowingMode mode) {
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
     const Status painted = RenderRegionGrowing(
-        work, out, mode, RegionGrowingSettings::FromSlots(SlotsOf(in.params)), **paper, in.ctx);
+        work, out, mode, FromSlots<RegionGrowingSettings>(SlotsOf(in.params)), **paper, in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();
@@ -55,7 +55,7 @@ Status ProcessCartoonify(RunInputs& in) {
     const RasterImage work = WorkingCopy(in.source);
     RasterImage out;
     const Status painted =
-        RenderCartoonify(work, out, CartoonSettings::FromSlots(SlotsOf(in.params)), in.ctx);
+        RenderCartoonify(work, out, FromSlots<CartoonSettings>(SlotsOf(in.params)), in.ctx);
     if (!painted) return painted;
     FinishingTail(out, in.result, in.ctx);
     return Status::Ok();

@@ -18,6 +18,15 @@ struct RecordingView : ProgressView {
     void StopDeclined() override { ++declined; }
 };
 
+// A reporter over a recording view; a job is busy unless a test says otherwise.
+class BusyReporter : public ::testing::Test {
+  protected:
+    BusyReporter() { state.busy = true; }
+    RenderState state;
+    RecordingView view;
+    ProgressReporter reporter{state, &view};
+};
+
 TEST(ProgressReporter, PositionsPhasesAndTheEndOfTheDisplay) {
     RenderState state;
     RecordingView view;
@@ -40,11 +49,7 @@ TEST(ProgressReporter, PositionsPhasesAndTheEndOfTheDisplay) {
     EXPECT_EQ(view.started, 1);
 }
 
-TEST(ProgressReporter, StopPercentageAsksAndHonoursTheAnswer) {
-    RenderState state;
-    state.busy = true;
-    RecordingView view;
-    ProgressReporter reporter(state, &view);
+TEST_F(BusyReporter, StopPercentageAsksAndHonoursTheAnswer) {
     reporter.SetStopPercentage(40);
     view.answer = false;
     int asksAt = -1;
@@ -65,11 +70,7 @@ TEST(ProgressReporter, StopPercentageAsksAndHonoursTheAnswer) {
     EXPECT_FALSE(reporter.Displaying()) << "OK ends the display";
 }
 
-TEST(ProgressReporter, EscapeAsksButCancelChangesNothingAndOkOnlyStops) {
-    RenderState state;
-    state.busy = true;
-    RecordingView view;
-    ProgressReporter reporter(state, &view);
+TEST_F(BusyReporter, EscapeAsksButCancelChangesNothingAndOkOnlyStops) {
     reporter.SetStopPercentage(60);
     reporter.ReportProgress(0, 100, 1, 1);
     view.answer = false;
@@ -86,11 +87,7 @@ TEST(ProgressReporter, EscapeAsksButCancelChangesNothingAndOkOnlyStops) {
     EXPECT_EQ(view.ended, 0);
 }
 
-TEST(ProgressReporter, StopAtHundredNeverInterruptsAndAnUnattendedRunDoesNotAsk) {
-    RenderState state;
-    state.busy = true;
-    RecordingView view;
-    ProgressReporter reporter(state, &view);
+TEST_F(BusyReporter, StopAtHundredNeverInterruptsAndAnUnattendedRunDoesNotAsk) {
     for (int row = 0; row < 100; ++row) reporter.ReportProgress(row, 100, 1, 1);
     EXPECT_EQ(view.asked, 0);
     EXPECT_FALSE(state.cancelRequested);

@@ -13,20 +13,10 @@
 #include "../../bench/bench_images.h"
 #include "core/exact_divide.h"
 #include "core/pseudo_random.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
-
-RasterImage RandomImage(int width, int height, uint32_t seed) {
-    RasterImage img(width, height);
-    PseudoRandom random(seed);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            img.SetPixel(
-                x, y,
-                RgbColour(random.RandomInt(256), random.RandomInt(256), random.RandomInt(256)));
-    return img;
-}
 
 RasterImage Filled(int width, int height, Rgb c) {
     RasterImage img(width, height);
@@ -70,7 +60,7 @@ bool AllPixels(const RasterImage& img, const std::function<bool(Rgb)>& pred) {
 // Per-pixel steps
 
 TEST(InvertColours, ComplementsEveryChannelAndUndoesItself) {
-    const RasterImage original = RandomImage(7, 5, 11);
+    const RasterImage original = test::RandomPicture(7, 5, 11);
     RasterImage img = original;
     ASSERT_TRUE(InvertColours(img).ok());
     for (int y = 0; y < 5; ++y)
@@ -180,7 +170,7 @@ TEST(AdjustSaturation, ExactPixels) {
 }
 
 TEST(AdjustSaturation, MinusHundredMakesEveryPixelItsGreyMean) {
-    const RasterImage original = RandomImage(9, 6, 5);
+    const RasterImage original = test::RandomPicture(9, 6, 5);
     RasterImage img = original;
     RenderContext ctx;
     ASSERT_TRUE(AdjustSaturation(img, -100, ctx).ok());
@@ -193,7 +183,7 @@ TEST(AdjustSaturation, MinusHundredMakesEveryPixelItsGreyMean) {
 }
 
 TEST(AdjustSaturation, CancelledMidwayKeepsTheRowsDoneAndTheRestAsBefore) {
-    const RasterImage original = RandomImage(5, 8, 21);
+    const RasterImage original = test::RandomPicture(5, 8, 21);
     RasterImage full = original;
     RenderContext quiet;
     ASSERT_TRUE(AdjustSaturation(full, 80, quiet).ok());
@@ -217,7 +207,7 @@ TEST(AdjustSaturation, CancelledMidwayKeepsTheRowsDoneAndTheRestAsBefore) {
 }
 
 TEST(AdjustSaturation, PreviewModeRunsNoEventsButStillStopsOnCancel) {
-    const RasterImage original = RandomImage(4, 3, 8);
+    const RasterImage original = test::RandomPicture(4, 3, 8);
     RasterImage full = original;
     RenderContext quiet;
     ASSERT_TRUE(AdjustSaturation(full, 60, quiet).ok());
@@ -449,7 +439,7 @@ TEST(Vibrance, ExactPixels) {
 }
 
 TEST(HlsColourSteps, WriteASeparateOutputOfTheInputsSize) {
-    const RasterImage src = RandomImage(6, 4, 3);
+    const RasterImage src = test::RandomPicture(6, 4, 3);
     for (int v : {55, -100}) {
         RasterImage inPlace = src, dst(1, 1);
         ASSERT_TRUE(Vibrance(inPlace, inPlace, v).ok());
@@ -518,7 +508,7 @@ TEST(LocalContrast, MatchesThePlainFormulationOnRandomAndPhotoLikeImages) {
     const MeanColourRgb fixedMean = {0, 128, 255};
     uint32_t seed = 100;
     for (const Size& s : sizes) {
-        const RasterImage img = RandomImage(s.w, s.h, ++seed);
+        const RasterImage img = test::RandomPicture(s.w, s.h, ++seed);
         for (int v : {-50, 0, 60, 200}) {
             for (const MeanColourRgb& mean : {MeanColour(img), fixedMean}) {
                 RasterImage fast = img;
@@ -580,7 +570,7 @@ TEST(LocalContrast, LetsEventsRunEvery25RowsOnlyWhileBusy) {
     const Case cases[] = {{1, true, 0},  {2, true, 1},  {26, true, 1}, {27, true, 2},
                           {51, true, 2}, {52, true, 3}, {60, false, 0}};
     for (const Case& c : cases) {
-        RasterImage img = RandomImage(3, c.height, 9);
+        RasterImage img = test::RandomPicture(3, c.height, 9);
         RenderContext ctx;
         ctx.State().busy = c.busy;
         int runs = 0;
@@ -642,9 +632,9 @@ TEST(AdaptiveContrast, InPlaceReadsTheReplacedPixels) {
 }
 
 TEST(AdaptiveContrast, MatchesThePlainFormulationInPlaceAndSeparately) {
-    const RasterImage images[] = {RandomImage(5, 5, 1), RandomImage(13, 9, 2),
-                                  RandomImage(40, 33, 3), bench::MakeBenchImage(96, 72),
-                                  RandomImage(4, 30, 4),
+    const RasterImage images[] = {test::RandomPicture(5, 5, 1), test::RandomPicture(13, 9, 2),
+                                  test::RandomPicture(40, 33, 3), bench::MakeBenchImage(96, 72),
+                                  test::RandomPicture(4, 30, 4),
                                   // large enough for the row-parallel path
                                   bench::MakeBenchImage(320, 240)};
     for (const RasterImage& src : images) {
@@ -760,7 +750,7 @@ TEST(ToneArguments, BadInputIsRefusedAndLeavesThePictureUntouched) {
          [](RasterImage& i) { return ColourBoost(i, i); }},
     };
     for (const Case& c : cases) {
-        RasterImage img = RandomImage(8, 8, 77);
+        RasterImage img = test::RandomPicture(8, 8, 77);
         img.SetFormat(c.format);
         const RasterImage before = img;
         const Status s = c.call(img);

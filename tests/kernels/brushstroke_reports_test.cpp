@@ -43,7 +43,7 @@ std::string Progress(int current, int total, const std::string& phase) {
 
 WatercolourWalkSettings Walk(int strength) {
     WatercolourWalkSettings s =
-        WatercolourWalkSettings::FromSlots(SlotValues(90, 0, strength, 140, 50));
+        FromSlots<WatercolourWalkSettings>(SlotValues(90, 0, strength, 140, 50));
     s.brushes.brushSheet = &BrushSheet();
     s.watercolour = &TestPaperTable();
     return s;
@@ -86,7 +86,7 @@ TEST(BrushstrokeReports, WatercolourWalkPreviewShowsEveryPass) {
 TEST(BrushstrokeReports, ExpressiveLayersReportRowsThenBlocks) {
     RecordedJob job(false);
     ExpressivePaintingSettings s =
-        ExpressivePaintingSettings::FromSlots(SlotValues(0, 25, 70, 85, 215));
+        FromSlots<ExpressivePaintingSettings>(SlotValues(0, 25, 70, 85, 215));
     s.brushes.brushSheet = &BrushSheet();
     const int w = 64, h = 48;
     RasterImage in = RandomPicture(w, h, 5), canvas = in;

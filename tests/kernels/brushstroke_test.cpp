@@ -22,14 +22,14 @@ using testing_brush::TestPaperTable;
 
 // The settings of the two kernels from their five slots in slot order.
 WatercolourWalkSettings WalkSettings(std::array<int, 5> slots) {
-    WatercolourWalkSettings s = WatercolourWalkSettings::FromSlots(SlotValues(slots));
+    WatercolourWalkSettings s = FromSlots<WatercolourWalkSettings>(SlotValues(slots));
     s.brushes.brushSheet = &BrushSheet();
     s.watercolour = &TestPaperTable();
     return s;
 }
 
 ExpressivePaintingSettings ExpressiveSettings(std::array<int, 5> slots) {
-    ExpressivePaintingSettings s = ExpressivePaintingSettings::FromSlots(SlotValues(slots));
+    ExpressivePaintingSettings s = FromSlots<ExpressivePaintingSettings>(SlotValues(slots));
     s.brushes.brushSheet = &BrushSheet();
     return s;
 }

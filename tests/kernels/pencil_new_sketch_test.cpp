@@ -13,11 +13,7 @@
 namespace bv {
 namespace {
 
-using pencil_test::AllPixels;
-using pencil_test::LoadAsset;
-using pencil_test::RandomPicture;
-using pencil_test::Scene;
-using pencil_test::Uniform;
+using namespace pencil_test;
 
 struct Strokes {
     RasterImage stroke = LoadAsset(kPencilStrokeAsset);

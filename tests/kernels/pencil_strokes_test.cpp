@@ -14,11 +14,7 @@
 namespace bv {
 namespace {
 
-using pencil_test::AllPixels;
-using pencil_test::LoadAsset;
-using pencil_test::RandomPicture;
-using pencil_test::Scene;
-using pencil_test::Uniform;
+using namespace pencil_test;
 
 // Small stamps and few iterations keep the renders short.
 PencilStrokesSettings SmallSettings(const RasterImage& src) {

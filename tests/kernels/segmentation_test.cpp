@@ -9,22 +9,12 @@
 #include "io/png_codec.h"
 #include "kernels/segmentation_internal.h"
 #include "kernels/segmentation_reference.h"
+#include "support/test_pictures.h"
 
 namespace bv {
 namespace {
 
 // ---------------------------------------------------------------- fixtures
-
-RasterImage RandomImage(int width, int height, uint32_t seed) {
-    RasterImage img(width, height);
-    PseudoRandom random(seed);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            img.SetPixel(
-                x, y,
-                RgbColour(random.RandomInt(256), random.RandomInt(256), random.RandomInt(256)));
-    return img;
-}
 
 // Flat patches of a few colours with a little noise, so that regions grow.
 RasterImage PatchImage(int width, int height, uint32_t seed) {
@@ -156,7 +146,7 @@ std::vector<Case> RegionCases() {
     std::vector<Case> cases;
     cases.push_back({"patches", PatchImage(64, 48, 1), kWatercolourDefaults});
     cases.push_back({"patches_preview", PatchImage(64, 48, 2), kWatercolourDefaults, false, true});
-    cases.push_back({"noise_no_growth", RandomImage(40, 30, 3), {200, 0, 60, 160, 70}});
+    cases.push_back({"noise_no_growth", test::RandomPicture(40, 30, 3), {200, 0, 60, 160, 70}});
     cases.push_back({"sample", SampleCrop(120, 90), kWatercolourDefaults});
     cases.push_back({"strong", PatchImage(50, 61, 4), {255, 255, 100, 255, 255}});
     cases.push_back({"weak", PatchImage(50, 61, 5), {0, 3, 0, 0, 0}});
@@ -320,7 +310,7 @@ std::vector<Case> CartoonCases() {
     cases.push_back({"patches", PatchImage(64, 48, 31), kCartoonDefaults});
     cases.push_back({"patches_preview", PatchImage(64, 48, 32), kCartoonDefaults, false, true});
     cases.push_back({"sample", SampleCrop(120, 90), kCartoonDefaults});
-    cases.push_back({"noise", RandomImage(37, 29, 33), {255, 255, 100, 255, 255}});
+    cases.push_back({"noise", test::RandomPicture(37, 29, 33), {255, 255, 100, 255, 255}});
     cases.push_back({"dark_and_flat", PatchImage(45, 40, 34), {100, 0, 0, 0, 0}});
     for (const auto& [w, h] : std::vector<std::pair<int, int>>{
              {1, 1}, {2, 2}, {3, 3}, {4, 4}, {1, 9}, {9, 1}, {11, 13}, {17, 15}})

@@ -2,14 +2,13 @@
 """Makes fixture.png, the picture the golden style test paints: the 384 x 288
 block at (160, 260) of assets/samples/source.png (tree edge, house, hills,
 bushes), laid on white where it is transparent and shrunk to 96 x 72 by the
-rounded mean of each 4 x 4 block. Only the standard library is used.
+rounded mean of each 4 x 4 block. Only the standard library is used (through
+tests/support/png_rows.py).
 
     python3 tests/data/golden/make_fixture.py   (from the repository's root)
 """
 
-import struct
 import sys
-import zlib
 from pathlib import Path
 
 LEFT, TOP, WIDTH, HEIGHT, FACTOR = 160, 260, 384, 288, 4
@@ -17,47 +16,8 @@ ROOT = Path(__file__).resolve().parents[3]
 SOURCE = ROOT / "assets" / "samples" / "source.png"
 TARGET = Path(__file__).resolve().parent / "fixture.png"
 
-
-def read_png(path):
-    data = path.read_bytes()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        sys.exit(f"{path} is not a PNG file")
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    width, height, depth, colour, _, _, interlace = header
-    channels = {2: 3, 6: 4}.get(colour)
-    if depth != 8 or channels is None or interlace:
-        sys.exit("only 8-bit, non-interlaced RGB or RGBA pictures are read")
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        previous = line
-    return width, height, channels, rows
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+from png_rows import png_bytes, read_png  # noqa: E402
 
 
 def on_white(rows, channels, x, y):
@@ -66,18 +26,11 @@ def on_white(rows, channels, x, y):
     return [(px[c] * alpha + 255 * (255 - alpha) + 127) // 255 for c in range(3)]
 
 
-def write_png(path, width, height, rows):
-    def chunk(kind, body):
-        return (struct.pack(">I", len(body)) + kind + body +
-                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-    raw = b"".join(b"\x00" + bytes(row) for row in rows)
-    path.write_bytes(b"\x89PNG\r\n\x1a\n" +
-                     chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                     chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def main():
-    _, _, channels, rows = read_png(SOURCE)
+    try:
+        _, _, channels, rows = read_png(SOURCE.read_bytes())
+    except ValueError as error:
+        sys.exit(f"{SOURCE}: {error}")
     out_w, out_h, area = WIDTH // FACTOR, HEIGHT // FACTOR, FACTOR * FACTOR
     out = []
     for oy in range(out_h):
@@ -91,7 +44,7 @@ def main():
                         sums[c] += px[c]
             row += bytes((s + area // 2) // area for s in sums)
         out.append(row)
-    write_png(TARGET, out_w, out_h, out)
+    TARGET.write_bytes(png_bytes(out_w, out_h, out))
     print(f"wrote {TARGET} ({out_w} x {out_h})")
 
 
