@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/geometry.h"
+#include "document/history.h"
+#include "io/jpeg_codec.h"
 
 namespace bv {
 
@@ -171,6 +173,25 @@ Status RetouchStroke::Render(const RasterImage& source, RasterImage& result, Ret
     BlendByMask(o, result, box->x0, box->y0, mask_);
     mask_.Clear();
     return Status::Ok();
+}
+
+Status EndRetouchStroke(Document& document, RetouchStroke& stroke, int x, int y, int zoom,
+                        const ManualBrushInputs& inputs, std::string styleName) {
+    RasterImage shown = document.ResultImage();
+    stroke.Paint(shown, x, y);
+    const History& history = document.GetHistory();
+    RasterImage result = document.ResultImage();
+    if (history.ResultTop() >= 0) {
+        Result<RasterImage> snapshot =
+            DecodeJpeg(history.Snapshot(kResultEntry, history.ResultTop()));
+        if (!snapshot.ok()) return snapshot.status();
+        result = std::move(*snapshot);
+    }
+    const RasterImage& source = document.SourceImage();
+    const RetouchOffset offset =
+        RetouchSourceOffset(result.width(), result.height(), source.width(), source.height(), zoom);
+    if (Status s = stroke.Render(source, result, offset, inputs); !s.ok()) return s;
+    return document.RecordRender(std::move(result), std::move(styleName));
 }
 
 }  // namespace bv

@@ -12,6 +12,7 @@
 #include "automation/retouch_styles.h"
 #include "core/raster_image.h"
 #include "core/status.h"
+#include "document/document.h"
 
 namespace bv {
 
@@ -135,5 +136,13 @@ RasterImage SourceRectangle(const RasterImage& source, int x0, int y0, int x1, i
 // c = (O * (255 - m) + R * m) / 255 for every pixel inside the result.
 void BlendByMask(const RasterImage& rendered, RasterImage& result, int x0, int y0,
                  const RetouchMask& mask);
+
+// The stroke's end on the document, at the release position (x, y) in result
+// pixels with the result shown at zoom percent: a last dab, the result brought
+// back from its current snapshot (the clean picture the stroke started on),
+// the style rendered and blended in, and a result entry recorded with the
+// style's name. A style that cannot be rendered leaves the document as it was.
+Status EndRetouchStroke(Document& document, RetouchStroke& stroke, int x, int y, int zoom,
+                        const ManualBrushInputs& inputs, std::string styleName);
 
 }  // namespace bv

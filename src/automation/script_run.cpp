@@ -85,8 +85,9 @@ class Run {
                 return outcome;
             }
         }
+        const bool finishing = held_.any();
         RestoreOptions();
-        if (held_.any()) {
+        if (finishing) {
             if (Status s = FinishingPass(); !s.ok()) {
                 outcome.end = ScriptRunEnd::Failed;
                 outcome.error =
