@@ -6,9 +6,12 @@
 #include <string>
 
 #include "core/arith.h"
+#include "core/centred_block.h"
 #include "core/filters.h"
 #include "core/tone.h"
+#include "kernels/geometric.h"
 #include "kernels/ink.h"
+#include "kernels/painting.h"
 #include "kernels/pencil_kernels.h"
 #include "kernels/segmentation.h"
 #include "styles/finishing_tail.h"
@@ -18,6 +21,10 @@ namespace bv {
 namespace {
 
 constexpr StyleCode kPenAndInkCode = 3;
+constexpr StyleCode kSquaresCode = 10;
+constexpr StyleCode kCirclesCode = 11;
+constexpr StyleCode kHalftoneCode = 26;
+constexpr StyleCode kReliefBrushCode = 28;
 constexpr StyleCode kAlphaBlendCode = 13;
 constexpr StyleCode kColourInkCode = 18;
 constexpr StyleCode kBlackInkCode = 21;
@@ -98,6 +105,51 @@ Status Abstract(const RasterImage& s, RasterImage& o, const ManualBrushInputs& i
     return Status::Ok();
 }
 
+// Squares and circles are laid over the source itself, not over black.
+Status Shapes(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in) {
+    const auto kernel =
+        in.params.code() == kSquaresCode ? &RenderColouredSquares : &RenderColouredCircles;
+    RasterImage out = s;
+    if (Status st = kernel(s, out, ShapeSettings::FromSlots(SlotsOf(in.params)), in.ctx, nullptr);
+        !st)
+        return st;
+    FinishingTail(out, o, in.ctx);
+    return Status::Ok();
+}
+
+// The halftone lines on the margined, turned rectangle, turned back and cut
+// to size, then smoothed and sharpened once; no output tail.
+Status Halftone(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in) {
+    const HalftoneSettings settings = HalftoneSettings::FromSlots(SlotsOf(in.params));
+    const RasterImage margined = HalftoneMarginPicture(s);
+    RasterImage turned;
+    RotateByAngle(margined, turned, settings.angle, in.ctx);
+    RasterImage lines(turned.width(), turned.height());
+    lines.Fill(kWhite);
+    RenderHalfToneLines(turned, lines, settings, in.ctx);
+    RotateByAngle(lines, turned, -settings.angle, in.ctx, RotationStop::Never);
+    o = CentredBlock(turned, s.width(), s.height(), kWhite);
+    SmoothFilter(o);
+    SharpenFilter(o);
+    return Status::Ok();
+}
+
+// The relief brush's interactive variant, as the preview uses it.
+Status ReliefBrush(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in) {
+    const RasterImage* brush =
+        in.reliefBrush ? in.reliefBrush : in.ctx.AssetWithAlpha(kPaintBrush3DAsset);
+    if (brush == nullptr || brush->empty())
+        return Status::Error(std::string("The brush picture ") + kPaintBrush3DAsset +
+                             " could not be loaded.");
+    RasterImage work = s;
+    ReliefBrushSettings settings = ReliefBrushSettings::FromSlots(SlotsOf(in.params));
+    settings.enlarge = in.params.doubleSlot1;
+    if (Status st = RenderReliefBrushStrokesInteractive(work, o, settings, *brush, in.ctx); !st)
+        return st;
+    FinishingTail(o, o, in.ctx);
+    return Status::Ok();
+}
+
 Status Dispatch(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in) {
     const StyleCode code = in.params.code();
     switch (code) {
@@ -109,6 +161,13 @@ Status Dispatch(const RasterImage& s, RasterImage& o, const ManualBrushInputs& i
             return NewPencil(s, o, in);
         case kAbstractCode:
             return Abstract(s, o, in);
+        case kSquaresCode:
+        case kCirclesCode:
+            return Shapes(s, o, in);
+        case kHalftoneCode:
+            return Halftone(s, o, in);
+        case kReliefBrushCode:
+            return ReliefBrush(s, o, in);
         case kColourInkCode: {
             const RasterImage current = o;
             if (Status st = RunOnRectangle(s, o, in, current); !st) return st;

@@ -183,6 +183,10 @@ Result<ScriptGrid> ParseScript(std::string_view bytes, const std::string& name) 
     return grid;
 }
 
+Result<ScriptGrid> ParseScriptBytes(const uint8_t* data, size_t size) {
+    return ParseScript(std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
 Result<ScriptGrid> LoadScriptFile(const std::string& path) {
     Result<std::vector<uint8_t>> bytes = ReadFileBytes(path);
     if (!bytes.ok()) return bytes.status();

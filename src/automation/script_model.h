@@ -125,6 +125,8 @@ std::vector<std::string> ScriptFileLines(const ScriptGrid& grid);
 // file that is not text, whose first two lines are not counts in range, or
 // that ends before its last cell gives a message saying so.
 Result<ScriptGrid> ParseScript(std::string_view bytes, const std::string& name = "script");
+// The same from raw bytes: the entry point of the script-file fuzz target.
+Result<ScriptGrid> ParseScriptBytes(const uint8_t* data, size_t size);
 Result<ScriptGrid> LoadScriptFile(const std::string& path);
 // Written to a temporary name and renamed over path.
 Status SaveScriptFile(const ScriptGrid& grid, const std::string& path);
