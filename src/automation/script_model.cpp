@@ -1,7 +1,10 @@
 #include "automation/script_model.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "document/text_lines.h"
@@ -52,6 +55,27 @@ std::string CountError(const std::string& name, const char* what, const std::str
     return "The script file " + name + " is not a script: its " + what + " line (\"" +
            line.substr(0, 20) + "\") should be a number from 1 to " + std::to_string(max) + ".";
 }
+
+// Hands out the decoded lines of a file's content one at a time, as
+// SplitLines would cut them, without holding them all.
+class LineCursor {
+  public:
+    explicit LineCursor(std::string_view content) : rest_(content) {
+        constexpr std::string_view kBom = "\xEF\xBB\xBF";
+        if (rest_.substr(0, kBom.size()) == kBom) rest_.remove_prefix(kBom.size());
+    }
+    std::optional<std::string> Next() {
+        if (rest_.empty()) return std::nullopt;
+        const size_t end = rest_.find('\n');
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        return DecodeLine(line);
+    }
+
+  private:
+    std::string_view rest_;
+};
 
 }  // namespace
 
@@ -158,10 +182,9 @@ Result<ScriptGrid> ParseScript(std::string_view bytes, const std::string& name) 
     if (bytes.find('\0') != std::string_view::npos)
         return Status::Error("The script file " + name +
                              " is not a script: it holds binary data, not lines of text.");
-    const std::vector<std::string> lines = SplitLines(bytes);
-    const std::string noLine;
-    const std::string& first = lines.size() > 0 ? lines[0] : noLine;
-    const std::string& second = lines.size() > 1 ? lines[1] : noLine;
+    LineCursor lines(bytes);
+    const std::string first = lines.Next().value_or(std::string());
+    const std::string second = lines.Next().value_or(std::string());
     const int columns = ParseIntOr(first, 0);
     if (columns < 1 || columns > kMaxScriptColumns)
         return Status::Error(CountError(name, "first (column count)", first, kMaxScriptColumns));
@@ -172,14 +195,19 @@ Result<ScriptGrid> ParseScript(std::string_view bytes, const std::string& name) 
     if (cells > kMaxScriptCells)
         return Status::Error("The script file " + name + " announces " + std::to_string(cells) +
                              " cells, more than a script can hold.");
-    if (lines.size() - 2 < cells)
-        return Status::Error("The script file " + name + " is cut short: it holds " +
-                             std::to_string(lines.size() - 2) + " of its " + std::to_string(cells) +
-                             " cells.");
+    // Only the announced cells are read: lines after them are not part of the grid.
     ScriptGrid grid = ScriptGrid::Blank(columns, rows);
-    size_t next = 2;
+    size_t read = 0;
     for (int column = 0; column < columns; ++column)
-        for (int row = 0; row < rows; ++row) grid.SetCell(column, row, lines[next++]);
+        for (int row = 0; row < rows; ++row) {
+            std::optional<std::string> cell = lines.Next();
+            if (!cell)
+                return Status::Error("The script file " + name + " is cut short: it holds " +
+                                     std::to_string(read) + " of its " + std::to_string(cells) +
+                                     " cells.");
+            grid.SetCell(column, row, std::move(*cell));
+            ++read;
+        }
     return grid;
 }
 
@@ -188,6 +216,10 @@ Result<ScriptGrid> ParseScriptBytes(const uint8_t* data, size_t size) {
 }
 
 Result<ScriptGrid> LoadScriptFile(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxLineFileBytes)
+        return Status::Error("The script file " + path + " is too large to be a script.");
     Result<std::vector<uint8_t>> bytes = ReadFileBytes(path);
     if (!bytes.ok()) return bytes.status();
     return ParseScript(

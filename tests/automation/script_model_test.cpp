@@ -108,6 +108,15 @@ TEST(ScriptFile, ReadsOldFilesInTheEightBitCodePage) {
     EXPECT_EQ(grid->Cell(0, 1), "Caf\xc3\xa9");
 }
 
+TEST(ScriptFile, LastLineMayLackItsEndAndLinesAfterTheCellsAreIgnored) {
+    Result<ScriptGrid> bare = ParseScript("1\r\n2\r\nAction\r\nlast");
+    ASSERT_TRUE(bare.ok()) << bare.message();
+    EXPECT_EQ(bare->Cell(0, 1), "last");
+    Result<ScriptGrid> longer = ParseScript(Bytes({"1", "1", "Action", "more", "lines"}));
+    ASSERT_TRUE(longer.ok()) << longer.message();
+    EXPECT_EQ(longer->RowCount(), 1);
+}
+
 TEST(ScriptFile, FilesThatAreNoScriptsAreRefusedWithTheReason) {
     std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     const struct {
