@@ -9,6 +9,7 @@
 #include "core/centred_block.h"
 #include "core/filters.h"
 #include "core/tone.h"
+#include "kernels/filter_style.h"
 #include "kernels/geometric.h"
 #include "kernels/ink.h"
 #include "kernels/painting.h"
@@ -21,6 +22,7 @@ namespace bv {
 namespace {
 
 constexpr StyleCode kPenAndInkCode = 3;
+constexpr StyleCode kMedianPaintingCode = 6;
 constexpr StyleCode kSquaresCode = 10;
 constexpr StyleCode kCirclesCode = 11;
 constexpr StyleCode kHalftoneCode = 26;
@@ -105,6 +107,22 @@ Status Abstract(const RasterImage& s, RasterImage& o, const ManualBrushInputs& i
     return Status::Ok();
 }
 
+// The median painting, reporting its progress as one phase.
+Status MedianPainting(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in) {
+    const DrawingParameters& p = in.params;
+    const MedianPaintingSettings settings{p.Slot(1), p.Slot(3), p.Slot(4)};
+    if (Status st = CheckMedianPaintingSettings(settings); !st) return st;
+    RasterImage median;
+    RasterImage painting;
+    if (Status st = PrepareMedianPainting(s, median, painting, p.Slot(2), 1, 1, in.ctx); !st)
+        return st;
+    if (Status st = RenderMedianPainting(median, painting, settings, MeanColour(s), 1, 1, in.ctx);
+        !st)
+        return st;
+    o = std::move(painting);
+    return Status::Ok();
+}
+
 // Squares and circles are laid over the source itself, not over black.
 Status Shapes(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in) {
     const auto kernel =
@@ -161,6 +179,8 @@ Status Dispatch(const RasterImage& s, RasterImage& o, const ManualBrushInputs& i
             return NewPencil(s, o, in);
         case kAbstractCode:
             return Abstract(s, o, in);
+        case kMedianPaintingCode:
+            return MedianPainting(s, o, in);
         case kSquaresCode:
         case kCirclesCode:
             return Shapes(s, o, in);
