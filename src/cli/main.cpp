@@ -16,6 +16,8 @@
 #include "cli/frame_args.h"
 #include "cli/params_command.h"
 #include "cli/render_args.h"
+#include "cli/retouch_command.h"
+#include "cli/script_command.h"
 #include "cli/style_texts.h"
 #include "cli/terminal_progress.h"
 #include "cli/text_args.h"
@@ -223,6 +225,8 @@ int main(int argc, char** argv) {
     editCmd->allow_extras();
 
     cli::AddParamsCommands(app);
+    cli::AddScriptCommands(app);
+    cli::AddRetouchCommand(app);
 
     try {
         app.parse(argc, argv);
@@ -235,6 +239,7 @@ int main(int argc, char** argv) {
     }
 
     if (app.got_subcommand("params")) return 0;  // its commands ran while parsing
+    if (app.got_subcommand("script") || app.got_subcommand("retouch")) return 0;
     if (app.got_subcommand(stylesCmd)) return RunStyles(describedStyle);
     if (app.got_subcommand(renderCmd)) return RunRender(render);
     return RunEdit(editIn, editOut, editCmd->remaining());
