@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 # by two turns, lighter, darker, more or less contrast) so that no two are alike.
 mkdir -p "$work/photos"
 "$cli" edit "$here/tests/data/golden/fixture.png" -o "$work/base.png" --resize 2309x1732
-edits=("" "--brightness 20" "--brightness -20" "--contrast 25" "--contrast -25"
+edits=("--brightness 5" "--brightness 20" "--brightness -20" "--contrast 25" "--contrast -25"
        "--saturation 30" "--saturation -30" "--invert" "--blur-sharpen 3" "--blur-sharpen -3")
 for i in $(seq 0 19); do
     turn=""
@@ -24,16 +24,17 @@ for i in $(seq 0 19); do
     "$cli" edit "$work/base.png" -o "$work/photos/photo$(printf %02d "$i").jpg" ${edits[$((i % 10))]} $turn
 done
 
-seconds() { date +%s.%N; }
+# Prints the wall, user and system seconds of one batch.
 run() {
-    local jobs=$1 start end
-    start=$(seconds)
-    "$cli" batch "$work"/photos/*.jpg --out-dir "$work/jobs$jobs" --style "$style" --jobs "$jobs" >/dev/null 2>&1
-    end=$(seconds)
-    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
+    local jobs=$1 TIMEFORMAT='%R %U %S'
+    { time "$cli" batch "$work"/photos/*.jpg --out-dir "$work/jobs$jobs" --style "$style" \
+        --jobs "$jobs" >/dev/null 2>&1; } 2>&1
 }
-t1=$(run 1)
-t2=$(run 2)
+read -r w1 u1 s1 < <(run 1)
+read -r w2 u2 s2 < <(run 2)
 diff -r "$work/jobs1" "$work/jobs2" >/dev/null || { echo "--jobs 2 wrote other bytes than --jobs 1" >&2; exit 1; }
-printf 'style %s, 20 x 4 MP: --jobs 1 %.1f s, --jobs 2 %.1f s, speed-up %.2f\n' \
-    "$style" "$t1" "$t2" "$(awk -v a="$t1" -v b="$t2" 'BEGIN { print a / b }')"
+# Processor seconds per wall second: how many cores a batch kept busy.
+awk -v style="$style" -v w1="$w1" -v c1="$(awk -v a="$u1" -v b="$s1" 'BEGIN { print a + b }')" \
+    -v w2="$w2" -v c2="$(awk -v a="$u2" -v b="$s2" 'BEGIN { print a + b }')" 'BEGIN {
+    printf "style %s, 20 x 4 MP: --jobs 1 %.1f s (%.1f cores busy), --jobs 2 %.1f s (%.1f cores busy), speed-up %.2f\n",
+        style, w1, c1 / w1, w2, c2 / w2, w1 / w2 }'

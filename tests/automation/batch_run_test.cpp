@@ -231,20 +231,24 @@ TEST(BatchRun, StopDuringTheThirdPictureKeepsTheFirstTwoAndWritesNoPartOfTheThir
     EXPECT_TRUE(Temporaries(folder).empty());
 }
 
-TEST(BatchRun, AnUnreadableFileInTheMiddleFailsAndTheOthersAreWritten) {
+TEST(BatchRun, UnreadableFilesInTheMiddleFailAndTheOthersAreWritten) {
     ScratchFolder folder;
-    std::vector<std::string> inputs = WriteInputs(folder, {"a.png", "c.png"});
+    std::vector<std::string> inputs = WriteInputs(folder, {"a.png", "d.png"});
     const std::string corrupt = folder.File("b.jpg");
     WriteAll(corrupt, {0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', 't'});
-    inputs.insert(inputs.begin() + 1, corrupt);
+    const std::string notAPicture = folder.File("c folder");
+    std::filesystem::create_directories(notAPicture);
+    inputs.insert(inputs.begin() + 1, {corrupt, notAPicture});
     const std::vector<BatchItem> items = PlanBatch(inputs, folder.File("out"));
     std::filesystem::create_directories(folder.File("out"));
     BatchControl control;
     const BatchSummary summary = RunBatch(items, {.jobs = 2}, Renderers(), control);
     EXPECT_EQ(Statuses(summary), (std::vector{BatchFileStatus::Written, BatchFileStatus::Failed,
-                                              BatchFileStatus::Written}));
-    EXPECT_FALSE(summary.outcomes[1].message.empty());
-    EXPECT_FALSE(std::filesystem::exists(items[1].output));
+                                              BatchFileStatus::Failed, BatchFileStatus::Written}));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_FALSE(summary.outcomes[i].message.empty());
+        EXPECT_FALSE(std::filesystem::exists(items[i].output));
+    }
 }
 
 TEST(BatchRun, ParallelRunsWriteTheSameBytesAsOneAtATime) {
