@@ -12,6 +12,8 @@
 #include "app/picture_commands.h"
 #include "app/render_session.h"
 #include "app/source_edits.h"
+#include "cli/batch_command.h"
+#include "cli/drawing_args.h"
 #include "cli/edit_args.h"
 #include "cli/frame_args.h"
 #include "cli/params_command.h"
@@ -44,11 +46,8 @@ int Fail(const std::string& message) {
 struct RenderArgs {
     std::string input;
     std::string output;
-    cli::RenderOptions options;
-    cli::FrameArgs frame;
-    cli::TextArgs text;
+    cli::DrawingArgs drawing;
     std::string currentResult;  // the current result a style may paint over
-    std::string brush;          // the style's picture brush or relief brush
     std::string svg;            // where the shapes of a geometric style go
     std::optional<uint32_t> seed;
 };
@@ -65,46 +64,12 @@ int RunStyles(const std::string& style) {
     return 0;
 }
 
-bool ReadsPictureBrush(const StyleDeclaration& s) {
-    return s.extras.brush == BrushKind::PictureBrush;
-}
-bool ReadsReliefBrush(const StyleDeclaration& s) {
-    return s.extras.brush == BrushKind::ReliefBrush;
-}
-bool PaintsOnCanvasColour(const StyleDeclaration& s) {
-    return s.extras.canvasColour;
-}
-bool KeepsShapes(const StyleDeclaration& s) {
-    return s.extras.keepsShapes;
-}
-bool OffersDontErase(const StyleDeclaration& s) {
-    return s.extras.dontEraseBackground;
-}
-template <int kSlot>
-bool DoublesSlot(const StyleDeclaration& s) {
-    return s.extras.doubleSlot == kSlot;
-}
-
 int RunRender(const RenderArgs& args) {
     EngineSession session;
     cli::TerminalProgress progress;
     session.Reporter().SetView(&progress);
 
-    DrawingParameters& params = session.Parameters();
-    if (Status s = cli::ApplyRenderOptions(args.options, params); !s.ok()) return Fail(s.message());
-    if (Status s = cli::ApplyFrameArgs(args.frame, session.Frames(), params.finishing.addFrame);
-        !s.ok())
-        return Fail(s.message());
-    if (Status s = cli::ApplyFramePicture(args.frame, session.CustomFrame()); !s.ok())
-        return Fail(s.message());
-    if (Status s = cli::ApplyTextArgs(args.text, session.Text(), params.finishing.addText); !s.ok())
-        return Fail(s.message());
-    if (!args.brush.empty()) {
-        const Status loaded = ExtraOptionsFor(params.code()).brush == BrushKind::ReliefBrush
-                                  ? session.LoadReliefBrush(args.brush)
-                                  : session.LoadCustomBrush(args.brush);
-        if (!loaded.ok()) return Fail(loaded.message());
-    }
+    if (Status s = cli::ApplyDrawingArgs(args.drawing, session); !s.ok()) return Fail(s.message());
     if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
 
     Result<LoadedPicture> source = LoadSourcePicture(args.input);
@@ -128,8 +93,8 @@ int RunRender(const RenderArgs& args) {
     progress.ProgressEnded();
     if (!rendered.ok()) return Fail(rendered.message());
     if (!args.svg.empty() && session.Shapes().empty())
-        return Fail("This style keeps no shapes to save as SVG (" + cli::CodesWhere(KeepsShapes) +
-                    " do).");
+        return Fail("This style keeps no shapes to save as SVG (" +
+                    cli::CodesWhere(cli::KeepsShapes) + " do).");
     if (Status s = SaveResultPicture(result, args.output, source->dpi); !s.ok())
         return Fail(s.message());
     if (!args.svg.empty()) {
@@ -177,42 +142,13 @@ int main(int argc, char** argv) {
         ->required();
     renderCmd->add_option("-o,--output", render.output, "Output picture (.jpg, .jpeg, .png, .bmp)")
         ->required();
-    renderCmd->add_option("--params", render.options.params,
-                          "Parameter file (.bvp) whose style and slots are taken first");
-    renderCmd->add_option("--style", render.options.style,
-                          "Style code (" + cli::StyleCodeSpan() + ") or English name (default " +
-                              std::to_string(cli::kDefaultRenderStyle) + ")");
-    renderCmd->add_option("--slots", render.options.slots,
-                          "The five slot values S1,S2,S3,S4,S5 (their ranges: styles STYLE)");
-    renderCmd->add_flag("--soften", render.options.soften, "Soften edges");
-    renderCmd->add_option("--texture", render.options.texture, "Paper texture index 0..9");
-    renderCmd->add_option("--texture-strength", render.options.textureStrength,
-                          "light, normal or strong");
     renderCmd->add_option("--seed", render.seed, "State of the random generator before the run");
-    renderCmd->add_option("--canvas-colour", render.options.canvasColour,
-                          "Canvas colour RRGGBB of the styles that paint on a canvas (" +
-                              cli::CodesWhere(PaintsOnCanvasColour) + ")");
     renderCmd->add_option("--result", render.currentResult,
                           "The current result (same size as IN) for styles that read it");
-    renderCmd->add_option(
-        "--brush", render.brush,
-        "Brush picture: the custom brush of " + cli::CodesWhere(ReadsPictureBrush) +
-            ", or a transparent .png relief brush for " + cli::CodesWhere(ReadsReliefBrush));
-    renderCmd->add_option(
-        "--svg", render.svg,
-        "Also save the shapes of a geometric style (" + cli::CodesWhere(KeepsShapes) + ") as SVG");
-    renderCmd->add_flag("--dont-erase-background", render.options.dontEraseBackground,
-                        "Paint over the current result instead of a clean canvas (" +
-                            cli::CodesWhere(OffersDontErase) + ")");
-    renderCmd->add_flag("--max", render.options.slotMax,
-                        "Press the style's MAX button (" + cli::CodesWhere(cli::HasMaxButton) +
-                            "): three times the work");
-    renderCmd->add_flag("--x2-slot1", render.options.doubleSlot1,
-                        "The X 2 box beside slot 1 (" + cli::CodesWhere(DoublesSlot<1>) + ")");
-    renderCmd->add_flag("--x2-slot2", render.options.doubleSlot2,
-                        "The X 2 box beside slot 2 (" + cli::CodesWhere(DoublesSlot<2>) + ")");
-    cli::AddFrameOptions(renderCmd, render.frame);
-    cli::AddTextOptions(renderCmd, render.text);
+    renderCmd->add_option("--svg", render.svg,
+                          "Also save the shapes of a geometric style (" +
+                              cli::CodesWhere(cli::KeepsShapes) + ") as SVG");
+    cli::AddDrawingOptions(renderCmd, render.drawing);
 
     std::string editIn, editOut;
     CLI::App* editCmd = app.add_subcommand(
@@ -227,6 +163,8 @@ int main(int argc, char** argv) {
     cli::AddParamsCommands(app);
     cli::AddScriptCommands(app);
     cli::AddRetouchCommand(app);
+    cli::BatchArgs batch;
+    CLI::App* batchCmd = cli::AddBatchCommand(app, batch);
 
     try {
         app.parse(argc, argv);
@@ -242,5 +180,6 @@ int main(int argc, char** argv) {
     if (app.got_subcommand("script") || app.got_subcommand("retouch")) return 0;
     if (app.got_subcommand(stylesCmd)) return RunStyles(describedStyle);
     if (app.got_subcommand(renderCmd)) return RunRender(render);
+    if (app.got_subcommand(batchCmd)) return cli::RunBatchCommand(batch);
     return RunEdit(editIn, editOut, editCmd->remaining());
 }
