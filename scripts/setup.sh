@@ -12,7 +12,7 @@ packages=(
     libfreetype-dev libharfbuzz-dev libfontconfig-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev xvfb xauth ccache clang-format
+    qt6-base-dev xvfb xauth ccache clang-format librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

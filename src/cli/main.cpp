@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/text_args.h"
 #include "io/atomic_file.h"
+#include "io/picture_limits.h"
 #include "kernels/vector_shapes.h"
 #include "styles/catalogue.h"
 
@@ -45,9 +47,11 @@ struct RenderArgs {
     cli::RenderOptions options;
     cli::FrameArgs frame;
     cli::TextArgs text;
-    std::string currentResult;  // the current result a style may paint over
-    std::string brush;          // the style's picture brush or relief brush
-    std::string svg;            // where the shapes of a geometric style go
+    std::string currentResult;     // the current result a style may paint over
+    std::string brush;             // the style's picture brush or relief brush
+    std::string svg;               // where the shapes of a geometric style go
+    bool optimizeBrushes = false;  // the answer to "Optimize brushes?" for a brush set
+    std::optional<double> hd;      // the factor of a high-definition render of the strokes
     std::optional<uint32_t> seed;
 };
 
@@ -68,6 +72,9 @@ bool ReadsPictureBrush(const StyleDeclaration& s) {
 }
 bool ReadsReliefBrush(const StyleDeclaration& s) {
     return s.extras.brush == BrushKind::ReliefBrush;
+}
+bool ReadsBrushSet(const StyleDeclaration& s) {
+    return s.extras.brush == BrushKind::BrushSet;
 }
 bool PaintsOnCanvasColour(const StyleDeclaration& s) {
     return s.extras.canvasColour;
@@ -97,17 +104,37 @@ int RunRender(const RenderArgs& args) {
         return Fail(s.message());
     if (Status s = cli::ApplyTextArgs(args.text, session.Text(), params.finishing.addText); !s.ok())
         return Fail(s.message());
+    const BrushKind brushKind = ExtraOptionsFor(params.code()).brush;
     if (!args.brush.empty()) {
-        const Status loaded = ExtraOptionsFor(params.code()).brush == BrushKind::ReliefBrush
-                                  ? session.LoadReliefBrush(args.brush)
-                                  : session.LoadCustomBrush(args.brush);
+        const Status loaded =
+            brushKind == BrushKind::ReliefBrush ? session.LoadReliefBrush(args.brush)
+            : brushKind == BrushKind::BrushSet  ? session.LoadBrushSet({args.brush})
+                                                : session.LoadCustomBrush(args.brush);
         if (!loaded.ok()) return Fail(loaded.message());
     }
+    if (args.optimizeBrushes) {
+        if (brushKind != BrushKind::BrushSet || args.brush.empty())
+            return Fail("--optimize-brushes straightens a brush set loaded with --brush (" +
+                        cli::CodesWhere(ReadsBrushSet) + ")");
+        session.OptimizeBrushSet();
+    }
+    const bool keepsStrokes = brushKind == BrushKind::BrushSet;
+    if (args.hd && !keepsStrokes)
+        return Fail("--hd paints the strokes of " + cli::CodesWhere(ReadsBrushSet) + " again");
     if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
 
     Result<LoadedPicture> source = LoadSourcePicture(args.input);
     if (!source.ok()) return Fail(source.message());
     if (args.seed) session.Random().SeedRandom(*args.seed);
+    if (args.hd) {
+        // Refused before anything is painted or allocated.
+        const double f = *args.hd;
+        if (!(f >= 1.0 && f <= 10.0)) return Fail("--hd takes a factor 1 to 10");
+        if (Status s = CheckPictureSize(std::llround(source->image.width() * f),
+                                        std::llround(source->image.height() * f), {});
+            !s.ok())
+            return Fail("--hd " + std::to_string(f) + ": " + s.message());
+    }
 
     // As after opening a picture, the result starts as a copy of the source,
     // unless a current result is given; it must have the source's size.
@@ -125,6 +152,24 @@ int RunRender(const RenderArgs& args) {
     const Status rendered = session.Render(source->image, result);
     progress.ProgressEnded();
     if (!rendered.ok()) return Fail(rendered.message());
+    const int width = source->image.width(), height = source->image.height();
+    if (args.hd) {
+        RasterImage big;
+        if (Status s = session.RenderHighDefinition(width, height, *args.hd, big); !s.ok())
+            return Fail(s.message());
+        progress.ProgressEnded();
+        result = std::move(big);
+    }
+    if (keepsStrokes && !args.svg.empty()) {
+        if (Status s = SaveResultPicture(result, args.output, source->dpi); !s.ok())
+            return Fail(s.message());
+        const std::string svg = session.PaintedStrokesSvg(width, height);
+        if (Status s = WriteBytesAtomically(args.svg, reinterpret_cast<const uint8_t*>(svg.data()),
+                                            svg.size());
+            !s.ok())
+            return Fail(s.message());
+        return 0;
+    }
     if (!args.svg.empty() && session.Shapes().empty())
         return Fail("This style keeps no shapes to save as SVG (" + cli::CodesWhere(KeepsShapes) +
                     " do).");
@@ -195,10 +240,19 @@ int main(int argc, char** argv) {
     renderCmd->add_option(
         "--brush", render.brush,
         "Brush picture: the custom brush of " + cli::CodesWhere(ReadsPictureBrush) +
-            ", or a transparent .png relief brush for " + cli::CodesWhere(ReadsReliefBrush));
-    renderCmd->add_option(
-        "--svg", render.svg,
-        "Also save the shapes of a geometric style (" + cli::CodesWhere(KeepsShapes) + ") as SVG");
+            ", a transparent .png relief brush for " + cli::CodesWhere(ReadsReliefBrush) +
+            ", or a transparent .png brush of the brush set of " + cli::CodesWhere(ReadsBrushSet));
+    renderCmd->add_flag("--optimize-brushes", render.optimizeBrushes,
+                        "Answer Yes to \"Optimize brushes?\": straighten the --brush brushes (" +
+                            cli::CodesWhere(ReadsBrushSet) + ")");
+    renderCmd->add_option("--hd", render.hd,
+                          "Paint the recorded strokes again at FACTOR (1..10) times the source "
+                          "size into the output (" +
+                              cli::CodesWhere(ReadsBrushSet) + ")");
+    renderCmd->add_option("--svg", render.svg,
+                          "Also save the shapes of a geometric style (" +
+                              cli::CodesWhere(KeepsShapes) + ") or the strokes of " +
+                              cli::CodesWhere(ReadsBrushSet) + " as SVG");
     renderCmd->add_flag("--dont-erase-background", render.options.dontEraseBackground,
                         "Paint over the current result instead of a clean canvas (" +
                             cli::CodesWhere(OffersDontErase) + ")");
