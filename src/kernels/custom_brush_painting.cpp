@@ -368,13 +368,16 @@ void Painting4Run::Run() {
 
     d_ = std::max(1, set_.scale);
     sizes_ = SizesAt(d_, set_.minBrushSize, set_.maxBrushSize);
+    // in is the source reduced by d; its sides are taken from the source so
+    // that a side reduced to nothing still sizes the canvas.
+    const int w0 = source_.width() / d_, h0 = source_.height() / d_;
     {
-        const double area = static_cast<double>(d_) * d_ * in_.width() * in_.height();
+        const double area = static_cast<double>(d_) * d_ * w0 * h0;
         const int cycles = 8 * set_.strokeCount + 1;
         K_ = static_cast<int>(std::floor(std::sqrt(area / kReferenceArea) * 100.0 * cycles)) / 100 +
              1;
     }
-    full_ = RasterImage(d_ + d_ * in_.width(), d_ + d_ * in_.height());
+    full_ = RasterImage(d_ + d_ * w0, d_ + d_ * h0);
     scratch_ = RasterImage(full_.width(), full_.height());
     scratch_.Fill(kWhite);
     if (!set_.paintOver) {
@@ -472,6 +475,8 @@ Status RenderPainting4(const RasterImage& source, RasterImage& in, RasterImage& 
         return Status::Error("The custom-brush painting has no brush to paint with.");
     for (const RasterImage& b : brushes)
         if (b.empty()) return Status::Error("A brush of the custom-brush painting is empty.");
+    if (in.width() > source.width() || in.height() > source.height())
+        return Status::Error("The custom-brush painting's input is larger than its source.");
     if (in.width() != work.width() || in.height() != work.height())
         return Status::Error(
             "The custom-brush painting needs a working canvas of the input's size.");
