@@ -41,16 +41,51 @@ Status EngineSession::LoadReliefBrush(const std::string& path) {
     return Status::Ok();
 }
 
+namespace {
+// One file of the user's brush set made into a 512 x 256 brush.
+Result<RasterImage> LoadBrushSheetFile(const std::string& path) {
+    if (LowerCaseExtension(path) != ".png")
+        return Status::Error("A brush must be a transparent .png picture: " + path);
+    Result<RasterImage> picture = ReadPngWithAlpha(path);
+    if (!picture.ok()) return Status::Error(path + ": " + picture.message());
+    Result<RasterImage> sheet = MakeBrushSheet(*picture);
+    if (!sheet.ok()) return Status::Error(path + ": " + sheet.message());
+    return sheet;
+}
+}  // namespace
+
+void SessionBrushSheets::ReleaseSheets() {
+    session_.ClearBrushSet();
+}
+
+bool SessionBrushSheets::LoadSheet(const std::string& path) {
+    return session_.AppendBrushSheet(path).ok();
+}
+
+void SessionBrushSheets::SetCustomBrushesInUse(bool inUse) {
+    session_.SetBrushSetInUse(inUse);
+}
+
+void EngineSession::ClearBrushSet() {
+    brushSet_.clear();
+    brushSetPaths_.clear();
+    brushSetInUse_ = false;
+}
+
+Status EngineSession::AppendBrushSheet(const std::string& path) {
+    Result<RasterImage> sheet = LoadBrushSheetFile(path);
+    if (!sheet.ok()) return sheet.status();
+    brushSet_.push_back(std::move(*sheet));
+    brushSetPaths_.push_back(path);
+    return Status::Ok();
+}
+
 Status EngineSession::LoadBrushSet(const std::vector<std::string>& paths) {
     if (paths.empty()) return Status::Error("No brush file was chosen.");
     std::vector<RasterImage> loaded;
     for (const std::string& path : paths) {
-        if (LowerCaseExtension(path) != ".png")
-            return Status::Error("A brush must be a transparent .png picture: " + path);
-        Result<RasterImage> picture = ReadPngWithAlpha(path);
-        if (!picture.ok()) return Status::Error(path + ": " + picture.message());
-        Result<RasterImage> sheet = MakeBrushSheet(*picture);
-        if (!sheet.ok()) return Status::Error(path + ": " + sheet.message());
+        Result<RasterImage> sheet = LoadBrushSheetFile(path);
+        if (!sheet.ok()) return sheet.status();
         loaded.push_back(std::move(*sheet));
     }
     brushSet_ = std::move(loaded);

@@ -14,6 +14,7 @@
 #include "core/pseudo_random.h"
 #include "core/render_state.h"
 #include "core/status.h"
+#include "document/parameter_file.h"
 #include "finishing/finalize.h"
 #include "finishing/frame_settings.h"
 #include "finishing/frames.h"
@@ -37,6 +38,20 @@ struct RenderRequest {
     bool batchWindowShown = false;
     // The drawing-parameters window is minimised to its thumbnail.
     bool parametersWindowMinimised = false;
+};
+
+class EngineSession;
+
+// The brush side of loading a parameter file, over a session's brush set.
+class SessionBrushSheets : public BrushSheetLoader {
+  public:
+    explicit SessionBrushSheets(EngineSession& session) : session_(session) {}
+    void ReleaseSheets() override;
+    bool LoadSheet(const std::string& path) override;
+    void SetCustomBrushesInUse(bool inUse) override;
+
+  private:
+    EngineSession& session_;
 };
 
 class EngineSession {
@@ -71,6 +86,10 @@ class EngineSession {
     // OptimizeBrushSet straightens every brush of the set; ResetBrushSet
     // goes back to the four standard brushes (the set stays loaded).
     Status LoadBrushSet(const std::vector<std::string>& paths);
+    // The parameter file's way: the set emptied, then brushes added one by
+    // one (a file that cannot be used is refused and the set kept).
+    void ClearBrushSet();
+    Status AppendBrushSheet(const std::string& path);
     void OptimizeBrushSet();
     void ResetBrushSet() { brushSetInUse_ = false; }
     void SetBrushSetInUse(bool inUse) { brushSetInUse_ = inUse && !brushSet_.empty(); }
