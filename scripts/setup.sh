@@ -12,7 +12,8 @@ packages=(
     libfreetype-dev libharfbuzz-dev libfontconfig-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev xvfb xauth ccache clang-format parallel
+    qt6-base-dev xvfb xauth ccache clang-format
+    parallel librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

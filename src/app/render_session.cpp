@@ -41,6 +41,99 @@ Status EngineSession::LoadReliefBrush(const std::string& path) {
     return Status::Ok();
 }
 
+namespace {
+// One file of the user's brush set made into a 512 x 256 brush.
+Result<RasterImage> LoadBrushSheetFile(const std::string& path) {
+    if (LowerCaseExtension(path) != ".png")
+        return Status::Error("A brush must be a transparent .png picture: " + path);
+    Result<RasterImage> picture = ReadPngWithAlpha(path);
+    if (!picture.ok()) return Status::Error(path + ": " + picture.message());
+    Result<RasterImage> sheet = MakeBrushSheet(*picture);
+    if (!sheet.ok()) return Status::Error(path + ": " + sheet.message());
+    return sheet;
+}
+}  // namespace
+
+void SessionBrushSheets::ReleaseSheets() {
+    session_.ClearBrushSet();
+}
+
+bool SessionBrushSheets::LoadSheet(const std::string& path) {
+    return session_.AppendBrushSheet(path).ok();
+}
+
+void SessionBrushSheets::SetCustomBrushesInUse(bool inUse) {
+    session_.SetBrushSetInUse(inUse);
+}
+
+void EngineSession::ClearBrushSet() {
+    brushSet_.clear();
+    brushSetPaths_.clear();
+    brushSetInUse_ = false;
+}
+
+Status EngineSession::AppendBrushSheet(const std::string& path) {
+    Result<RasterImage> sheet = LoadBrushSheetFile(path);
+    if (!sheet.ok()) return sheet.status();
+    brushSet_.push_back(std::move(*sheet));
+    brushSetPaths_.push_back(path);
+    return Status::Ok();
+}
+
+Status EngineSession::LoadBrushSet(const std::vector<std::string>& paths) {
+    if (paths.empty()) return Status::Error("No brush file was chosen.");
+    std::vector<RasterImage> loaded;
+    for (const std::string& path : paths) {
+        Result<RasterImage> sheet = LoadBrushSheetFile(path);
+        if (!sheet.ok()) return sheet.status();
+        loaded.push_back(std::move(*sheet));
+    }
+    brushSet_ = std::move(loaded);
+    brushSetPaths_ = paths;
+    brushSetInUse_ = true;
+    return Status::Ok();
+}
+
+void EngineSession::OptimizeBrushSet() {
+    for (RasterImage& brush : brushSet_) OptimizeBrush(brush);
+}
+
+std::string EngineSession::PaintedStrokesSvg(int sourceWidth, int sourceHeight) const {
+    if (painted_.svgLines.empty()) return {};
+    return SvgDrawing(painted_.svgLines, sourceWidth, sourceHeight);
+}
+
+Status EngineSession::RenderHighDefinition(int sourceWidth, int sourceHeight, double factor,
+                                           RasterImage& out) {
+    constexpr double kMinFactor = 1.0, kMaxFactor = 10.0;
+    if (!(factor >= kMinFactor && factor <= kMaxFactor))
+        return Status::Error("The high-definition factor must be 1 to 10.");
+    if (painted_.strokes.empty())
+        return Status::Error("There are no recorded strokes: paint with style 7 first.");
+    std::vector<RasterImage> standard;
+    std::span<const RasterImage> brushes;
+    if (brushSetInUse_ && !brushSet_.empty()) {
+        brushes = brushSet_;
+    } else {
+        for (const char* name : kPainting4BrushAssets) {
+            const RasterImage* brush = assets_.PictureWithAlpha(name);
+            if (brush == nullptr)
+                return Status::Error(std::string("The brush picture ") + name +
+                                     " could not be loaded.");
+            standard.push_back(*brush);
+        }
+        brushes = standard;
+    }
+    RenderContext ctx(state_, random_, &reporter_);
+    ctx.SetAssets(&assets_);
+    state_.busy = true;
+    const Status painted =
+        RenderStrokeListHD(painted_.strokes, sourceWidth, sourceHeight, factor, frames_.fillColour,
+                           brushes, params_.Slot(4), ctx, out);
+    state_.busy = false;
+    return painted;
+}
+
 Status EngineSession::Render(const RasterImage& source, RasterImage& result) {
     RenderContext ctx(state_, random_, &reporter_);
     ctx.SetAssets(&assets_);
@@ -99,6 +192,8 @@ void EngineSession::SupplyStyleInputs(RunInputs& inputs, bool keepShapes) {
     inputs.reliefBrush = reliefBrush_ ? &*reliefBrush_ : nullptr;
     inputs.shapes = keepShapes ? &shapes_ : nullptr;
     inputs.strokeCache = &strokeCache_;
+    inputs.brushSet = brushSetInUse_ ? &brushSet_ : nullptr;
+    inputs.paintedStrokes = &painted_;
 }
 
 // The finishing of a render: frame and text on the drawing, or only the

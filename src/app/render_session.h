@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/asset_store.h"
 #include "app/finishing_windows.h"
@@ -13,10 +14,12 @@
 #include "core/pseudo_random.h"
 #include "core/render_state.h"
 #include "core/status.h"
+#include "document/parameter_file.h"
 #include "finishing/finalize.h"
 #include "finishing/frame_settings.h"
 #include "finishing/frames.h"
 #include "finishing/text_settings.h"
+#include "kernels/custom_brush_painting.h"
 #include "kernels/pencil_kernels.h"
 #include "kernels/vector_shapes.h"
 #include "styles/drawing_parameters.h"
@@ -35,6 +38,20 @@ struct RenderRequest {
     bool batchWindowShown = false;
     // The drawing-parameters window is minimised to its thumbnail.
     bool parametersWindowMinimised = false;
+};
+
+class EngineSession;
+
+// The brush side of loading a parameter file, over a session's brush set.
+class SessionBrushSheets : public BrushSheetLoader {
+  public:
+    explicit SessionBrushSheets(EngineSession& session) : session_(session) {}
+    void ReleaseSheets() override;
+    bool LoadSheet(const std::string& path) override;
+    void SetCustomBrushesInUse(bool inUse) override;
+
+  private:
+    EngineSession& session_;
 };
 
 class EngineSession {
@@ -62,6 +79,31 @@ class EngineSession {
     void ResetReliefBrush() { reliefBrush_.reset(); }
     // The shapes of the last geometric render, for the SVG save.
     const VectorShapes& Shapes() const { return shapes_; }
+
+    // The custom-brush painting's brush set. LoadBrushSet loads the PNG files
+    // (in order) as the user's set and puts it in use; a file that cannot be
+    // used gives the reason and leaves the set and its use as they were.
+    // OptimizeBrushSet straightens every brush of the set; ResetBrushSet
+    // goes back to the four standard brushes (the set stays loaded).
+    Status LoadBrushSet(const std::vector<std::string>& paths);
+    // The parameter file's way: the set emptied, then brushes added one by
+    // one (a file that cannot be used is refused and the set kept).
+    void ClearBrushSet();
+    Status AppendBrushSheet(const std::string& path);
+    void OptimizeBrushSet();
+    void ResetBrushSet() { brushSetInUse_ = false; }
+    void SetBrushSetInUse(bool inUse) { brushSetInUse_ = inUse && !brushSet_.empty(); }
+    bool BrushSetInUse() const { return brushSetInUse_; }
+    const std::vector<RasterImage>& BrushSet() const { return brushSet_; }
+    const std::vector<std::string>& BrushSetPaths() const { return brushSetPaths_; }
+    // The strokes and SVG lines of the last custom-brush paintings.
+    const CustomBrushPaintingRecord& PaintedStrokes() const { return painted_; }
+    // The SVG drawing of those strokes for a source of that size; empty when
+    // no custom-brush painting was made.
+    std::string PaintedStrokesSvg(int sourceWidth, int sourceHeight) const;
+    // The recorded strokes painted again at factor (1..10) times the source
+    // size, on the frame fill colour.
+    Status RenderHighDefinition(int sourceWidth, int sourceHeight, double factor, RasterImage& out);
 
     // Renders the selected style with the drawing parameters and finishes
     // the drawing (frame and text when asked): source is the source picture,
@@ -107,6 +149,10 @@ class EngineSession {
     std::optional<RasterImage> customBrush_;
     std::optional<RasterImage> reliefBrush_;
     VectorShapes shapes_;
+    std::vector<RasterImage> brushSet_;
+    std::vector<std::string> brushSetPaths_;
+    bool brushSetInUse_ = false;
+    CustomBrushPaintingRecord painted_;
     RotatedStrokeCache strokeCache_;
 };
 

@@ -58,12 +58,20 @@ bool KeepsShapes(const StyleDeclaration& style) {
     return style.extras.keepsShapes;
 }
 
+bool ReadsBrushSet(const StyleDeclaration& style) {
+    return style.extras.brush == BrushKind::BrushSet;
+}
+
 void AddDrawingOptions(CLI::App* command, DrawingArgs& args) {
     AddStyleOptions(command, args.options);
-    command->add_option("--brush", args.brush,
-                        "Brush picture: the custom brush of " + CodesWhere(ReadsPictureBrush) +
-                            ", or a transparent .png relief brush for " +
-                            CodesWhere(ReadsReliefBrush));
+    command->add_option(
+        "--brush", args.brush,
+        "Brush picture: the custom brush of " + CodesWhere(ReadsPictureBrush) +
+            ", a transparent .png relief brush for " + CodesWhere(ReadsReliefBrush) +
+            ", or a transparent .png brush of the brush set of " + CodesWhere(ReadsBrushSet));
+    command->add_flag("--optimize-brushes", args.optimizeBrushes,
+                      "Answer Yes to \"Optimize brushes?\": straighten the --brush brushes (" +
+                          CodesWhere(ReadsBrushSet) + ")");
     AddFrameOptions(command, args.frame);
     AddTextOptions(command, args.text);
 }
@@ -76,10 +84,17 @@ Status ApplyDrawingArgs(const DrawingArgs& args, EngineSession& session) {
     if (Status s = ApplyFramePicture(args.frame, session.CustomFrame()); !s.ok()) return s;
     if (Status s = ApplyTextArgs(args.text, session.Text(), params.finishing.addText); !s.ok())
         return s;
+    const BrushKind brushKind = ExtraOptionsFor(params.code()).brush;
+    if (args.optimizeBrushes && (brushKind != BrushKind::BrushSet || args.brush.empty()))
+        return Status::Error("--optimize-brushes straightens a brush set loaded with --brush (" +
+                             CodesWhere(ReadsBrushSet) + ")");
     if (args.brush.empty()) return Status::Ok();
-    return ExtraOptionsFor(params.code()).brush == BrushKind::ReliefBrush
-               ? session.LoadReliefBrush(args.brush)
-               : session.LoadCustomBrush(args.brush);
+    const Status loaded = brushKind == BrushKind::ReliefBrush ? session.LoadReliefBrush(args.brush)
+                          : brushKind == BrushKind::BrushSet  ? session.LoadBrushSet({args.brush})
+                                                              : session.LoadCustomBrush(args.brush);
+    if (!loaded.ok()) return loaded;
+    if (args.optimizeBrushes) session.OptimizeBrushSet();
+    return Status::Ok();
 }
 
 }  // namespace bv::cli

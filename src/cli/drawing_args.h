@@ -21,7 +21,8 @@ struct DrawingArgs {
     RenderOptions options;
     FrameArgs frame;
     TextArgs text;
-    std::string brush;  // the style's picture brush or relief brush
+    std::string brush;             // the style's picture brush, relief brush or brush set
+    bool optimizeBrushes = false;  // the answer to "Optimize brushes?" for a brush set
 };
 
 // --params, --style, --slots, the finishing options, --brush, and the frame and text options.
@@ -32,5 +33,8 @@ Status ApplyDrawingArgs(const DrawingArgs& args, EngineSession& session);
 
 // Whether a style keeps the shapes of its drawing (for --svg).
 bool KeepsShapes(const StyleDeclaration& style);
+
+// Whether a style paints with a brush set and keeps its strokes (for --svg and --hd).
+bool ReadsBrushSet(const StyleDeclaration& style);
 
 }  // namespace bv::cli

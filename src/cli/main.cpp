@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/text_args.h"
 #include "io/atomic_file.h"
+#include "io/picture_limits.h"
 #include "kernels/vector_shapes.h"
 #include "styles/catalogue.h"
 
@@ -49,6 +51,7 @@ struct RenderArgs {
     cli::DrawingArgs drawing;
     std::string currentResult;  // the current result a style may paint over
     std::string svg;            // where the shapes of a geometric style go
+    std::optional<double> hd;   // the factor of a high-definition render of the strokes
     std::optional<uint32_t> seed;
 };
 
@@ -70,11 +73,24 @@ int RunRender(const RenderArgs& args) {
     session.Reporter().SetView(&progress);
 
     if (Status s = cli::ApplyDrawingArgs(args.drawing, session); !s.ok()) return Fail(s.message());
+    const DrawingParameters& params = session.Parameters();
+    const bool keepsStrokes = ExtraOptionsFor(params.code()).brush == BrushKind::BrushSet;
+    if (args.hd && !keepsStrokes)
+        return Fail("--hd paints the strokes of " + cli::CodesWhere(cli::ReadsBrushSet) + " again");
     if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
 
     Result<LoadedPicture> source = LoadSourcePicture(args.input);
     if (!source.ok()) return Fail(source.message());
     if (args.seed) session.Random().SeedRandom(*args.seed);
+    if (args.hd) {
+        // Refused before anything is painted or allocated.
+        const double f = *args.hd;
+        if (!(f >= 1.0 && f <= 10.0)) return Fail("--hd takes a factor 1 to 10");
+        if (Status s = CheckPictureSize(std::llround(source->image.width() * f),
+                                        std::llround(source->image.height() * f), {});
+            !s.ok())
+            return Fail("--hd " + std::to_string(f) + ": " + s.message());
+    }
 
     // As after opening a picture, the result starts as a copy of the source,
     // unless a current result is given; it must have the source's size.
@@ -92,6 +108,24 @@ int RunRender(const RenderArgs& args) {
     const Status rendered = session.Render(source->image, result);
     progress.ProgressEnded();
     if (!rendered.ok()) return Fail(rendered.message());
+    const int width = source->image.width(), height = source->image.height();
+    if (args.hd) {
+        RasterImage big;
+        if (Status s = session.RenderHighDefinition(width, height, *args.hd, big); !s.ok())
+            return Fail(s.message());
+        progress.ProgressEnded();
+        result = std::move(big);
+    }
+    if (keepsStrokes && !args.svg.empty()) {
+        if (Status s = SaveResultPicture(result, args.output, source->dpi); !s.ok())
+            return Fail(s.message());
+        const std::string svg = session.PaintedStrokesSvg(width, height);
+        if (Status s = WriteBytesAtomically(args.svg, reinterpret_cast<const uint8_t*>(svg.data()),
+                                            svg.size());
+            !s.ok())
+            return Fail(s.message());
+        return 0;
+    }
     if (!args.svg.empty() && session.Shapes().empty())
         return Fail("This style keeps no shapes to save as SVG (" +
                     cli::CodesWhere(cli::KeepsShapes) + " do).");
@@ -145,9 +179,14 @@ int main(int argc, char** argv) {
     renderCmd->add_option("--seed", render.seed, "State of the random generator before the run");
     renderCmd->add_option("--result", render.currentResult,
                           "The current result (same size as IN) for styles that read it");
+    renderCmd->add_option("--hd", render.hd,
+                          "Paint the recorded strokes again at FACTOR (1..10) times the source "
+                          "size into the output (" +
+                              cli::CodesWhere(cli::ReadsBrushSet) + ")");
     renderCmd->add_option("--svg", render.svg,
                           "Also save the shapes of a geometric style (" +
-                              cli::CodesWhere(cli::KeepsShapes) + ") as SVG");
+                              cli::CodesWhere(cli::KeepsShapes) + ") or the strokes of " +
+                              cli::CodesWhere(cli::ReadsBrushSet) + " as SVG");
     cli::AddDrawingOptions(renderCmd, render.drawing);
 
     std::string editIn, editOut;

@@ -69,7 +69,7 @@ constexpr std::array<StyleDeclaration, kStyleCount> kStyles{{
      BV_STYLE_RUN(ProcessPainting3)},
     {.code = 7,
      .slots = {Byte(kMinimumBrushSize, 20), Byte(kMaximumBrushSize, 80), Percent(kNumberOfBrushstrokes, 25), Byte(kBlendingIntensity, 0), Byte(kBrushstrokePrecision, 30)},
-     BV_NO_RUN_YET,
+     BV_STYLE_RUN(ProcessPainting4),
      .extras = {.canvasColour = true, .brush = BrushKind::BrushSet, .customBrush = true, .dontEraseBackground = true},
      .coupling = kMinimumSizeBeforeRender},
     {.code = 8,

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "core/raster_image.h"
 #include "core/render_context.h"
@@ -18,8 +19,10 @@
 
 namespace bv {
 
-struct VectorShapes;       // the shapes of a geometric render (kernels/vector_shapes.h)
-class RotatedStrokeCache;  // the turned pencil lines (kernels/pencil_kernels.h)
+struct VectorShapes;               // the shapes of a geometric render (kernels/vector_shapes.h)
+class RotatedStrokeCache;          // the turned pencil lines (kernels/pencil_kernels.h)
+struct CustomBrushPaintingRecord;  // strokes and SVG lines of code 7
+                                   // (kernels/custom_brush_painting.h)
 
 // What a run procedure works with.
 struct RunInputs {
@@ -43,6 +46,12 @@ struct RunInputs {
     // The turned pencil lines, built once and kept by the session; null makes
     // the style build its own for the run.
     RotatedStrokeCache* strokeCache = nullptr;
+    // The user's brush set of the custom-brush painting while it is in use
+    // (BrushKind::BrushSet, Bgra32 pictures); null: the four standard brushes.
+    const std::vector<RasterImage>* brushSet = nullptr;
+    // Where the custom-brush painting keeps its strokes and SVG lines; null
+    // when nobody keeps them.
+    CustomBrushPaintingRecord* paintedStrokes = nullptr;
     // The mean colour of the document's whole source, for a preview that runs
     // on a region of it; null when `source` is the whole picture.
     const MeanColourRgb* sourceMean = nullptr;

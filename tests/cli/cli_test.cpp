@@ -300,5 +300,54 @@ TEST_F(CliTest, RenderUnavailableStyleSaysSo) {
     EXPECT_FALSE(fs::exists(Path("o.png")));
 }
 
+TEST_F(CliTest, CustomBrushPaintingWritesItsSvgAndHighDefinitionAndTakesABrush) {
+    const std::string in = WriteFixture("in.png", 70, 52);
+    CliRun run = Run("render '" + in + "' -o '" + Path("p.png") + "' --style 7 --svg '" +
+                     Path("p.svg") + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string svg = ReadAll(Path("p.svg"));
+    EXPECT_EQ(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" height=\"52\" width=\"70\">\r\n"
+                       "<polygon points=\""),
+              0u)
+        << svg;
+    EXPECT_TRUE(svg.ends_with("\" />\r\n</svg>\r\n"));
+
+    run = Run("render '" + in + "' -o '" + Path("hd.png") + "' --style 7 --hd 2.5");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Result<RasterImage> hd = LoadPicture(Path("hd.png"));
+    ASSERT_TRUE(hd.ok());
+    EXPECT_EQ(hd->width(), 175);
+    EXPECT_EQ(hd->height(), 130);
+
+    const std::string brush = std::string(BRUSHVALE_ASSET_DIR) + "/brushes/painting4_brush2.png";
+    run = Run("render '" + in + "' -o '" + Path("b.png") + "' --style 7 --brush '" + brush +
+              "' --optimize-brushes");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Result<RasterImage> standard = LoadPicture(Path("p.png"));
+    Result<RasterImage> own = LoadPicture(Path("b.png"));
+    ASSERT_TRUE(standard.ok() && own.ok());
+    EXPECT_FALSE(standard->SamePixels(*own));
+
+    const struct {
+        std::string args;
+        std::string says;
+    } kRefused[] = {
+        {"--style 7 --hd 11", "factor 1 to 10"},
+        {"--style 7 --hd 10 --slots 20,80,0,0,0", "too large"},
+        {"--style 5 --hd 2", "--hd"},
+        {"--style 7 --brush '" + in + "'", "transparency"},
+        {"--style 7 --optimize-brushes", "--optimize-brushes"},
+    };
+    const std::string big = WriteFixture("big.png", 7000, 2);
+    for (const auto& c : kRefused) {
+        SCOPED_TRACE(c.args);
+        const std::string source = c.says == "too large" ? big : in;
+        run = Run("render '" + source + "' -o '" + Path("no.png") + "' " + c.args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path("no.png")));
+    }
+}
+
 }  // namespace
 }  // namespace bv
