@@ -28,7 +28,7 @@ const std::vector<RasterImage>& Brushes() {
 // One render as the run procedure makes it, at a seventh of the size.
 CustomBrushPaintingRecord Paint(const RasterImage& source, RasterImage& result) {
     const CustomBrushPaintingSettings settings =
-        CustomBrushPaintingSettings::FromSlots(SlotValues(20, 80, 25, 0, 30));
+        FromSlots<CustomBrushPaintingSettings>(SlotValues(20, 80, 25, 0, 30));
     RasterImage in(source.width() / kReducedScale, source.height() / kReducedScale);
     (void)ResampleBilinear(source, in);
     RasterImage work = in;

@@ -74,7 +74,7 @@ Status RunOnRectangle(const RasterImage& s, RasterImage& o, const ManualBrushInp
 
 Status BlackInk(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in) {
     RasterImage work = s;
-    const BlackInkSettings slots = BlackInkSettings::FromSlots(SlotsOf(in.params));
+    const BlackInkSettings slots = FromSlots<BlackInkSettings>(SlotsOf(in.params));
     if (Status st = AdaptiveInkThreshold(work, slots, MeanColour(s), in.ctx); !st) return st;
     for (int i = 0; i < kSpeckleRemovals; ++i)
         if (Status st = InkSpeckleRemoval(work, slots, in.ctx); !st) return st;
@@ -128,7 +128,7 @@ Status Shapes(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in)
     const auto kernel =
         in.params.code() == kSquaresCode ? &RenderColouredSquares : &RenderColouredCircles;
     RasterImage out = s;
-    if (Status st = kernel(s, out, ShapeSettings::FromSlots(SlotsOf(in.params)), in.ctx, nullptr);
+    if (Status st = kernel(s, out, FromSlots<ShapeSettings>(SlotsOf(in.params)), in.ctx, nullptr);
         !st)
         return st;
     FinishingTail(out, o, in.ctx);
@@ -138,7 +138,7 @@ Status Shapes(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in)
 // The halftone lines on the margined, turned rectangle, turned back and cut
 // to size, then smoothed and sharpened once; no output tail.
 Status Halftone(const RasterImage& s, RasterImage& o, const ManualBrushInputs& in) {
-    const HalftoneSettings settings = HalftoneSettings::FromSlots(SlotsOf(in.params));
+    const HalftoneSettings settings = FromSlots<HalftoneSettings>(SlotsOf(in.params));
     const RasterImage margined = HalftoneMarginPicture(s);
     RasterImage turned;
     RotateByAngle(margined, turned, settings.angle, in.ctx);
@@ -160,7 +160,7 @@ Status ReliefBrush(const RasterImage& s, RasterImage& o, const ManualBrushInputs
         return Status::Error(std::string("The brush picture ") + kPaintBrush3DAsset +
                              " could not be loaded.");
     RasterImage work = s;
-    ReliefBrushSettings settings = ReliefBrushSettings::FromSlots(SlotsOf(in.params));
+    ReliefBrushSettings settings = FromSlots<ReliefBrushSettings>(SlotsOf(in.params));
     settings.enlarge = in.params.doubleSlot1;
     if (Status st = RenderReliefBrushStrokesInteractive(work, o, settings, *brush, in.ctx); !st)
         return st;

@@ -32,11 +32,11 @@ struct ScriptEnvironment {
     ScriptRender render;
     // The user's stop of the whole run, asked before every line and after
     // every render; empty: never. (A stop line ends only its own render.)
-    std::function<bool()> stopRequested;
+    std::function<bool()> stopRequested = {};
     // The line about to run, for the grid's current row; may be empty.
-    std::function<void(int row)> lineStarted;
+    std::function<void(int row)> lineStarted = {};
     // The style name recorded with a rendered result; empty: the English name.
-    std::function<std::string(StyleCode)> styleName;
+    std::function<std::string(StyleCode)> styleName = {};
 };
 
 enum class ScriptRunEnd { Completed, Cancelled, Failed };

@@ -33,7 +33,11 @@ class SlotValues {
 template <class Settings>
 Settings FromSlots(const SlotValues& v) {
     static_assert(std::is_aggregate_v<Settings>, "slot settings are plain aggregates");
+    // The fields after the slots are left to their defaults on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
     return Settings{v[1], v[2], v[3], v[4], v[5]};
+#pragma GCC diagnostic pop
 }
 
 }  // namespace bv

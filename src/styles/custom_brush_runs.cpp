@@ -52,7 +52,7 @@ Status ProcessPainting4(RunInputs& in) {
     CustomBrushPaintingRecord& record = in.paintedStrokes ? *in.paintedStrokes : throwaway;
 
     CustomBrushPaintingSettings settings =
-        CustomBrushPaintingSettings::FromSlots(SlotValues(in.params.slots()));
+        FromSlots<CustomBrushPaintingSettings>(SlotValues(in.params.slots()));
     settings.canvasColour = in.params.canvasColour;
     const int w = in.source.width(), h = in.source.height();
 

@@ -476,7 +476,9 @@ TEST(CustomBrushPainting, HighDefinitionRepaintsTheStrokesAndRefusesOversizedPic
     for (int i = 0; i < n; ++i) {
         int b = strokes[i].brush;
         if (b > 3) b = rng.RandomInt(4);
-        if (i == n / 10) ASSERT_TRUE(ResampleBilinear(half, full).ok());
+        if (i == n / 10) {
+            ASSERT_TRUE(ResampleBilinear(half, full).ok());
+        }
         const double m = i < n / 10 ? strokes[i].scale * 2.5 / 2 : strokes[i].scale * 2.5;
         const TAngledRect& r = strokes[i];
         ReferenceStamp(r.x * m, r.y * m, r.length * m, r.width * m, r.angle,
