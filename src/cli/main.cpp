@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/text_args.h"
 #include "io/atomic_file.h"
+#include "io/picture_files.h"
 #include "kernels/vector_shapes.h"
 #include "styles/catalogue.h"
 
@@ -45,9 +47,9 @@ struct RenderArgs {
     cli::RenderOptions options;
     cli::FrameArgs frame;
     cli::TextArgs text;
-    std::string currentResult;  // the current result a style may paint over
-    std::string brush;          // the style's picture brush or relief brush
-    std::string svg;            // where the shapes of a geometric style go
+    std::string currentResult;       // the current result a style may paint over
+    std::string brush;               // the style's picture brush or relief brush
+    std::optional<std::string> svg;  // where the shapes of a geometric style go
     std::optional<uint32_t> seed;
 };
 
@@ -83,6 +85,40 @@ bool DoublesSlot(const StyleDeclaration& s) {
     return s.extras.doubleSlot == kSlot;
 }
 
+// --svg names a .svg file, and only for a style that keeps its shapes: both are
+// known before the render.
+Status CheckSvgOutput(const RenderArgs& args, StyleCode code) {
+    if (!args.svg) return Status::Ok();
+    if (args.svg->empty()) return Status::Error("--svg needs a file name ending in .svg.");
+    if (LowerCaseExtension(*args.svg) != ".svg")
+        return Status::Error("Cannot save the shapes as '" + *args.svg +
+                             "': the name must end in .svg.");
+    if (!ExtraOptionsFor(code).keepsShapes)
+        return Status::Error("This style keeps no shapes to save as SVG (" +
+                             cli::CodesWhere(KeepsShapes) + " do).");
+    return Status::Ok();
+}
+
+// The files written must not be a file read, nor each other: writing would
+// replace the user's picture.
+Status CheckNoOutputIsAnInput(const RenderArgs& args) {
+    std::vector<std::pair<const char*, std::string>> outputs = {{"-o", args.output}};
+    if (args.svg) outputs.emplace_back("--svg", *args.svg);
+    const std::pair<const char*, std::string> inputs[] = {{"the source picture", args.input},
+                                                          {"--result", args.currentResult},
+                                                          {"--brush", args.brush},
+                                                          {"--frame-picture", args.frame.picture},
+                                                          {"--params", args.options.params}};
+    for (const auto& [option, output] : outputs)
+        for (const auto& [what, input] : inputs)
+            if (!input.empty() && SameFile(output, input))
+                return Status::Error(std::string(option) + " '" + output + "' is " + what +
+                                     "; choose another file to write.");
+    if (args.svg && SameFile(args.output, *args.svg))
+        return Status::Error("-o and --svg name the same file '" + args.output + "'.");
+    return Status::Ok();
+}
+
 int RunRender(const RenderArgs& args) {
     EngineSession session;
     cli::TerminalProgress progress;
@@ -104,6 +140,8 @@ int RunRender(const RenderArgs& args) {
         if (!loaded.ok()) return Fail(loaded.message());
     }
     if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
+    if (Status s = CheckSvgOutput(args, params.code()); !s.ok()) return Fail(s.message());
+    if (Status s = CheckNoOutputIsAnInput(args); !s.ok()) return Fail(s.message());
 
     Result<LoadedPicture> source = LoadSourcePicture(args.input);
     if (!source.ok()) return Fail(source.message());
@@ -125,14 +163,14 @@ int RunRender(const RenderArgs& args) {
     const Status rendered = session.Render(source->image, result);
     progress.ProgressEnded();
     if (!rendered.ok()) return Fail(rendered.message());
-    if (!args.svg.empty() && session.Shapes().empty())
+    if (args.svg && session.Shapes().empty())
         return Fail("This style keeps no shapes to save as SVG (" + cli::CodesWhere(KeepsShapes) +
                     " do).");
     if (Status s = SaveResultPicture(result, args.output, source->dpi); !s.ok())
         return Fail(s.message());
-    if (!args.svg.empty()) {
+    if (args.svg) {
         const std::string svg = SvgDocument(session.Shapes());
-        if (Status s = WriteBytesAtomically(args.svg, reinterpret_cast<const uint8_t*>(svg.data()),
+        if (Status s = WriteBytesAtomically(*args.svg, reinterpret_cast<const uint8_t*>(svg.data()),
                                             svg.size());
             !s.ok())
             return Fail(s.message());
@@ -145,6 +183,8 @@ int RunEdit(const std::string& input, const std::string& output,
     Result<std::vector<EditOp>> ops = cli::ParseEditArgs(opArgs);
     if (!ops.ok()) return Fail(ops.message());
     if (Status s = CheckOutputPath(output); !s.ok()) return Fail(s.message());
+    if (SameFile(output, input))
+        return Fail("-o '" + output + "' is the picture to edit; choose another file to write.");
     Result<LoadedPicture> picture = LoadSourcePicture(input);
     if (!picture.ok()) return Fail(picture.message());
     EngineSession session;
@@ -223,19 +263,26 @@ int main(int argc, char** argv) {
     editCmd->allow_extras();
 
     cli::AddParamsCommands(app);
+    // An interrupted save leaves no temporary file behind.
+    InstallTemporaryCleanupOnSignals();
 
+    // Running short of memory anywhere is reported, not an abort.
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        return Fail(e.what());
-    }
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::CallForHelp& e) {
+            return app.exit(e);
+        } catch (const CLI::CallForAllHelp& e) {
+            return app.exit(e);
+        } catch (const CLI::ParseError& e) {
+            return Fail(e.what());
+        }
 
-    if (app.got_subcommand("params")) return 0;  // its commands ran while parsing
-    if (app.got_subcommand(stylesCmd)) return RunStyles(describedStyle);
-    if (app.got_subcommand(renderCmd)) return RunRender(render);
-    return RunEdit(editIn, editOut, editCmd->remaining());
+        if (app.got_subcommand("params")) return 0;  // its commands ran while parsing
+        if (app.got_subcommand(stylesCmd)) return RunStyles(describedStyle);
+        if (app.got_subcommand(renderCmd)) return RunRender(render);
+        return RunEdit(editIn, editOut, editCmd->remaining());
+    } catch (const std::bad_alloc&) {
+        return Fail(kMemoryFailureMessage);
+    }
 }
