@@ -23,8 +23,9 @@ EngineSession::EngineSession(std::string assetFolder)
     : assets_(std::move(assetFolder)), random_(ClockMilliseconds()) {}
 
 Status EngineSession::LoadCustomBrush(const std::string& path) {
-    Result<RasterImage> picture =
-        LowerCaseExtension(path) == ".png" ? ReadPngWithAlpha(path) : LoadPicture(path);
+    Result<RasterImage> picture = LowerCaseExtension(path) == ".png"
+                                      ? ReadPngWithAlpha(path, kBrushPictureLimits)
+                                      : LoadPicture(path, kBrushPictureLimits);
     if (!picture.ok()) return picture.status();
     Result<RasterImage> brush = MakeCustomBrush(*picture);
     if (!brush.ok()) return brush.status();
@@ -35,7 +36,7 @@ Status EngineSession::LoadCustomBrush(const std::string& path) {
 Status EngineSession::LoadReliefBrush(const std::string& path) {
     if (LowerCaseExtension(path) != ".png")
         return Status::Error("A relief brush must be a transparent .png picture: " + path);
-    Result<RasterImage> picture = ReadPngWithAlpha(path);
+    Result<RasterImage> picture = ReadPngWithAlpha(path, kBrushPictureLimits);
     if (!picture.ok()) return picture.status();
     reliefBrush_ = std::move(*picture);
     return Status::Ok();

@@ -14,6 +14,8 @@ constexpr int kAutoAdaptiveContrast = 20;
 constexpr int kVibranceStrength = 55;
 constexpr int kContrastPivot = 127;
 constexpr int kMedianOffset = 2;
+constexpr int kMaxMedianValue = 65535;
+constexpr int kMaxContrastValue = kToneStrengthLimit / 2;  // LocalContrast takes twice it
 constexpr int kMaxBlurSharpenSteps = 100;
 constexpr int kMaxResizeSide = 65500;
 constexpr long long kMaxResizePixels = 300'000'000;
@@ -37,8 +39,10 @@ Status ApplyEdit(RasterImage& img, const EditOp& op, RenderContext& ctx) {
     try {
         switch (op.kind) {
             case EditKind::Median: {
-                if (op.value + kMedianOffset < 1)
-                    return Status::Error("The median value must be -1 or more.");
+                // Values past the picture's size give the same result; the cap
+                // keeps value + 2 from overflowing.
+                if (op.value < 1 - kMedianOffset || op.value > kMaxMedianValue)
+                    return Status::Error("The median value must be -1 to 65535.");
                 std::optional<RasterImage> simplified =
                     MedianSimplify(img, op.value + kMedianOffset, ctx);
                 // An interrupted simplification leaves the picture as it was.
@@ -48,6 +52,10 @@ Status ApplyEdit(RasterImage& img, const EditOp& op, RenderContext& ctx) {
             case EditKind::Brightness:
                 return AdjustBrightness(img, op.value);
             case EditKind::Contrast:
+                if (op.value < -kMaxContrastValue || op.value > kMaxContrastValue)
+                    return Status::Error("The contrast value must be -" +
+                                         std::to_string(kMaxContrastValue) + " to " +
+                                         std::to_string(kMaxContrastValue) + ".");
                 if (op.value < 0) return AdjustContrast(img, kContrastPivot, op.value);
                 return LocalContrast(img, 2 * op.value, MeanColour(img), &ctx);
             case EditKind::Saturation:

@@ -11,14 +11,18 @@ struct OpFlag {
     const char* flag;
     EditKind kind;
     bool takesValue;
+    int min = 0;  // the range of a whole-number value
+    int max = 0;
 };
 
+// The ranges of the source-modification window's controls; blur/sharpen takes
+// up to 100 steps either way.
 constexpr OpFlag kOps[] = {
-    {"--median", EditKind::Median, true},
-    {"--brightness", EditKind::Brightness, true},
-    {"--contrast", EditKind::Contrast, true},
-    {"--saturation", EditKind::Saturation, true},
-    {"--blur-sharpen", EditKind::BlurSharpen, true},
+    {"--median", EditKind::Median, true, 0, 9},
+    {"--brightness", EditKind::Brightness, true, -100, 100},
+    {"--contrast", EditKind::Contrast, true, -100, 100},
+    {"--saturation", EditKind::Saturation, true, -100, 100},
+    {"--blur-sharpen", EditKind::BlurSharpen, true, -100, 100},
     {"--auto-contrast", EditKind::AutoContrast, false},
     {"--vibrance", EditKind::Vibrance, false},
     {"--invert", EditKind::Invert, false},
@@ -44,8 +48,12 @@ Status ParseValue(const OpFlag& entry, const std::string& text, EditOp& op) {
             return Status::Error("--resize takes WIDTHxHEIGHT, not '" + text + "'");
         return Status::Ok();
     }
-    if (!ParseWholeNumber(text, op.value))
-        return Status::Error(flag + " takes a whole number, not '" + text + "'");
+    const std::string range = std::to_string(entry.min) + " to " + std::to_string(entry.max);
+    const WholeNumber parsed = ParseWholeNumberInRange(text, entry.min, entry.max, op.value);
+    if (parsed == WholeNumber::kNotANumber)
+        return Status::Error(flag + " takes a whole number from " + range + ", not '" + text + "'");
+    if (parsed == WholeNumber::kOutOfRange)
+        return Status::Error(flag + " must be from " + range + ", not " + text);
     return Status::Ok();
 }
 

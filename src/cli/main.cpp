@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "cli/terminal_progress.h"
 #include "cli/text_args.h"
 #include "io/atomic_file.h"
+#include "io/picture_files.h"
 #include "io/picture_limits.h"
 #include "kernels/vector_shapes.h"
 #include "styles/catalogue.h"
@@ -49,9 +51,9 @@ struct RenderArgs {
     std::string input;
     std::string output;
     cli::DrawingArgs drawing;
-    std::string currentResult;  // the current result a style may paint over
-    std::string svg;            // where the shapes of a geometric style go
-    std::optional<double> hd;   // the factor of a high-definition render of the strokes
+    std::string currentResult;       // the current result a style may paint over
+    std::optional<std::string> svg;  // where the shapes or strokes go as SVG
+    std::optional<double> hd;        // the factor of a high-definition render of the strokes
     std::optional<uint32_t> seed;
 };
 
@@ -67,6 +69,42 @@ int RunStyles(const std::string& style) {
     return 0;
 }
 
+// --svg names a .svg file, and only for a style that keeps its shapes or its
+// strokes: both are known before the render.
+Status CheckSvgOutput(const RenderArgs& args, StyleCode code) {
+    if (!args.svg) return Status::Ok();
+    if (args.svg->empty()) return Status::Error("--svg needs a file name ending in .svg.");
+    if (LowerCaseExtension(*args.svg) != ".svg")
+        return Status::Error("Cannot save the shapes as '" + *args.svg +
+                             "': the name must end in .svg.");
+    if (!ExtraOptionsFor(code).keepsShapes && ExtraOptionsFor(code).brush != BrushKind::BrushSet)
+        return Status::Error("This style keeps no shapes to save as SVG (" +
+                             cli::CodesWhere(cli::KeepsShapes) + " and " +
+                             cli::CodesWhere(cli::ReadsBrushSet) + " do).");
+    return Status::Ok();
+}
+
+// The files written must not be a file read, nor each other: writing would
+// replace the user's picture.
+Status CheckNoOutputIsAnInput(const RenderArgs& args) {
+    std::vector<std::pair<const char*, std::string>> outputs = {{"-o", args.output}};
+    if (args.svg) outputs.emplace_back("--svg", *args.svg);
+    const std::pair<const char*, std::string> inputs[] = {
+        {"the source picture", args.input},
+        {"--result", args.currentResult},
+        {"--brush", args.drawing.brush},
+        {"--frame-picture", args.drawing.frame.picture},
+        {"--params", args.drawing.options.params}};
+    for (const auto& [option, output] : outputs)
+        for (const auto& [what, input] : inputs)
+            if (!input.empty() && SameFile(output, input))
+                return Status::Error(std::string(option) + " '" + output + "' is " + what +
+                                     "; choose another file to write.");
+    if (args.svg && SameFile(args.output, *args.svg))
+        return Status::Error("-o and --svg name the same file '" + args.output + "'.");
+    return Status::Ok();
+}
+
 int RunRender(const RenderArgs& args) {
     EngineSession session;
     cli::TerminalProgress progress;
@@ -78,6 +116,8 @@ int RunRender(const RenderArgs& args) {
     if (args.hd && !keepsStrokes)
         return Fail("--hd paints the strokes of " + cli::CodesWhere(cli::ReadsBrushSet) + " again");
     if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
+    if (Status s = CheckSvgOutput(args, params.code()); !s.ok()) return Fail(s.message());
+    if (Status s = CheckNoOutputIsAnInput(args); !s.ok()) return Fail(s.message());
 
     Result<LoadedPicture> source = LoadSourcePicture(args.input);
     if (!source.ok()) return Fail(source.message());
@@ -116,24 +156,24 @@ int RunRender(const RenderArgs& args) {
         progress.ProgressEnded();
         result = std::move(big);
     }
-    if (keepsStrokes && !args.svg.empty()) {
+    if (keepsStrokes && args.svg) {
         if (Status s = SaveResultPicture(result, args.output, source->dpi); !s.ok())
             return Fail(s.message());
         const std::string svg = session.PaintedStrokesSvg(width, height);
-        if (Status s = WriteBytesAtomically(args.svg, reinterpret_cast<const uint8_t*>(svg.data()),
+        if (Status s = WriteBytesAtomically(*args.svg, reinterpret_cast<const uint8_t*>(svg.data()),
                                             svg.size());
             !s.ok())
             return Fail(s.message());
         return 0;
     }
-    if (!args.svg.empty() && session.Shapes().empty())
+    if (args.svg && session.Shapes().empty())
         return Fail("This style keeps no shapes to save as SVG (" +
                     cli::CodesWhere(cli::KeepsShapes) + " do).");
     if (Status s = SaveResultPicture(result, args.output, source->dpi); !s.ok())
         return Fail(s.message());
-    if (!args.svg.empty()) {
+    if (args.svg) {
         const std::string svg = SvgDocument(session.Shapes());
-        if (Status s = WriteBytesAtomically(args.svg, reinterpret_cast<const uint8_t*>(svg.data()),
+        if (Status s = WriteBytesAtomically(*args.svg, reinterpret_cast<const uint8_t*>(svg.data()),
                                             svg.size());
             !s.ok())
             return Fail(s.message());
@@ -146,6 +186,8 @@ int RunEdit(const std::string& input, const std::string& output,
     Result<std::vector<EditOp>> ops = cli::ParseEditArgs(opArgs);
     if (!ops.ok()) return Fail(ops.message());
     if (Status s = CheckOutputPath(output); !s.ok()) return Fail(s.message());
+    if (SameFile(output, input))
+        return Fail("-o '" + output + "' is the picture to edit; choose another file to write.");
     Result<LoadedPicture> picture = LoadSourcePicture(input);
     if (!picture.ok()) return Fail(picture.message());
     EngineSession session;
@@ -204,21 +246,28 @@ int main(int argc, char** argv) {
     cli::AddRetouchCommand(app);
     cli::BatchArgs batch;
     CLI::App* batchCmd = cli::AddBatchCommand(app, batch);
+    // An interrupted save leaves no temporary file behind.
+    InstallTemporaryCleanupOnSignals();
 
+    // Running short of memory anywhere is reported, not an abort.
     try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::ParseError& e) {
-        return Fail(e.what());
-    }
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::CallForHelp& e) {
+            return app.exit(e);
+        } catch (const CLI::CallForAllHelp& e) {
+            return app.exit(e);
+        } catch (const CLI::ParseError& e) {
+            return Fail(e.what());
+        }
 
-    if (app.got_subcommand("params")) return 0;  // its commands ran while parsing
-    if (app.got_subcommand("script") || app.got_subcommand("retouch")) return 0;
-    if (app.got_subcommand(stylesCmd)) return RunStyles(describedStyle);
-    if (app.got_subcommand(renderCmd)) return RunRender(render);
-    if (app.got_subcommand(batchCmd)) return cli::RunBatchCommand(batch);
-    return RunEdit(editIn, editOut, editCmd->remaining());
+        if (app.got_subcommand("params")) return 0;  // its commands ran while parsing
+        if (app.got_subcommand("script") || app.got_subcommand("retouch")) return 0;
+        if (app.got_subcommand(stylesCmd)) return RunStyles(describedStyle);
+        if (app.got_subcommand(renderCmd)) return RunRender(render);
+        if (app.got_subcommand(batchCmd)) return cli::RunBatchCommand(batch);
+        return RunEdit(editIn, editOut, editCmd->remaining());
+    } catch (const std::bad_alloc&) {
+        return Fail(kMemoryFailureMessage);
+    }
 }

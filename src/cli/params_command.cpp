@@ -39,7 +39,7 @@ void RunSave(const ParamsArgs& args) {
 void RunShow(const ParamsArgs& args) {
     DrawingParameters params;
     Result<ParameterLoadReport> report = LoadParameterFile(args.file, params);
-    if (!report) Throw(args.file + ": " + report.message());
+    if (!report) Throw(NamingTheFile(report.status(), args.file).message());
     if (!report->styleRowApplied)
         std::fprintf(stderr, "brushvale-cli: style row %d is outside the list; ignored\n",
                      report->styleRow);

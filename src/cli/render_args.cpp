@@ -63,9 +63,16 @@ Result<StyleCode> ResolveStyle(const std::string& text) {
     return Status::Error("unknown style '" + text + "' (see brushvale-cli styles)");
 }
 
+Status NamingTheFile(const Status& loadFailure, const std::string& path) {
+    if (loadFailure.message() == kFileNotFoundMessage)
+        return Status::Error(std::string(kFileNotFoundMessage) + ": \"" + path + "\".");
+    return loadFailure;
+}
+
 Status ApplyRenderOptions(const RenderOptions& options, DrawingParameters& params) {
     if (!options.params.empty())
-        if (Status s = LoadParameterFileInto(options.params, params); !s.ok()) return s;
+        if (Status s = LoadParameterFileInto(options.params, params); !s.ok())
+            return NamingTheFile(s, options.params);
     if (!options.style.empty() || options.params.empty()) {
         Result<StyleCode> code = options.style.empty() ? Result<StyleCode>(kDefaultRenderStyle)
                                                        : ResolveStyle(options.style);

@@ -29,6 +29,10 @@ struct RenderOptions {
 // A style code from its number or its English list name (case and padding blanks ignored).
 Result<StyleCode> ResolveStyle(const std::string& text);
 
+// A parameter file's load failure as the command line says it: "File not
+// found" gains the file's name (the other messages hold it already).
+Status NamingTheFile(const Status& loadFailure, const std::string& path);
+
 // Takes the parameter file, then selects the style and sets slots and
 // finishing options on params.
 Status ApplyRenderOptions(const RenderOptions& options, DrawingParameters& params);

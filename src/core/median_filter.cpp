@@ -402,13 +402,15 @@ void MedianFilter(const RasterImage& src, RasterImage& dst, int b, int phase, in
 }
 
 std::optional<RasterImage> MedianSimplify(const RasterImage& src, int v, RenderContext& ctx) {
-    const int k = std::max(0, v / 2);
+    // A window reaching past every edge from every pixel sees the whole picture;
+    // larger ones give the same medians, so k stops there (and side * side fits).
+    const int k = std::clamp(v / 2, 0, std::max({src.width(), src.height(), 1}));
     const int side = 2 * k + 1;
     const RasterImage converted = src.format() == PixelFormat::Bgr24 ? RasterImage() : AsBgr24(src);
     const RasterImage& in = src.format() == PixelFormat::Bgr24 ? src : converted;
     const int w = in.width();
     RasterImage result(w, in.height());
-    const bool useNetwork = side * side <= kNetworkMaxWires;
+    const bool useNetwork = int64_t{side} * side <= kNetworkMaxWires;
     const SelectionNetwork network(useNetwork ? side * side : 1, useNetwork ? side * side / 2 : 0);
     // Every column lets events run and polls the cancellation; nothing is reported.
     RowCadence cadence;

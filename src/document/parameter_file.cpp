@@ -120,6 +120,10 @@ Result<ParameterLoadReport> LoadParameterFile(const std::string& path, DrawingPa
     if (stat(path.c_str(), &info) != 0) return Status::Error(std::string(kFileNotFoundMessage));
     Result<std::vector<std::string>> lines = ReadTextLines(path);
     if (!lines) return lines.status();
+    // Ours begin with the header of a style's block, "[0]" as we write them;
+    // an empty file or any other content is not taken for the default style.
+    if (lines->empty() || !lines->front().starts_with('[') || !lines->front().ends_with(']'))
+        return Status::Error("\"" + path + "\" is not a Brushvale parameter file.");
     return ApplyParameterLines(std::move(*lines), params, options);
 }
 

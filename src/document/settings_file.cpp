@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -191,15 +192,23 @@ WindowGeometry DefaultWindowGeometry(int monitorWidth, int monitorHeight) {
     return w;
 }
 
+namespace {
+// One side of the window along one side of the desktop, in 64 bits so that no
+// value read from the file can overflow. A window that reaches past the far
+// edge, has no size, or lies wholly before the near edge starts at 0 with the
+// desktop's length; one partly before the near edge stays where it is.
+void FitSpan(int& start, int& length, int desktopLength) {
+    if (desktopLength <= 0) return;
+    const int64_t end = int64_t{start} + length;
+    if (length > 0 && end <= desktopLength && end > 0) return;
+    start = 0;
+    length = desktopLength;
+}
+}  // namespace
+
 WindowGeometry FitWindowToDesktop(WindowGeometry window, DesktopSize desktop) {
-    if (desktop.width > 0 && window.left + window.width > desktop.width) {
-        window.left = 0;
-        window.width = desktop.width;
-    }
-    if (desktop.height > 0 && window.top + window.height > desktop.height) {
-        window.top = 0;
-        window.height = desktop.height;
-    }
+    FitSpan(window.left, window.width, desktop.width);
+    FitSpan(window.top, window.height, desktop.height);
     return window;
 }
 

@@ -45,7 +45,9 @@ struct DesktopSize {
 // The start-up window: 95 % of the monitor, centred.
 WindowGeometry DefaultWindowGeometry(int monitorWidth, int monitorHeight);
 // A window reaching past the desktop's right edge moves to left 0 and takes the
-// desktop's width; past the bottom edge, to top 0 with the desktop's height.
+// desktop's width; past the bottom edge, to top 0 with the desktop's height. A
+// window of no width or height, or wholly left of or above the desktop, is
+// fitted the same way, so that what is shown (and saved again) is on screen.
 WindowGeometry FitWindowToDesktop(WindowGeometry window, DesktopSize desktop);
 
 // The frames window's settings as the file stores them (texts as typed), in

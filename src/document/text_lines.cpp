@@ -135,7 +135,8 @@ Result<std::vector<std::string>> ReadTextLines(const std::string& path) {
         return Status::Error(FileMessage(path, "it is " + std::to_string(info.st_size) +
                                                    " bytes long, too large for a Brushvale "
                                                    "text file (at most 16 MiB)"));
-    Result<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+    // A device or a pipe states no size: what is read is capped as well.
+    Result<std::vector<uint8_t>> bytes = ReadFileBytes(path, kMaxLineFileBytes);
     if (!bytes) return bytes.status();
     // The file may have grown since it was measured.
     if (bytes->size() > kMaxLineFileBytes)

@@ -1,7 +1,10 @@
 #include "finishing/text_overlay.h"
 
+#include <hb.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "core/arith.h"
 #include "finishing/font_engine.h"
@@ -24,6 +27,60 @@ constexpr int kBoxOffsetY = -5;
 constexpr int kAnchorGap = 3;
 // The scroll bars reach to -150 % of the text size.
 constexpr int kScrollReachPercent = -150;
+
+// At most 30 combining marks in a row, as in Unicode's stream-safe text: more
+// would only pile higher over one letter, and the shaper's time on one pile
+// grows with the square of its length.
+constexpr int kMaxMarksInARow = 30;
+
+bool IsCombiningMark(char32_t cp) {
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), cp)) {
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The text as it is shaped: the marks past the limit of a row are left out.
+std::string WithinMarkLimit(std::string_view text) {
+    const std::u32string points = DecodeUtf8(text);
+    int run = 0;
+    bool over = false;
+    for (char32_t cp : points) {
+        run = IsCombiningMark(cp) ? run + 1 : 0;
+        over = over || run > kMaxMarksInARow;
+    }
+    if (!over) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    run = 0;
+    for (char32_t cp : points) {
+        run = IsCombiningMark(cp) ? run + 1 : 0;
+        if (run <= kMaxMarksInARow) AppendUtf8(out, cp);
+    }
+    return out;
+}
 
 FontRequest RequestFor(const CanvasFont& font, int scale) {
     FontRequest r;
@@ -101,7 +158,7 @@ int TextPixelSize(int points) {
 }
 
 Result<TextExtent> MeasureText(FontEngine& engine, const CanvasFont& font, std::string_view text) {
-    Result<ShapedLine> line = engine.Shape(RequestFor(font, 1), text);
+    Result<ShapedLine> line = engine.Shape(RequestFor(font, 1), WithinMarkLimit(text));
     if (!line.ok()) return line.status();
     return TextExtent{line->width, line->height};
 }
@@ -114,7 +171,8 @@ Status WriteAntiAlias(Canvas& canvas, const CanvasFont& font, int x, int y, std:
     const int h = extent->height;
     if (int64_t{kSupersampling} * w * kSupersampling * h > kMaxLargeBoxPixels)
         return Status::Error("the text is too large to draw");
-    Result<ShapedLine> large = engine.Shape(RequestFor(font, kSupersampling), text);
+    Result<ShapedLine> large =
+        engine.Shape(RequestFor(font, kSupersampling), WithinMarkLimit(text));
     if (!large.ok()) return large.status();
     MonoMask mask(kSupersampling * w, kSupersampling * h);
     engine.DrawMono(*large, kLargeTextOffsetX, 0, mask);
@@ -227,16 +285,9 @@ CanvasFont TextOverlay::Font() const {
 
 void TextOverlay::CopyBoxFromResult() {
     const int bpp = result_->bytesPerPixel();
-    for (int j = 0; j < saved_.height(); ++j) {
-        const int y = boxOrigin_.y + j;
-        if (y < 0 || y >= result_->height()) continue;
-        const int i0 = std::max(0, -boxOrigin_.x);
-        const int i1 = std::min(saved_.width(), result_->width() - boxOrigin_.x);
-        if (i0 < i1)
-            std::copy_n(result_->row(y) + static_cast<size_t>(boxOrigin_.x + i0) * bpp,
-                        static_cast<size_t>(i1 - i0) * bpp,
-                        saved_.row(j) + static_cast<size_t>(i0) * bpp);
-    }
+    for (int j = 0; j < saved_.height(); ++j)
+        std::copy_n(result_->row(savedOrigin_.y + j) + static_cast<size_t>(savedOrigin_.x) * bpp,
+                    static_cast<size_t>(saved_.width()) * bpp, saved_.row(j));
 }
 
 Status TextOverlay::WriteText() {
@@ -248,8 +299,15 @@ Status TextOverlay::WriteText() {
     settings_.x = x_;
     settings_.y = y_;
     boxOrigin_ = {x_ + kBoxOffsetX, y_ + kBoxOffsetY};
-    saved_ =
-        RasterImage(box->width + kBoxExtraWidth, box->height + kBoxExtraHeight, result_->format());
+    // Only the part of the box inside the result is kept: a long text at a
+    // large size reaches far past it.
+    const int64_t boxRight = int64_t{boxOrigin_.x} + box->width + kBoxExtraWidth;
+    const int64_t boxBottom = int64_t{boxOrigin_.y} + box->height + kBoxExtraHeight;
+    const int left = std::max(boxOrigin_.x, 0), top = std::max(boxOrigin_.y, 0);
+    const int right = static_cast<int>(std::min<int64_t>(boxRight, result_->width()));
+    const int bottom = static_cast<int>(std::min<int64_t>(boxBottom, result_->height()));
+    savedOrigin_ = {left, top};
+    saved_ = RasterImage(std::max(right - left, 0), std::max(bottom - top, 0), result_->format());
     CopyBoxFromResult();
     drawn_ = true;
     Canvas canvas(*result_);
@@ -265,13 +323,13 @@ Status TextOverlay::WriteText() {
         return s;
     }
     if (settings_.opacity < kOpaqueText)
-        BlendWithSaved(*result_, saved_, boxOrigin_.x, boxOrigin_.y, settings_.opacity);
+        BlendWithSaved(*result_, saved_, savedOrigin_.x, savedOrigin_.y, settings_.opacity);
     return Status::Ok();
 }
 
 void TextOverlay::EraseText() {
     if (!drawn_ || !result_) return;
-    CopyInside(*result_, saved_, boxOrigin_.x, boxOrigin_.y);
+    CopyInside(*result_, saved_, savedOrigin_.x, savedOrigin_.y);
     drawn_ = false;
 }
 

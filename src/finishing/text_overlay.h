@@ -116,8 +116,9 @@ class TextOverlay {
     int anchorWidth_ = 0;  // the width the anchors use: of text + " " for italics
     int x_ = 0;
     int y_ = 0;
-    RasterImage saved_;  // the result under the box
-    Point boxOrigin_;
+    RasterImage saved_;  // the result under the part of the box inside it
+    Point boxOrigin_;    // where the text box starts
+    Point savedOrigin_;  // where saved_ lies on the result
     bool drawn_ = false;
 };
 

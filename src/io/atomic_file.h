@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,30 @@ Status WriteBytesAtomically(const std::string& path, const std::vector<uint8_t>&
 Status WriteBytesAtomically(const std::string& path, const uint8_t* data, size_t size);
 
 // Reads a whole file; a missing or unreadable file gives a message naming it.
-Result<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
+// Reading stops past maxBytes (a device or a pipe states no size to trust):
+// such a file is refused as too large.
+// When given, plausibleStart sees the first bytes (16 or more) as soon as they
+// are in; false ends the reading there, with the bytes read so far.
+inline constexpr size_t kNoReadLimit = static_cast<size_t>(-1);
+using PlausibleStart = std::function<bool(const uint8_t* data, size_t size)>;
+Result<std::vector<uint8_t>> ReadFileBytes(const std::string& path, size_t maxBytes = kNoReadLimit,
+                                           const PlausibleStart& plausibleStart = {});
+
+// Temporaries being written are listed so that SIGINT or SIGTERM can remove
+// them: installs handlers that unlink every listed temporary, then end the
+// program by the same signal. For main(); a second call changes nothing.
+void InstallTemporaryCleanupOnSignals();
+
+// Unlinks every temporary being written now; safe inside a signal handler.
+void RemoveTemporariesInProgress();
+
+// Removes our temporaries ("NAME.tmp-" and six letters or digits) in folder
+// that were last written before runStart: those an earlier run left behind.
+// A batch calls it before it writes into the folder; returns how many went.
+int RemoveStaleTemporaries(const std::string& folder, std::time_t runStart);
+
+// Whether two names lead to the same file: the same device and inode when both
+// exist, otherwise the same path once links, "." and ".." are resolved.
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace bv

@@ -227,9 +227,7 @@ Status DecodeUncompressed(const uint8_t* data, const BmpHeader& h, const Palette
 Status DecodeRunLength(const uint8_t* data, size_t size, const BmpHeader& h, const Palette& palette,
                        RasterImage& image) {
     if (h.topDown) return BmpError("a run-length encoded bitmap cannot be top-down");
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) PutIndex(image.row(y) + x * 3, palette, 0);
-    }
+    FillRows(image, RgbColour(palette[2], palette[1], palette[0]));
     const bool four = h.compression == kRle4;
     size_t at = h.pixelOffset;
     int64_t x = 0, r = 0;
@@ -343,7 +341,8 @@ Result<RasterImage> DecodeBmp(const uint8_t* data, size_t size, const PictureLim
 
 Result<RasterImage> ReadBmp(const std::string& path, const PictureLimits& limits) {
     return DecodePictureFile(
-        path, [&](const uint8_t* data, size_t size) { return DecodeBmp(data, size, limits); });
+        path, MaxPictureFileBytes(limits),
+        [&](const uint8_t* data, size_t size) { return DecodeBmp(data, size, limits); });
 }
 
 Result<std::vector<uint8_t>> EncodeBmp(const RasterImage& image) {

@@ -115,7 +115,7 @@ Result<RasterImage> DecodeFrame(GifFileType* gif, int transparent, const Picture
     if (!map) return Status::Error("GIF error: the picture has no colour table");
 
     RasterImage image(static_cast<int>(width), static_cast<int>(height));
-    image.Fill(kWhite);
+    FillRows(image, kWhite);
     std::vector<GifByteType> indices(desc.Width);
     for (int y : RowOrder(desc.Height, desc.Interlace)) {
         if (DGifGetLine(gif, indices.data(), desc.Width) == GIF_ERROR) return GifError(gif->Error);
@@ -152,7 +152,8 @@ Result<RasterImage> DecodeGif(const uint8_t* data, size_t size, const PictureLim
 
 Result<RasterImage> ReadGif(const std::string& path, const PictureLimits& limits) {
     return DecodePictureFile(
-        path, [&](const uint8_t* data, size_t size) { return DecodeGif(data, size, limits); });
+        path, MaxPictureFileBytes(limits),
+        [&](const uint8_t* data, size_t size) { return DecodeGif(data, size, limits); });
 }
 
 }  // namespace bv

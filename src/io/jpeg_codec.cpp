@@ -6,6 +6,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <new>
@@ -36,11 +37,16 @@ struct JpegErrorManager {
     longjmp(manager->jump, 1);
 }
 
-// libjpeg-turbo reports a file that ends early only as a warning and fills the
-// missing part with grey; such a file is truncated and is refused. Other warnings
-// (extraneous bytes and the like) leave a usable picture.
+// libjpeg-turbo reports scan data that ends early or is corrupt only as a
+// warning and fills the missing part with grey; such a file is refused. Other
+// warnings (extraneous bytes between markers and the like) leave a usable picture.
+bool ScanDataBroken(int code) {
+    return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_MUST_RESYNC ||
+           code == JWRN_HUFF_BAD_CODE;
+}
+
 void OnJpegMessage(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnJpegError(cinfo);
+    if (level < 0 && ScanDataBroken(cinfo->err->msg_code)) OnJpegError(cinfo);
 }
 
 void InstallErrorManager(JpegErrorManager& manager) {
@@ -94,6 +100,20 @@ class JpegDecoder {
     // Adobe writes CMYK inverted: 255 means no ink.
     bool invertedCmyk() const { return cinfo_.saw_Adobe_marker; }
     int width() const { return static_cast<int>(cinfo_.image_width); }
+
+    // Whether the file is long enough for its picture. Every MCU holds a block
+    // at least, and a Huffman-coded scan spends one bit at least on the DC value
+    // of every block (the sequential code, and the first DC scan of a
+    // progressive file): a file of N bytes holds at most 8 N MCUs. Arithmetic
+    // coding has no such floor and is held to the size limits only.
+    bool LongEnoughFor(size_t size) const {
+        if (cinfo_.arith_code) return true;
+        const uint64_t mcuWidth = uint64_t{DCTSIZE} * std::max(cinfo_.max_h_samp_factor, 1);
+        const uint64_t mcuHeight = uint64_t{DCTSIZE} * std::max(cinfo_.max_v_samp_factor, 1);
+        const uint64_t mcus = ((cinfo_.image_width + mcuWidth - 1) / mcuWidth) *
+                              ((cinfo_.image_height + mcuHeight - 1) / mcuHeight);
+        return mcus <= uint64_t{size} * 8;
+    }
     int height() const { return static_cast<int>(cinfo_.image_height); }
 
     bool Start() {
@@ -229,6 +249,10 @@ Result<RasterImage> DecodeJpeg(const uint8_t* data, size_t size, const PictureLi
     if (!decoder.ReadHeader(data, size)) return decoder.error();
     Status fits = CheckPictureSize(decoder.width(), decoder.height(), limits);
     if (!fits) return fits;
+    if (!decoder.LongEnoughFor(size))
+        return Status::Error("JPEG error: the file is too short for a picture of " +
+                             std::to_string(decoder.width()) + " x " +
+                             std::to_string(decoder.height()) + " pixels");
     if (!decoder.Start()) return decoder.error();
     RasterImage image(decoder.width(), decoder.height());
     std::vector<uint8_t> cmykRow;
@@ -245,7 +269,8 @@ Result<RasterImage> DecodeJpeg(const std::vector<uint8_t>& bytes, const PictureL
 
 Result<RasterImage> ReadJpeg(const std::string& path, const PictureLimits& limits) {
     return DecodePictureFile(
-        path, [&](const uint8_t* data, size_t size) { return DecodeJpeg(data, size, limits); });
+        path, MaxPictureFileBytes(limits),
+        [&](const uint8_t* data, size_t size) { return DecodeJpeg(data, size, limits); });
 }
 
 Result<std::vector<uint8_t>> EncodeJpeg(const RasterImage& image, int quality, int dpi) {

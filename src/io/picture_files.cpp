@@ -68,9 +68,9 @@ Result<RasterImage> LoadPicture(const std::string& path, const PictureLimits& li
     if (extension == ".png") return ReadPng(path, limits);
     if (extension == ".bmp") return ReadBmp(path, limits);
     if (extension == ".gif") return ReadGif(path, limits);
-    return DecodePictureFile(path, [&](const uint8_t* data, size_t size) {
-        return DecodePictureBytes(data, size, limits);
-    });
+    return DecodePictureFile(
+        path, MaxPictureFileBytes(limits),
+        [&](const uint8_t* data, size_t size) { return DecodePictureBytes(data, size, limits); });
 }
 
 Status SavePicture(const RasterImage& image, const std::string& path, int jpegDpi) {

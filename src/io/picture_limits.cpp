@@ -13,6 +13,12 @@ std::string FormatMegapixels(int64_t pixels) {
 }
 }  // namespace
 
+size_t MaxPictureFileBytes(const PictureLimits& limits) {
+    constexpr int64_t kBytesPerPixel = 4;
+    constexpr int64_t kHeaderBytes = 1 << 20;
+    return static_cast<size_t>(limits.maxPixels * kBytesPerPixel + kHeaderBytes);
+}
+
 Status CheckPictureSize(int64_t width, int64_t height, const PictureLimits& limits) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width <= 0 || height <= 0) return Status::Error("The picture is empty (" + size + ").");

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -15,6 +17,11 @@ namespace {
 
 constexpr int kPngCompressionLevel = 3;
 constexpr int kOutputChannels = 4;  // every row is expanded to B, G, R, A
+// Deflate writes at most 258 bytes for a match coded in two bits at best: no
+// stream inflates to more than 1032 times its own size.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+constexpr size_t kSignatureSize = 8;
+constexpr size_t kChunkOverhead = 12;  // length, type and check sum
 
 // libpng reports errors through this callback; it keeps the text and jumps back
 // to the setjmp of the phase that is running.
@@ -35,6 +42,25 @@ Status PngError(const PngErrorState& state) {
 }
 
 // ---- reading ----
+
+uint32_t Be32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// The compressed pixel bytes the file really holds: the IDAT chunks' data, cut
+// where the file ends.
+uint64_t IdatBytes(const uint8_t* data, size_t size) {
+    uint64_t total = 0;
+    for (size_t at = kSignatureSize; at + 8 <= size;) {
+        const uint64_t length = Be32(data + at);
+        const size_t body = at + 8;
+        const uint64_t present = std::min<uint64_t>(length, size - body);
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0) total += present;
+        if (length + kChunkOverhead > size - at) break;
+        at += static_cast<size_t>(length) + kChunkOverhead;
+    }
+    return total;
+}
 
 struct MemoryInput {
     const uint8_t* data;
@@ -71,6 +97,14 @@ class PngReader {
         width_ = png_get_image_width(png_, info_);
         height_ = png_get_image_height(png_, info_);
         return true;
+    }
+
+    // The bytes the filtered rows take before compression, at the least (an
+    // interlaced picture takes a few more).
+    uint64_t FilteredBytes() const {
+        const uint64_t bitsPerPixel =
+            uint64_t{png_get_channels(png_, info_)} * png_get_bit_depth(png_, info_);
+        return uint64_t{height_} * (1 + (uint64_t{width_} * bitsPerPixel + 7) / 8);
     }
 
     bool PrepareTransforms() {
@@ -133,6 +167,12 @@ Result<RasterImage> DecodePngAs(const uint8_t* data, size_t size, const PictureL
     if (!reader.ReadHeader(&input)) return reader.error();
     Status fits = CheckPictureSize(reader.width(), reader.height(), limits);
     if (!fits) return fits;
+    // A picture that its compressed data cannot hold is refused before the
+    // pixels are allocated.
+    if (reader.FilteredBytes() > IdatBytes(data, size) * kMaxDeflateRatio)
+        return Status::Error("PNG error: the file is too short for a picture of " +
+                             std::to_string(reader.width()) + " x " +
+                             std::to_string(reader.height()) + " pixels");
     if (!reader.PrepareTransforms()) return reader.error();
 
     const int width = static_cast<int>(reader.width());
@@ -165,12 +205,16 @@ Result<RasterImage> DecodePngAs(const uint8_t* data, size_t size, const PictureL
 struct PngSink {
     std::vector<uint8_t>* bytes = nullptr;
     std::FILE* file = nullptr;
+    int writeError = 0;  // errno of a failed file write
 };
 
 void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
     auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
     if (sink->file) {
-        if (std::fwrite(data, 1, length, sink->file) != length) png_error(png, "write failed");
+        if (std::fwrite(data, 1, length, sink->file) != length) {
+            sink->writeError = errno != 0 ? errno : EIO;
+            png_error(png, "write failed");
+        }
         return;
     }
     bool stored = true;
@@ -261,13 +305,14 @@ Result<RasterImage> DecodePngWithAlpha(const uint8_t* data, size_t size,
 
 Result<RasterImage> ReadPng(const std::string& path, const PictureLimits& limits) {
     return DecodePictureFile(
-        path, [&](const uint8_t* data, size_t size) { return DecodePng(data, size, limits); });
+        path, MaxPictureFileBytes(limits),
+        [&](const uint8_t* data, size_t size) { return DecodePng(data, size, limits); });
 }
 
 Result<RasterImage> ReadPngWithAlpha(const std::string& path, const PictureLimits& limits) {
-    return DecodePictureFile(path, [&](const uint8_t* data, size_t size) {
-        return DecodePngWithAlpha(data, size, limits);
-    });
+    return DecodePictureFile(
+        path, MaxPictureFileBytes(limits),
+        [&](const uint8_t* data, size_t size) { return DecodePngWithAlpha(data, size, limits); });
 }
 
 Result<std::vector<uint8_t>> EncodePng(const RasterImage& image) {
@@ -278,11 +323,21 @@ Result<std::vector<uint8_t>> EncodePng(const RasterImage& image) {
     return bytes;
 }
 
+Status WritePngToStream(const RasterImage& image, std::FILE* stream) {
+    PngSink sink{nullptr, stream};
+    Status status = EncodePngTo(image, &sink);
+    // A failed write says why, as the system reports it (a full disk, ...).
+    if (sink.writeError != 0)
+        return Status::Error(std::string(std::strerror(sink.writeError)) + ".");
+    if (status && std::fflush(stream) != 0)
+        return Status::Error(std::string(std::strerror(errno)) + ".");
+    return status;
+}
+
 Status WritePng(const RasterImage& image, const std::string& path) {
     if (image.empty()) return EmptyPictureEncodeError();
     return WriteStreamAtomically(path, [&](std::FILE* file) {
-        PngSink sink{nullptr, file};
-        Status status = EncodePngTo(image, &sink);
+        Status status = WritePngToStream(image, file);
         if (!status) return Status::Error("Cannot write \"" + path + "\": " + status.message());
         return status;
     });

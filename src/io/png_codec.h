@@ -2,6 +2,7 @@
 // PNG reading (every colour type and depth) and writing (8-bit RGBA, opaque).
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ Result<RasterImage> DecodePngWithAlpha(const uint8_t* data, size_t size,
 // 8 bits per channel, colour type RGBA with every alpha 255, zlib level 3. Any
 // alpha of a Bgra32 picture is ignored. The file is replaced atomically.
 Status WritePng(const RasterImage& image, const std::string& path);
+// Encodes to an open stream and flushes it; a failed write gives the system's
+// reason ("No space left on device.").
+Status WritePngToStream(const RasterImage& image, std::FILE* stream);
 Result<std::vector<uint8_t>> EncodePng(const RasterImage& image);
 
 // One channel of a pixel of alpha a laid on white.

@@ -29,12 +29,14 @@ constexpr int kSpeckleSide = 2 * kSpeckleReach + 1;
 constexpr int kSpeckleWeightSum = 175;
 constexpr int kSpeckleProgressScale = 10;
 
-// The work picture drawn four times onto a white picture 18 pixels larger, at
-// (0, 0), (9, 0), (0, 9) and (9, 9), then smoothed.
+// The work picture drawn four times onto a black picture 18 pixels larger, at
+// (0, 0), (9, 0), (0, 9) and (9, 9), then smoothed. The pixels no copy reaches
+// (the last 9 columns and the last 9 rows, which the right and bottom windows
+// read) stay black.
 RasterImage FramedCopy(const RasterImage& work) {
     const int w = work.width(), h = work.height();
     RasterImage q(w + 2 * kFrame, h + 2 * kFrame);
-    q.Fill(kWhite);
+    q.Fill(kBlack);
     Canvas canvas(q);
     for (const auto& [ox, oy] : {std::pair{0, 0}, {kFrame, 0}, {0, kFrame}, {kFrame, kFrame}})
         canvas.Draw(ox, oy, work);

@@ -19,6 +19,7 @@
 #include "app/render_session.h"
 #include "document/document.h"
 #include "document/settings_file.h"
+#include "io/atomic_file.h"
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
 #include "ui/parameters_window.h"
@@ -80,6 +81,8 @@ void SaveScreenshotAndQuit(bv::ui::MainWindow& window, const QString& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An interrupted save leaves no temporary file behind.
+    bv::InstallTemporaryCleanupOnSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Brushvale");
     QApplication::setApplicationDisplayName("Brushvale");

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/raster_image.h"
 #include "io/picture_files.h"
@@ -346,6 +352,182 @@ TEST_F(CliTest, CustomBrushPaintingWritesItsSvgAndHighDefinitionAndTakesABrush) 
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_FALSE(fs::exists(Path("no.png")));
+    }
+}
+
+// Every edit value is checked against its range before the picture is read;
+// the message names the option and its range, never an internal step.
+TEST_F(CliTest, EditValuesOutsideTheirRangesAreRefused) {
+    const std::string in = WriteFixture("in.png");
+    struct Case {
+        std::string op;
+        std::string expected;  // "" when the value is taken
+    };
+    for (const Case& c : {
+             Case{"--median 2147483645", "--median must be from 0 to 9"},
+             Case{"--median 46338", "--median must be from 0 to 9"},
+             Case{"--median 65535", "--median must be from 0 to 9"},
+             Case{"--median -1", "--median must be from 0 to 9"},
+             Case{"--median 99999999999", "--median must be from 0 to 9"},
+             Case{"--median x", "--median takes a whole number from 0 to 9"},
+             Case{"--contrast 2147483647", "--contrast must be from -100 to 100"},
+             Case{"--contrast 1000000", "--contrast must be from -100 to 100, not 1000000"},
+             Case{"--contrast=-101", "--contrast must be from -100 to 100"},
+             Case{"--brightness 101", "--brightness must be from -100 to 100"},
+             Case{"--saturation -2147483648", "--saturation must be from -100 to 100"},
+             Case{"--blur-sharpen 101", "--blur-sharpen must be from -100 to 100"},
+             Case{"--median 9", ""},
+             Case{"--median 0", ""},
+             Case{"--contrast 100", ""},
+             Case{"--contrast -100", ""},
+         }) {
+        fs::remove(Path("o.png"));
+        const CliRun run = Run("edit '" + in + "' -o '" + Path("o.png") + "' " + c.op);
+        if (c.expected.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << c.op << ": " << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.op;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.op << ": " << run.err;
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        EXPECT_FALSE(fs::exists(Path("o.png"))) << c.op;
+    }
+}
+
+// No command writes over a file it reads, nor writes two outputs to one file:
+// the names are compared as files (another spelling or a link is the same file).
+TEST_F(CliTest, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
+    const std::string in = WriteFixture("in.png");
+    const std::string original = ReadAll(in);
+    fs::create_symlink(in, Path("link.png"));
+    fs::create_hard_link(in, Path("hard.png"));
+    const std::string viaDots = (dir_ / "." / "in.png").string();
+    const std::string other = WriteFixture("other.png");
+    const std::string svgNamed = Path("picture.svg");  // a PNG under another name
+    fs::copy_file(in, svgNamed);
+    struct Case {
+        std::string args;
+        std::string expected;
+    };
+    for (const Case& c : {
+             Case{"render '" + in + "' -o '" + in + "' --style 14", "the source picture"},
+             Case{"render '" + in + "' -o '" + viaDots + "' --style 14", "the source picture"},
+             Case{"render '" + in + "' -o '" + Path("link.png") + "'", "the source picture"},
+             Case{"render '" + in + "' -o '" + Path("hard.png") + "'", "the source picture"},
+             Case{"render '" + svgNamed + "' -o '" + Path("o.png") + "' --style 10 --svg '" +
+                      svgNamed + "'",
+                  "the source picture"},
+             Case{"render '" + other + "' -o '" + Path("hard.png") + "' --result '" + in + "'",
+                  "is --result"},
+             Case{"render '" + in + "' -o '" + Path("o.png") + "' --style 10 --svg '" +
+                      Path("o.png") + "'",
+                  ".svg"},
+             Case{"render '" + in + "' -o '" + Path("o.png") + "' --style 10 --svg ''", ".svg"},
+             Case{"render '" + in + "' -o '" + Path("o.png") + "' --style 10 --svg '" +
+                      Path("o.txt") + "'",
+                  ".svg"},
+             Case{"render '" + in + "' -o '" + Path("o.png") + "' --style 0 --svg '" +
+                      Path("o.svg") + "'",
+                  "keeps no shapes"},
+             Case{"edit '" + in + "' -o '" + viaDots + "' --invert", "the picture to edit"},
+             Case{"edit '" + in + "' -o '" + Path("link.png") + "' --invert",
+                  "the picture to edit"},
+         }) {
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.args << "\n" << run.err;
+        EXPECT_EQ(ReadAll(in), original) << c.args;
+        EXPECT_EQ(ReadAll(svgNamed), original) << c.args;
+        EXPECT_FALSE(fs::exists(Path("o.png")) || fs::exists(Path("o.svg"))) << c.args;
+    }
+    // Two outputs that are one file: the SVG name links to the picture's.
+    const std::string earlier = WriteFixture("earlier.png", 5, 5);
+    const std::string before = ReadAll(earlier);
+    fs::create_symlink(earlier, Path("shapes.svg"));
+    const CliRun both = Run("render '" + in + "' -o '" + earlier + "' --style 10 --svg '" +
+                            Path("shapes.svg") + "'");
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_NE(both.err.find("the same file"), std::string::npos) << both.err;
+    EXPECT_EQ(ReadAll(earlier), before);
+}
+
+// A file that is not a parameter file is refused, and every message names it.
+TEST_F(CliTest, ParameterFilesThatAreNoneAreRefusedByName) {
+    const std::string in = WriteFixture("in.png");
+    {
+        std::ofstream(Path("random.bvp"), std::ios::binary)
+            << std::string("\x8f\x01q\xff\n\x07", 6);
+        std::ofstream(Path("empty.bvp"), std::ios::binary);
+        std::ofstream(Path("text.bvp"), std::ios::binary) << "12\n34\n";
+    }
+    for (const std::string name : {"random.bvp", "empty.bvp", "text.bvp", "missing.bvp"}) {
+        for (const std::string& args :
+             {"render '" + in + "' -o '" + Path("o.png") + "' --params '" + Path(name) + "'",
+              "params show '" + Path(name) + "'"}) {
+            const CliRun run = Run(args);
+            EXPECT_EQ(run.exitCode, 1) << args;
+            EXPECT_NE(run.err.find(Path(name)), std::string::npos) << args << "\n" << run.err;
+            EXPECT_EQ(CountLines(run.err), 1) << run.err;
+            EXPECT_FALSE(fs::exists(Path("o.png")));
+        }
+    }
+}
+
+// Devices and pipes state no size: reading is capped by what comes in. Each
+// of these ends at once with a message.
+TEST_F(CliTest, DevicesGivenAsFilesAreRefusedWithoutReadingForever) {
+    const std::string in = WriteFixture("in.png");
+    ASSERT_EQ(::mkfifo(Path("pipe.bvp").c_str(), 0600), 0);
+    struct Case {
+        std::string args;
+        std::string expected;
+    };
+    for (const Case& c : {
+             Case{"render /dev/zero -o '" + Path("o.png") + "'", "/dev/zero"},
+             Case{"render '" + in + "' -o '" + Path("o.png") + "' --style 4 --brush /dev/zero",
+                  "/dev/zero"},
+             Case{"render '" + in + "' -o '" + Path("o.png") + "' --params /dev/zero", "/dev/zero"},
+             Case{"params show /dev/zero", "/dev/zero"},
+         }) {
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << c.args << "\n" << run.err;
+        EXPECT_FALSE(fs::exists(Path("o.png")));
+    }
+    // A pipe fed without end: the writer stops when the reader closes it.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    std::thread feeder([pipe = Path("pipe.bvp")] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        const std::vector<char> zeros(1 << 16, '[');
+        while (fd >= 0 && ::write(fd, zeros.data(), zeros.size()) > 0) {
+        }
+        if (fd >= 0) ::close(fd);
+    });
+    const CliRun run = Run("params show '" + Path("pipe.bvp") + "'");
+    // Should the command not have opened the pipe, this releases the feeder.
+    const int unblock = ::open(Path("pipe.bvp").c_str(), O_RDONLY | O_NONBLOCK);
+    if (unblock >= 0) ::close(unblock);
+    feeder.join();
+    std::signal(SIGPIPE, previous);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("too large"), std::string::npos) << run.err;
+}
+
+// Brush pictures have their own size limit, checked from the header; no
+// command ends on an uncaught allocation failure.
+TEST_F(CliTest, OversizedBrushPicturesAreRefusedBeforeTheyAreRead) {
+    const std::string in = WriteFixture("in.png");
+    for (const auto& [w, h] : {std::pair{65500, 1}, {20000, 1}, {4097, 8}}) {
+        RasterImage brush(w, h, PixelFormat::Bgra32);
+        const std::string name = Path("brush.png");
+        ASSERT_TRUE(WritePng(brush, name).ok());
+        for (const int style : {4, 28}) {
+            const CliRun run = Run("render '" + in + "' -o '" + Path("o.png") + "' --style " +
+                                   std::to_string(style) + " --brush '" + name + "'");
+            EXPECT_EQ(run.exitCode, 1) << w << "x" << h << " style " << style;
+            EXPECT_NE(run.err.find("too large"), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(Path("o.png")));
+        }
     }
 }
 

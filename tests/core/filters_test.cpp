@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -517,6 +518,19 @@ TEST(MedianSimplify, MatchesTheClippedWindowReference) {
             ASSERT_TRUE(result.has_value());
             ASSERT_TRUE(SameImage(*result, ReferenceMedianSimplify(src, v)));
         }
+}
+
+// A window past every edge sees the whole picture from every pixel: any larger
+// value, up to the largest int, gives those medians without overflow.
+TEST(MedianSimplify, WindowsLargerThanThePictureSeeTheWholePicture) {
+    const RasterImage src = RandomPicture(7, 5, 77);
+    const RasterImage whole = ReferenceMedianSimplify(src, 2 * (7 + 5));
+    for (int v : {2 * (7 + 5), 46338, 65537, INT_MAX - 1, INT_MAX}) {
+        RenderContext ctx;
+        const std::optional<RasterImage> result = MedianSimplify(src, v, ctx);
+        ASSERT_TRUE(result.has_value()) << v;
+        EXPECT_TRUE(SameImage(*result, whole)) << v;
+    }
 }
 
 TEST(MedianSimplify, EvenCountsAverageTheTwoValuesAboveTheMiddle) {

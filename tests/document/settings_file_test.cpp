@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -298,6 +300,12 @@ TEST(SettingsFile, WindowIsFittedIntoTheDesktop) {
              Case{{101, 50, 1820, 1030}, {0, 50, 1920, 1030}},
              Case{{10, 100, 800, 1000}, {10, 0, 800, 1080}},
              Case{{-50, -20, 640, 480}, {-50, -20, 640, 480}},
+             // Values no screen shows: no overflow, the desktop instead.
+             Case{{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {0, 0, 1920, 1080}},
+             Case{{INT_MIN, 10, INT_MAX, 480}, {0, 10, 1920, 480}},
+             Case{{0, 0, 0, 0}, {0, 0, 1920, 1080}}, Case{{100, 50, -5, 480}, {0, 50, 1920, 480}},
+             Case{{5000, 3000, 640, 480}, {0, 0, 1920, 1080}},  // right of and below it
+             Case{{-700, -500, 640, 480}, {0, 0, 1920, 1080}},  // left of and above it
          }) {
         EXPECT_EQ(FitWindowToDesktop(c.window, kDesktop), c.fitted)
             << c.window.left << "," << c.window.top << " " << c.window.width << "x"
@@ -310,6 +318,11 @@ TEST(SettingsFile, WindowIsFittedIntoTheDesktop) {
     Lines file = kCustomisedLines;
     std::copy_n(Lines{"100", "0", "3000", "2000"}.begin(), 4, file.begin() + 3);
     EXPECT_EQ(Parse(file).window, (WindowGeometry{0, 0, 1920, 1080}));
+    // What could not be shown is not written back.
+    std::copy_n(Lines{"2147483647", "2147483647", "2147483647", "2147483647"}.begin(), 4,
+                file.begin() + 3);
+    const Lines written = SettingsLines(Parse(file));
+    EXPECT_EQ(Lines(written.begin() + 3, written.begin() + 7), (Lines{"0", "0", "1920", "1080"}));
 
     EXPECT_EQ(DefaultWindowGeometry(1366, 768), (WindowGeometry{35, 20, 1297, 729}));
 }

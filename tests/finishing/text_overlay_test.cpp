@@ -1,9 +1,13 @@
 #include "finishing/text_overlay.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <thread>
 
 #include "core/pseudo_random.h"
@@ -531,6 +535,36 @@ TEST_F(TextOverlayTest, BadSettingsLeaveThePictureAlone) {
     }
     RasterImage empty;
     EXPECT_FALSE(WriteTextOverlay(empty, Latin(), {}, &engine_).ok());
+}
+
+// A long text at a large size reaches far past the picture: only what lies on
+// the picture is kept for the live edits, so it fits in a small address space
+// (a box for the whole text would take 15 GB). The run is in a child process.
+TEST_F(TextOverlayTest, AHugeTextKeepsOnlyThePictureUnderItsBox) {
+    const RasterImage original = Gradient(300, 200);
+    for (const int anchor : {0, 5}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit limit { size_t{1} << 30, size_t{1} << 30 };
+            setrlimit(RLIMIT_AS, &limit);
+            RasterImage img = original;
+            TextSettings s = Latin(std::string(10000, 'W'));
+            s.fontSize = 500;
+            s.anchor = anchor;
+            try {
+                const Status status = WriteTextOverlay(img, s, {}, &engine_);
+                // Drawn, or refused as too large with the picture as it was.
+                _exit(status.ok() || img.SamePixels(original) ? 0 : 2);
+            } catch (const std::bad_alloc&) {
+                _exit(3);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "anchor " << anchor;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "anchor " << anchor;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "io/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -104,6 +109,124 @@ TEST(AtomicFile, ReadFileBytesNamesTheFileOnError) {
     EXPECT_EQ(missing.message(),
               "Cannot open \"" + folder.File("b.bin") + "\": No such file or directory.");
     EXPECT_FALSE(ReadFileBytes(folder.path()).ok());
+}
+
+// What is read is capped, whatever size the file states: a device states none.
+TEST(AtomicFile, ReadFileBytesCapsWhatIsRead) {
+    ScratchFolder folder;
+    WriteAll(folder.File("a.bin"), std::vector<uint8_t>(100, 7));
+    struct Case {
+        std::string path;
+        size_t maxBytes;
+        bool ok;
+    };
+    for (const Case& c : {
+             Case{folder.File("a.bin"), 100, true},
+             Case{folder.File("a.bin"), 99, false},
+             Case{"/dev/zero", 1 << 20, false},
+             Case{"/dev/urandom", 100000, false},
+             Case{"/dev/null", 0, true},
+         }) {
+        Result<std::vector<uint8_t>> read = ReadFileBytes(c.path, c.maxBytes);
+        EXPECT_EQ(read.ok(), c.ok) << c.path << " " << c.maxBytes;
+        if (!read.ok()) {
+            EXPECT_EQ(read.message(), "Cannot read \"" + c.path +
+                                          "\": the file is too large (over " +
+                                          std::to_string(c.maxBytes) + " bytes).");
+        }
+    }
+    // A start that is judged implausible ends the reading at once.
+    int judged = 0;
+    Result<std::vector<uint8_t>> zeros =
+        ReadFileBytes("/dev/zero", kNoReadLimit, [&](const uint8_t* data, size_t size) {
+            ++judged;
+            return size >= 16 && data[0] != 0;
+        });
+    ASSERT_TRUE(zeros.ok());
+    EXPECT_EQ(judged, 1);
+    EXPECT_GE(zeros->size(), 16u);
+    EXPECT_LE(zeros->size(), 1u << 16);
+}
+
+TEST(AtomicFile, SameFileComparesFilesNotNames) {
+    ScratchFolder folder;
+    WriteAll(folder.File("a.png"), kOld);
+    WriteAll(folder.File("b.png"), kOld);
+    ASSERT_EQ(symlink(folder.File("a.png").c_str(), folder.File("link.png").c_str()), 0);
+    ASSERT_EQ(link(folder.File("a.png").c_str(), folder.File("hard.png").c_str()), 0);
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    for (const Case& c : {
+             Case{folder.File("a.png"), folder.File("a.png"), true},
+             Case{folder.File("a.png"), folder.path() + "/./a.png", true},
+             Case{folder.File("a.png"), folder.File("link.png"), true},
+             Case{folder.File("a.png"), folder.File("hard.png"), true},
+             Case{folder.File("a.png"), folder.File("b.png"), false},
+             Case{folder.File("a.png"), folder.File("new.png"), false},
+             Case{folder.File("new.png"),
+                  folder.path() + "/../" +
+                      std::filesystem::path(folder.path()).filename().string() + "/new.png",
+                  true},
+             Case{folder.File("new.png"), folder.File("other.png"), false},
+         }) {
+        EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(SameFile(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+}
+
+// A save interrupted by SIGINT or SIGTERM removes its temporary, and the
+// program still ends by that signal. The save runs in a child process.
+TEST(AtomicFile, TemporaryIsRemovedWhenASignalEndsTheSave) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        ScratchFolder folder;
+        WriteAll(folder.File("out.png"), kOld);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InstallTemporaryCleanupOnSignals();
+            (void)WriteBytesAtomically(folder.File("other.txt"), kNew);  // done: unlisted
+            (void)WriteFileAtomically(folder.File("out.png"), [&](const std::string& temp) {
+                std::FILE* f = std::fopen(temp.c_str(), "wb");
+                std::fwrite(kNew.data(), 1, kNew.size(), f);
+                std::fclose(f);
+                raise(signal);
+                return Status::Ok();
+            });
+            _exit(0);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"other.txt", "out.png"})) << signal;
+        EXPECT_EQ(ReadAll(folder.File("out.png")), kOld);
+    }
+}
+
+// At the start of a batch, temporaries of ours older than the run go; newer
+// ones, other files and names that only look alike stay.
+TEST(AtomicFile, StaleTemporariesAreRemovedAtTheStartOfARun) {
+    ScratchFolder folder;
+    const std::time_t runStart = std::time(nullptr);
+    const auto age = [&](const std::string& name, std::time_t when) {
+        WriteAll(folder.File(name), kOld);
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, folder.File(name).c_str(), times, 0), 0);
+    };
+    age("a.png.tmp-Ab12Cd", runStart - 3600);  // left by an earlier run
+    age("b.jpg.tmp-zzzzzz", runStart - 1);     // also
+    age("c.png.tmp-Ab12Cd", runStart + 5);     // being written by this run
+    age("d.png.tmp-Ab12C", runStart - 3600);   // too short to be ours
+    age("e.png.tmp-Ab1.Cd", runStart - 3600);  // not our letters
+    age("f.png", runStart - 3600);
+    age(".tmp-Ab12Cd", runStart - 3600);  // no name before the marker
+    EXPECT_EQ(RemoveStaleTemporaries(folder.path(), runStart), 2);
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{".tmp-Ab12Cd", "c.png.tmp-Ab12Cd", "d.png.tmp-Ab12C",
+                                        "e.png.tmp-Ab1.Cd", "f.png"}));
+    EXPECT_EQ(RemoveStaleTemporaries(folder.File("missing"), runStart), 0);
 }
 
 }  // namespace

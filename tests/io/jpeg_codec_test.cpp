@@ -161,9 +161,16 @@ TEST(JpegCodec, DecodesGreyAndCmyk) {
 
 TEST(JpegCodec, RefusesTruncatedCorruptEmptyAndOversizedData) {
     const std::vector<uint8_t> good = *EncodeJpeg(MakePhotoLike(80, 60, 2));
-    std::vector<uint8_t> huge = good, hugeArea = good;
+    std::vector<uint8_t> huge = good, hugeArea = good, hollow = good;
     SetFrameSize(huge, 65535, 65535);
     SetFrameSize(hugeArea, 20000, 20000);
+    // Within the limits, but far more blocks than the file has bits.
+    SetFrameSize(hollow, 15000, 20000);
+    // The scan cut to a third, the end marker after it.
+    const std::string text(good.begin(), good.end());
+    const size_t scan = text.find("\xFF\xDA");
+    std::vector<uint8_t> cutScan(good.begin(), good.begin() + scan + (good.size() - scan) / 3);
+    cutScan.insert(cutScan.end(), {0xFF, 0xD9});
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -172,7 +179,10 @@ TEST(JpegCodec, RefusesTruncatedCorruptEmptyAndOversizedData) {
         {"truncated",
          {good.begin(), good.begin() + good.size() * 2 / 3},
          "JPEG error: Premature end of JPEG file"},
+        {"scan cut, end marker appended", cutScan, "JPEG error: Corrupt JPEG data: premature end"},
         {"header only", {good.begin(), good.begin() + 20}, "JPEG error:"},
+        {"15000 x 20000 in a few kilobytes", hollow,
+         "JPEG error: the file is too short for a picture of 15000 x 20000 pixels"},
         {"not a JPEG", {'B', 'M', 1, 2, 3, 4}, "JPEG error: Not a JPEG file"},
         {"empty", {}, "The picture data is empty."},
         {"65535 x 65535", huge,

@@ -225,5 +225,70 @@ TEST(PictureFiles, SurvivesDamagedAndTruncatedData) {
     }
 }
 
+// A few bytes may declare a large flat picture the formats can hold: a GIF
+// screen around a 1 x 1 frame, an RLE bitmap that ends at once. They are
+// taken, the screen white and the bitmap in its first palette colour.
+std::vector<uint8_t> GifScreenWithOnePixel(int width, int height) {
+    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+    testing_io::AppendLittleEndian16(gif, width);
+    testing_io::AppendLittleEndian16(gif, height);
+    gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, ','});
+    for (int v : {1, 2, 1, 1}) testing_io::AppendLittleEndian16(gif, v);  // frame at (1, 2)
+    gif.insert(gif.end(), {0, 2, 2, 0x44, 1, 0, ';'});  // the pixel is colour 0: black
+    return gif;
+}
+
+std::vector<uint8_t> RleBitmapEndingAtOnce(int width, int height) {
+    std::vector<uint8_t> bmp = {'B', 'M'};
+    const uint32_t offset = 14 + 40 + 256 * 4;
+    testing_io::AppendLittleEndian32(bmp, offset + 2);
+    testing_io::AppendLittleEndian32(bmp, 0);
+    testing_io::AppendLittleEndian32(bmp, offset);
+    for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+        testing_io::AppendLittleEndian32(bmp, v);
+    testing_io::AppendLittleEndian16(bmp, 1);
+    testing_io::AppendLittleEndian16(bmp, 8);
+    for (uint32_t v : {1u, 2u, 0u, 0u, 256u, 0u}) testing_io::AppendLittleEndian32(bmp, v);
+    for (int i = 0; i < 256; ++i) bmp.insert(bmp.end(), {0x30, 0x20, 0x10, 0});
+    bmp.insert(bmp.end(), {0, 1});  // end of bitmap
+    return bmp;
+}
+
+TEST(PictureFiles, TinyFilesOfFlatPicturesAreTaken) {
+    const std::vector<uint8_t> gif = GifScreenWithOnePixel(3000, 2000);
+    const std::vector<uint8_t> bmp = RleBitmapEndingAtOnce(3000, 2000);
+    EXPECT_EQ(gif.size(), 35u);
+    EXPECT_EQ(bmp.size(), 1080u);
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        Colour fill;
+    };
+    for (const Case& c :
+         {Case{"gif", gif, kWhite}, Case{"bmp", bmp, RgbColour(0x10, 0x20, 0x30)}}) {
+        SCOPED_TRACE(c.name);
+        Result<RasterImage> image = DecodePictureBytes(c.bytes);
+        ASSERT_TRUE(image.ok()) << image.message();
+        ASSERT_EQ(image->width(), 3000);
+        ASSERT_EQ(image->height(), 2000);
+        for (int y = 0; y < 2000; ++y)
+            for (int x = 0; x < 3000; ++x) {
+                const bool framePixel = c.fill == kWhite && x == 1 && y == 2;
+                ASSERT_EQ(image->GetPixel(x, y), framePixel ? kBlack : c.fill) << x << "," << y;
+            }
+    }
+}
+
+// Devices and pipes are not read on once their start is no picture's.
+TEST(PictureFiles, DevicesThatHoldNoPictureAreRefusedAtOnce) {
+    for (const std::string path : {"/dev/zero", "/dev/urandom"}) {
+        Result<RasterImage> image = LoadPicture(path);
+        ASSERT_FALSE(image.ok());
+        EXPECT_NE(image.message().find(path), std::string::npos) << image.message();
+    }
+    for (const auto& read : {ReadPng("/dev/zero"), ReadJpeg("/dev/zero"), ReadBmp("/dev/zero")})
+        EXPECT_FALSE(read.ok());
+}
+
 }  // namespace
 }  // namespace bv

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include "io/bmp_codec.h"
 #include "io/io_test_support.h"
 
 namespace bv {
@@ -247,6 +250,11 @@ TEST(PngCodec, RefusesDamagedTruncatedAndOversizedFiles) {
          "The picture is too large (100000 x 100000 pixels); the largest supported is 65500 "
          "pixels on a side and 300 megapixels."},
         {"20000 x 20000", PngWithHeaderOnly(20000, 20000), "(20000 x 20000 pixels)"},
+        // Within the limits, but 2 bytes of deflate inflate to 2064 at most.
+        {"15000 x 15000 from 2 bytes", PngWithHeaderOnly(15000, 15000),
+         "PNG error: the file is too short for a picture of 15000 x 15000 pixels"},
+        {"1 x 689 from 2 bytes", PngWithHeaderOnly(1, 689),
+         "PNG error: the file is too short for a picture of 1 x 689 pixels"},
         {"empty", {}, "The picture data is empty."},
     };
     for (const auto& c : cases) {
@@ -268,6 +276,33 @@ TEST(PngCodec, FileErrorsNameTheFile) {
     ASSERT_FALSE(b.ok());
     EXPECT_EQ(a.message(), "Cannot open \"" + missing + "\": No such file or directory.");
     EXPECT_EQ(b.message(), "The file \"" + empty + "\" is empty.");
+}
+
+// A write that fails gives the system's reason: a full device, or a file over
+// the process's size limit (through the temporary and its rename).
+TEST(PngCodec, FailedWritesSayWhy) {
+    const RasterImage picture = MakePhotoLike(300, 200);
+    std::FILE* full = std::fopen("/dev/full", "wb");
+    ASSERT_NE(full, nullptr);
+    const Status toFull = WritePngToStream(picture, full);
+    std::fclose(full);
+    EXPECT_EQ(toFull.message(), "No space left on device.");
+
+    ScratchFolder folder;
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Status png = WritePng(picture, folder.File("a.png"));
+    const Status bmp = WriteBmp(picture, folder.File("a.bmp"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    for (const auto& [name, status] : {std::pair{"a.png", png}, {"a.bmp", bmp}}) {
+        EXPECT_EQ(status.message(), "Cannot write \"" + folder.File(name) + "\": File too large.");
+    }
+    EXPECT_TRUE(folder.Entries().empty());
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "core/canvas.h"
 #include "core/filters.h"
 #include "core/tone.h"
+#include "io/png_codec.h"
 #include "kernels/ink.h"
 #include "kernels/ink_test_pictures.h"
+#include "styles/style_run_support.h"
 
 namespace bv {
 namespace {
@@ -41,8 +43,9 @@ void PlainThreshold(RasterImage& work, const BlackInkSettings& t, const MeanColo
     const int w = work.width(), h = work.height();
     RasterImage p = work;
     SmoothFilter(p);
+    // Q's pixels that no copy reaches (its last 9 columns and rows) are black.
     RasterImage q(w + 18, h + 18);
-    q.Fill(kWhite);
+    q.Fill(kBlack);
     Canvas canvas(q);
     canvas.Draw(0, 0, work);
     canvas.Draw(9, 0, work);
@@ -313,6 +316,53 @@ TEST(InkSpeckleRemoval, CancellationMidPassStops) {
     int rowZero = 0;
     for (int i = 0; i < 60; ++i) rowZero += (i * 11) % 160 == 0;
     EXPECT_EQ(black, 60 - rowZero);
+}
+
+// The whole style, run as the program runs it (the slots from the parameters,
+// the source's mean colour, the finishing tail), against the plain version
+// on random pictures and on crops of a real photograph.
+TEST(PenAndInkSketch2, TheWholeStyleMatchesThePlainVersion) {
+    Result<RasterImage> photo =
+        ReadPng(std::string(BRUSHVALE_TEST_DATA_DIR) + "/golden/fixture.png");
+    ASSERT_TRUE(photo.ok()) << photo.message();
+    const auto crop = [&](int x0, int y0, int w, int h) {
+        RasterImage out(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.SetPixel(x, y, photo->GetPixel(x0 + x, y0 + y));
+        return out;
+    };
+    const Picture pictures[] = {
+        {"photo", *photo},
+        {"photo crop", crop(13, 7, 61, 44)},
+        {"photo strip", crop(40, 0, 12, 72)},
+        {"noise", Noise(53, 31, 11)},
+        {"smooth noise", SmoothNoise(40, 57, 5)},
+        {"small noise", Noise(8, 10, 6)},
+    };
+    struct Slots {
+        int t1, t2, t3;
+        bool soften;
+    };
+    for (const Picture& pic : pictures) {
+        for (const Slots& t :
+             {Slots{40, 160, 40, false}, Slots{120, 60, 0, false}, Slots{10, 230, 90, true}}) {
+            SCOPED_TRACE(std::string(pic.name) + " T1=" + std::to_string(t.t1));
+            test::StyleRun run(21, 1);
+            run.params.SetSlot(1, t.t1);
+            run.params.SetSlot(2, t.t2);
+            run.params.SetSlot(3, t.t3);
+            run.params.finishing.softenEdges = t.soften;
+            RasterImage result = pic.image;
+            ASSERT_TRUE(run.Go(pic.image, result).ok());
+
+            RasterImage expected = pic.image;
+            const BlackInkSettings plain{t.t1, t.t2, t.t3, 0, 0};
+            PlainThreshold(expected, plain, MeanColour(pic.image));
+            PlainSpeckles(expected, plain);
+            if (t.soften) SmoothFilter(expected);
+            EXPECT_TRUE(result.SamePixels(expected));
+        }
+    }
 }
 
 }  // namespace
