@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/brush_commands.h"
 #include "app/picture_commands.h"
 #include "app/render_session.h"
 #include "app/source_edits.h"
@@ -69,6 +70,9 @@ bool ReadsPictureBrush(const StyleDeclaration& s) {
 bool ReadsReliefBrush(const StyleDeclaration& s) {
     return s.extras.brush == BrushKind::ReliefBrush;
 }
+bool ReadsBrushSheet(const StyleDeclaration& s) {
+    return s.extras.brush == BrushKind::BrushSheet;
+}
 bool PaintsOnCanvasColour(const StyleDeclaration& s) {
     return s.extras.canvasColour;
 }
@@ -98,9 +102,7 @@ int RunRender(const RenderArgs& args) {
     if (Status s = cli::ApplyTextArgs(args.text, session.Text(), params.finishing.addText); !s.ok())
         return Fail(s.message());
     if (!args.brush.empty()) {
-        const Status loaded = ExtraOptionsFor(params.code()).brush == BrushKind::ReliefBrush
-                                  ? session.LoadReliefBrush(args.brush)
-                                  : session.LoadCustomBrush(args.brush);
+        const Status loaded = LoadCustomBrushFor(session, params.code(), {args.brush});
         if (!loaded.ok()) return Fail(loaded.message());
     }
     if (Status s = CheckOutputPath(args.output); !s.ok()) return Fail(s.message());
@@ -195,7 +197,9 @@ int main(int argc, char** argv) {
     renderCmd->add_option(
         "--brush", render.brush,
         "Brush picture: the custom brush of " + cli::CodesWhere(ReadsPictureBrush) +
-            ", or a transparent .png relief brush for " + cli::CodesWhere(ReadsReliefBrush));
+            ", a transparent .png relief brush for " + cli::CodesWhere(ReadsReliefBrush) +
+            ", or a transparent .png brush making the own brush sheet of " +
+            cli::CodesWhere(ReadsBrushSheet));
     renderCmd->add_option(
         "--svg", render.svg,
         "Also save the shapes of a geometric style (" + cli::CodesWhere(KeepsShapes) + ") as SVG");

@@ -36,6 +36,9 @@ Status ProcessPainting2(RunInputs& in);
 Status ProcessPainting9(RunInputs& in);
 Status ProcessPainting10(RunInputs& in);
 
+// brush_sheet_runs.cpp
+Status ProcessPainting11(RunInputs& in);
+
 // filter_style_runs.cpp
 Status ProcessPainting3(RunInputs& in);
 Status ProcessVivify(RunInputs& in);
