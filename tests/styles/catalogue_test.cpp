@@ -145,15 +145,15 @@ TEST(StyleCatalogue, ExtraOptionsAndCouplingsAreConsistent) {
     EXPECT_EQ(CodeForListRow(kNoEffectListRow), kNoEffectCode);
 }
 
-// Every code has its own run but codes 7 and 30, which are not available yet;
-// the standard runs are the catalogue's.
+// Every code has its own run but code 7, which is not available yet; the
+// standard runs are the catalogue's.
 TEST(StyleCatalogue, RowsCarryTheRuns) {
     std::set<RunFunction> runs;
     std::set<std::string_view> names;
     for (StyleCode code = 0; code < kStyleCount; ++code) {
         SCOPED_TRACE(testing::Message() << "code " << code);
         const RunFunction run = RunOf(code);
-        EXPECT_EQ(run != nullptr, code != 7 && code != 30);
+        EXPECT_EQ(run != nullptr, code != 7);
         EXPECT_EQ(StandardRuns().Available(code), run != nullptr);
         if (run == nullptr) {
             EXPECT_EQ(StyleInfo(code).procedure, "");
@@ -165,7 +165,7 @@ TEST(StyleCatalogue, RowsCarryTheRuns) {
         runs.insert(run);
         names.insert(StyleInfo(code).procedure);
     }
-    EXPECT_EQ(runs.size(), static_cast<size_t>(kStyleCount - 2));
+    EXPECT_EQ(runs.size(), static_cast<size_t>(kStyleCount - 1));
     EXPECT_EQ(names.size(), runs.size());
     EXPECT_EQ(StyleInfo(0).procedure, "ProcessPencilSketch");
     EXPECT_EQ(StyleInfo(14).procedure, "ProcessNoFilter");

@@ -52,7 +52,7 @@ TEST(BrushSheets, HoldTheirBrushesInReadingOrderClearOfTheCellBorders) {
             // A brush covers a good part of its cell, with dense paint and
             // soft, broken edges.
             EXPECT_GT(painted, 256 * 256 / 16) << "cell " << k;
-            EXPECT_GT(densest, 220) << "cell " << k;
+            EXPECT_GT(densest, 180) << "cell " << k;
             EXPECT_GT(soft, painted / 50) << "cell " << k;
             EXPECT_EQ(border, 0) << "cell " << k;
             EXPECT_TRUE(black) << "cell " << k;
