@@ -191,6 +191,7 @@ Status EngineSession::PreparePaperTexture(const FinishingOptions& finishing, Ras
 void EngineSession::SupplyStyleInputs(RunInputs& inputs, bool keepShapes) {
     inputs.customBrush = customBrush_ ? &*customBrush_ : nullptr;
     inputs.reliefBrush = reliefBrush_ ? &*reliefBrush_ : nullptr;
+    inputs.customSheet = customSheet_.SheetInUse();
     inputs.shapes = keepShapes ? &shapes_ : nullptr;
     inputs.strokeCache = &strokeCache_;
     inputs.brushSet = brushSetInUse_ ? &brushSet_ : nullptr;

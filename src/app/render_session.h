@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/asset_store.h"
+#include "app/brush_commands.h"
 #include "app/finishing_windows.h"
 #include "app/source_edits.h"
 #include "core/progress.h"
@@ -77,6 +78,9 @@ class EngineSession {
     void ResetCustomBrush() { customBrush_.reset(); }
     Status LoadReliefBrush(const std::string& path);
     void ResetReliefBrush() { reliefBrush_.reset(); }
+    // The user's brush sheet (BrushKind::BrushSheet) and whether it is in use.
+    CustomBrushSheetSlot& CustomSheet() { return customSheet_; }
+    const CustomBrushSheetSlot& CustomSheet() const { return customSheet_; }
     // The shapes of the last geometric render, for the SVG save.
     const VectorShapes& Shapes() const { return shapes_; }
 
@@ -148,6 +152,7 @@ class EngineSession {
     FinishingWindows* finishingWindows_ = nullptr;
     std::optional<RasterImage> customBrush_;
     std::optional<RasterImage> reliefBrush_;
+    CustomBrushSheetSlot customSheet_;
     VectorShapes shapes_;
     std::vector<RasterImage> brushSet_;
     std::vector<std::string> brushSetPaths_;

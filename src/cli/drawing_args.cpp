@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/brush_commands.h"
 #include "cli/style_texts.h"
 #include "styles/catalogue.h"
 
@@ -14,6 +15,9 @@ bool ReadsPictureBrush(const StyleDeclaration& s) {
 }
 bool ReadsReliefBrush(const StyleDeclaration& s) {
     return s.extras.brush == BrushKind::ReliefBrush;
+}
+bool ReadsBrushSheet(const StyleDeclaration& s) {
+    return s.extras.brush == BrushKind::BrushSheet;
 }
 bool PaintsOnCanvasColour(const StyleDeclaration& s) {
     return s.extras.canvasColour;
@@ -68,7 +72,9 @@ void AddDrawingOptions(CLI::App* command, DrawingArgs& args) {
         "--brush", args.brush,
         "Brush picture: the custom brush of " + CodesWhere(ReadsPictureBrush) +
             ", a transparent .png relief brush for " + CodesWhere(ReadsReliefBrush) +
-            ", or a transparent .png brush of the brush set of " + CodesWhere(ReadsBrushSet));
+            ", a transparent .png brush of the brush set of " + CodesWhere(ReadsBrushSet) +
+            ", or a transparent .png brush making the own brush sheet of " +
+            CodesWhere(ReadsBrushSheet));
     command->add_flag("--optimize-brushes", args.optimizeBrushes,
                       "Answer Yes to \"Optimize brushes?\": straighten the --brush brushes (" +
                           CodesWhere(ReadsBrushSet) + ")");
@@ -89,10 +95,7 @@ Status ApplyDrawingArgs(const DrawingArgs& args, EngineSession& session) {
         return Status::Error("--optimize-brushes straightens a brush set loaded with --brush (" +
                              CodesWhere(ReadsBrushSet) + ")");
     if (args.brush.empty()) return Status::Ok();
-    const Status loaded = brushKind == BrushKind::ReliefBrush ? session.LoadReliefBrush(args.brush)
-                          : brushKind == BrushKind::BrushSet  ? session.LoadBrushSet({args.brush})
-                                                              : session.LoadCustomBrush(args.brush);
-    if (!loaded.ok()) return loaded;
+    if (Status s = LoadCustomBrushFor(session, params.code(), {args.brush}); !s.ok()) return s;
     if (args.optimizeBrushes) session.OptimizeBrushSet();
     return Status::Ok();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/brush_commands.h"
 #include "app/picture_commands.h"
 #include "app/render_session.h"
 #include "app/source_edits.h"

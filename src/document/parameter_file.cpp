@@ -51,7 +51,7 @@ bool ReadCustomBrushes(LineReader& in, const ParameterLoadOptions& options,
     if (options.brushes) options.brushes->ReleaseSheets();
     while (!in.AtEnd()) {
         const std::string& path = in.Next();
-        if (path == kSourceAndResultMarker) break;
+        if (path == kSourceAndResultMarker || path == kCustomSheetMarker) break;
         if (options.brushes) {
             if (!options.brushes->LoadSheet(path)) {
                 report.failedBrushPath = path;
@@ -65,6 +65,19 @@ bool ReadCustomBrushes(LineReader& in, const ParameterLoadOptions& options,
         report.customBrushPaths.size() >= kMinSheetsForQuestion)
         report.optimizeBrushes = options.askOptimizeBrushes();
     return true;
+}
+
+// The files of the brush-sheet style's own sheet, up to the names' marker or
+// the end of the file; the sheet is made from all of them at once.
+void ReadCustomSheet(LineReader& in, const ParameterLoadOptions& options,
+                     ParameterLoadReport& report) {
+    report.customSheetBlock = true;
+    while (!in.AtEnd()) {
+        const std::string& path = in.Next();
+        if (path == kSourceAndResultMarker) break;
+        report.customSheetPaths.push_back(path);
+    }
+    if (options.customSheet) report.customSheet = options.customSheet(report.customSheetPaths);
 }
 
 }  // namespace
@@ -86,6 +99,12 @@ std::vector<std::string> ParameterFileLines(const DrawingParameters& params,
     lines.push_back(std::to_string(params.listRow()));
     lines.emplace_back(kCustomBrushesMarker);
     lines.insert(lines.end(), extras.customBrushPaths.begin(), extras.customBrushPaths.end());
+    // The brush-sheet style's block only while its own sheet is in use: files
+    // without it leave the sheet as it is.
+    if (!extras.customSheetPaths.empty()) {
+        lines.emplace_back(kCustomSheetMarker);
+        lines.insert(lines.end(), extras.customSheetPaths.begin(), extras.customSheetPaths.end());
+    }
     lines.emplace_back(kSourceAndResultMarker);
     lines.push_back(extras.sourcePath);
     lines.push_back(extras.resultFileName);
@@ -107,6 +126,7 @@ ParameterLoadReport ApplyParameterLines(std::vector<std::string> lines, DrawingP
     SelectStyleRow(ReadBlocks(in, params, report), params, options, report);
     if (options.brushes) options.brushes->SetCustomBrushesInUse(false);
     if (in.Next() == kCustomBrushesMarker && !ReadCustomBrushes(in, options, report)) return report;
+    if (in.Last() == kCustomSheetMarker) ReadCustomSheet(in, options, report);
     if (options.readSourceAndResult && in.Last() == kSourceAndResultMarker) {
         report.sourcePath = in.Next();
         report.resultPath = in.Next();

@@ -5,8 +5,9 @@
 //
 // Lines, in order: for each style s = 0..30 the header "[s]" and its five
 // slots; the style-list row; "[Custom brushes - Painting 4]" and one path per
-// brush sheet; "[Source and result filenames]"; the source path; the result
-// file name.
+// brush sheet; while the brush-sheet style's own sheet is in use,
+// "[Custom brushes - Painting 11]" and the brush files it was made of; "[Source and result
+// filenames]"; the source path; the result file name.
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@ namespace bv {
 inline constexpr std::string_view kParameterFileExtension = ".bvp";
 inline constexpr std::string_view kDefaultParameterFileName = "Params.bvp";
 inline constexpr std::string_view kCustomBrushesMarker = "[Custom brushes - Painting 4]";
+inline constexpr std::string_view kCustomSheetMarker = "[Custom brushes - Painting 11]";
 inline constexpr std::string_view kSourceAndResultMarker = "[Source and result filenames]";
 inline constexpr std::string_view kOptimizeBrushesQuestion = "                Optimize brushes?";
 inline constexpr std::string_view kOptimizeBrushesCaption = "Brushvale";
@@ -36,6 +38,8 @@ struct ParameterFileExtras {
     std::vector<std::string> customBrushPaths;  // in load order
     std::string sourcePath;                     // empty when none
     std::string resultFileName;                 // empty when none
+    // The files of the brush-sheet style's own sheet in use (none: not in use).
+    std::vector<std::string> customSheetPaths;
 };
 
 std::vector<std::string> ParameterFileLines(const DrawingParameters& params,
@@ -68,6 +72,10 @@ struct ParameterLoadOptions {
     // Asked with kOptimizeBrushesQuestion after two or more sheets were
     // loaded; true for Yes. Unset: not asked.
     std::function<bool()> askOptimizeBrushes;
+    // Makes the brush-sheet style's own sheet from the files of its block (an
+    // empty block: the sheet is not in use); a failure leaves the sheet as it
+    // was. Unset: the files are only collected.
+    std::function<Status(const std::vector<std::string>&)> customSheet;
 };
 
 struct ParameterLoadReport {
@@ -80,6 +88,9 @@ struct ParameterLoadReport {
     std::vector<std::string> customBrushPaths;
     std::optional<std::string> failedBrushPath;  // the sheet that ended the load
     std::optional<bool> optimizeBrushes;         // the answer to the question, when asked
+    bool customSheetBlock = false;
+    std::vector<std::string> customSheetPaths;  // the files of the sheet's block
+    Status customSheet = Status::Ok();          // how making the sheet went
     // Read only with readSourceAndResult, when the names' marker was reached.
     std::optional<std::string> sourcePath;
     std::optional<std::string> resultPath;

@@ -156,7 +156,7 @@ constexpr std::array<StyleDeclaration, kStyleCount> kStyles{{
      BV_STYLE_RUN(ProcessAbstract)},
     {.code = 30,
      .slots = {Byte(kMinimumBrushSize, 10), Byte(kMaximumBrushSize, 100), Percent(kNumberOfBrushstrokes, 20), Byte(kBlendingIntensity, 0), Byte(kLevelOfAbstraction, 127)},
-     BV_NO_RUN_YET,
+     BV_STYLE_RUN(ProcessPainting11),
      .extras = {.canvasColour = true, .brush = BrushKind::BrushSheet, .customBrush = true, .dontEraseBackground = true}},
 }};
 // clang-format on

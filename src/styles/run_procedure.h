@@ -6,6 +6,9 @@
 // catalogue's, and tests build their own with runs of their making.
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +23,7 @@
 namespace bv {
 
 struct VectorShapes;               // the shapes of a geometric render (kernels/vector_shapes.h)
+struct BrushSheet;                 // a sheet of brush pictures (kernels/brush_sheet_painting.h)
 class RotatedStrokeCache;          // the turned pencil lines (kernels/pencil_kernels.h)
 struct CustomBrushPaintingRecord;  // strokes and SVG lines of code 7
                                    // (kernels/custom_brush_painting.h)
@@ -40,6 +44,14 @@ struct RunInputs {
     // The relief brush the user loaded, for the style whose brush is
     // BrushKind::ReliefBrush (Bgra32 with alpha); null for the built-in one.
     const RasterImage* reliefBrush = nullptr;
+    // The user's brush sheet, for the style whose brush is
+    // BrushKind::BrushSheet, while it is in use; null: the delivered sheets
+    // serve. Shared, so that a sheet loaded during a render leaves this one.
+    std::shared_ptr<const BrushSheet> customSheet = nullptr;
+    // The clock of the styles that read the time, in milliseconds: its value
+    // mod 1000 seeds them and its differences pace their displays. Empty: the
+    // time of day for the seed and a steady clock for the pacing.
+    std::function<int64_t()> clock = nullptr;
     // Where the geometric styles leave the shapes of their last render for
     // the SVG save; null when nobody keeps them.
     VectorShapes* shapes = nullptr;

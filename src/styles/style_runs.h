@@ -39,6 +39,9 @@ Status ProcessPainting10(RunInputs& in);
 // custom_brush_runs.cpp
 Status ProcessPainting4(RunInputs& in);
 
+// brush_sheet_runs.cpp
+Status ProcessPainting11(RunInputs& in);
+
 // filter_style_runs.cpp
 Status ProcessPainting3(RunInputs& in);
 Status ProcessVivify(RunInputs& in);

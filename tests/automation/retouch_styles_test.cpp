@@ -71,7 +71,7 @@ TEST(ProcessManualBrush, EveryStyleAtThePicturesEdge) {
             }
         EXPECT_TRUE(changedInside);
     }
-    EXPECT_EQ(painted, 29);
+    EXPECT_EQ(painted, kStyleCount);
 }
 
 TEST(ProcessManualBrush, AlphaBlendMixesTheSourceWithTheResultsRectangle) {

@@ -293,6 +293,28 @@ TEST_F(CliTest, RenderBlendsWithTheGivenResult) {
     EXPECT_GT(redder, 40 * 30 / 2);
 }
 
+// Code 30 paints with a sheet made of the --brush picture; a file that is no
+// PNG picture is refused before anything is written.
+TEST_F(CliTest, BrushSheetPaintingTakesTheUsersBrushAndRefusesABadFile) {
+    const std::string in = WriteFixture("in.png", 60, 44);
+    const std::string brush = std::string(BRUSHVALE_ASSET_DIR) + "/brushes3d/paint_brush_sim.png";
+    CliRun run =
+        Run("render '" + in + "' -o '" + Path("own.png") + "' --style 30 --brush '" + brush + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Result<RasterImage> own = LoadPicture(Path("own.png"));
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(own->width(), 60);
+    EXPECT_FALSE(own->SamePixels(*LoadPicture(in)));
+
+    const std::string bad = Path("bad.png");
+    std::ofstream(bad) << "not a picture";
+    run = Run("render '" + in + "' -o '" + Path("o.png") + "' --style 30 --brush '" + bad + "'");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find(bad), std::string::npos) << run.err;
+    EXPECT_EQ(CountLines(run.err), 1);
+    EXPECT_FALSE(fs::exists(Path("o.png")));
+}
+
 TEST_F(CliTest, RenderUnavailableStyleSaysSo) {
     int unavailable = -1;
     for (int code = kStyleCount - 1; code >= 0; --code)

@@ -242,6 +242,67 @@ TEST(ParameterFile, CustomBrushBlockStopsAtASheetThatFails) {
     EXPECT_FALSE(report.sourcePath.has_value());
 }
 
+// The brush-sheet style's block follows the brush sets' and holds the files
+// of its sheet; it is written only while that sheet is in use, made again
+// from all its files at once, and ends at the names' marker like the other.
+TEST(ParameterFile, BrushSheetBlockRoundTripsBesideTheBrushSets) {
+    const std::string kSheet(kCustomSheetMarker);
+    DrawingParameters params;
+    params.SelectCode(30);
+    ParameterFileExtras extras{
+        {"/b/a.png", "/b/c.png"}, "/s.jpg", "/r.png", {"/p/1.png", "/p/2.png"}};
+    const Lines lines = ParameterFileLines(params, extras);
+    EXPECT_EQ(Lines(lines.begin() + 187, lines.end()),
+              (Lines{kBrushes, "/b/a.png", "/b/c.png", kSheet, "/p/1.png", "/p/2.png", kNames,
+                     "/s.jpg", "/r.png"}));
+    ScratchFolder folder;
+    Result<std::string> path = SaveParameterFile(folder.File("Sheet.bvp"), params, extras);
+    ASSERT_TRUE(path.ok()) << path.message();
+
+    FakeBrushes brushes;
+    int questions = 0;
+    std::vector<Lines> sheets;
+    ParameterLoadOptions options;
+    options.brushes = &brushes;
+    options.readSourceAndResult = true;
+    options.askOptimizeBrushes = [&] { return ++questions, false; };
+    options.customSheet = [&](const Lines& files) {
+        sheets.push_back(files);
+        return Status::Ok();
+    };
+    DrawingParameters loaded;
+    Result<ParameterLoadReport> report = LoadParameterFile(*path, loaded, options);
+    ASSERT_TRUE(report.ok()) << report.message();
+    EXPECT_EQ(loaded.code(), 30);
+    EXPECT_EQ(report->customBrushPaths, extras.customBrushPaths);
+    EXPECT_EQ(brushes.calls, (Lines{"not in use", "release", "load /b/a.png", "in use",
+                                    "load /b/c.png", "in use"}));
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(report->optimizeBrushes, false);
+    EXPECT_TRUE(report->customSheetBlock);
+    EXPECT_EQ(sheets, std::vector<Lines>{extras.customSheetPaths});
+    EXPECT_EQ(report->sourcePath, "/s.jpg");
+    EXPECT_EQ(report->resultPath, "/r.png");
+
+    // Not in use: no block, and loading leaves the sheet alone.
+    extras.customSheetPaths.clear();
+    EXPECT_EQ(ParameterFileLines(params, extras).size(), 186u + 7u);
+    sheets.clear();
+    report = ApplyParameterLines(ParameterFileLines(params, extras), loaded, options);
+    EXPECT_FALSE(report->customSheetBlock);
+    EXPECT_TRUE(sheets.empty());
+
+    // A sheet that cannot be made is reported; the names are still read.
+    options.customSheet = [](const Lines&) { return Status::Error("no brush"); };
+    const ParameterLoadReport failed = ApplyParameterLines(
+        Concat(Blocks(31, 0), {"1", kSheet, "/p/bad.png", kNames, "/s.jpg", "/r.png"}), loaded,
+        options);
+    EXPECT_FALSE(failed.customBrushBlock);
+    EXPECT_EQ(failed.customSheetPaths, Lines{"/p/bad.png"});
+    EXPECT_EQ(failed.customSheet.message(), "no brush");
+    EXPECT_EQ(failed.resultPath, "/r.png");
+}
+
 TEST(ParameterFile, MissingOrUnreadableFileChangesNothing) {
     ScratchFolder folder;
     DrawingParameters params;

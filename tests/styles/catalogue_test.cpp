@@ -145,27 +145,22 @@ TEST(StyleCatalogue, ExtraOptionsAndCouplingsAreConsistent) {
     EXPECT_EQ(CodeForListRow(kNoEffectListRow), kNoEffectCode);
 }
 
-// Every code has its own run but code 30, which is not available yet;
-// the standard runs are the catalogue's.
+// Every code has its own run; the standard runs are the catalogue's.
 TEST(StyleCatalogue, RowsCarryTheRuns) {
     std::set<RunFunction> runs;
     std::set<std::string_view> names;
     for (StyleCode code = 0; code < kStyleCount; ++code) {
         SCOPED_TRACE(testing::Message() << "code " << code);
         const RunFunction run = RunOf(code);
-        EXPECT_EQ(run != nullptr, code != 30);
-        EXPECT_EQ(StandardRuns().Available(code), run != nullptr);
-        if (run == nullptr) {
-            EXPECT_EQ(StyleInfo(code).procedure, "");
-            continue;
-        }
+        ASSERT_NE(run, nullptr);
+        EXPECT_TRUE(StandardRuns().Available(code));
         EXPECT_EQ(StandardRuns().Find(code)->run, run);
         EXPECT_EQ(StandardRuns().Find(code)->procedure, StyleInfo(code).procedure);
         EXPECT_TRUE(StyleInfo(code).procedure.starts_with("Process"));
         runs.insert(run);
         names.insert(StyleInfo(code).procedure);
     }
-    EXPECT_EQ(runs.size(), static_cast<size_t>(kStyleCount - 1));
+    EXPECT_EQ(runs.size(), static_cast<size_t>(kStyleCount));
     EXPECT_EQ(names.size(), runs.size());
     EXPECT_EQ(StyleInfo(0).procedure, "ProcessPencilSketch");
     EXPECT_EQ(StyleInfo(14).procedure, "ProcessNoFilter");

@@ -4,7 +4,8 @@
 // The fixture, tests/data/golden/fixture.png (96 x 72), is a block of
 // assets/samples/source.png shrunk by 4 (tests/data/golden/make_fixture.py
 // makes it again). Each style runs with its default slots, the finishing
-// options off, the committed assets and a generator seeded with kGoldenSeed;
+// options off, the committed assets, a generator seeded with kGoldenSeed and
+// the ticking clock of style_run_support.h (code 30 seeds from the clock);
 // the result starts as the fixture mirrored left to right, the drawing an
 // earlier render left (the merge style blends with it).
 //

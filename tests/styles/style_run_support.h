@@ -2,6 +2,8 @@
 // Running any style of the catalogue the way the session does it: the style's
 // remembered slots, the committed assets, a kept stroke cache and shape list,
 // and the result as it was before the run handed in as the previous drawing.
+// The styles that read the time read a clock that starts at 0 and ticks one
+// millisecond at every reading, so that they repeat.
 
 #include <cstdint>
 #include <string>
@@ -48,6 +50,7 @@ struct StyleRun {
         RunInputs inputs{source, result, params, ctx, &previous};
         inputs.strokeCache = &SharedStrokeCache();
         inputs.shapes = &shapes;
+        inputs.clock = [tick = int64_t{0}]() mutable { return tick++; };
         return RunStyle(StandardRuns(), params.code(), inputs);
     }
 };
