@@ -38,7 +38,14 @@ std::string OptionsLine(const ExtraOptions& extras) {
     if (extras.brush == BrushKind::PictureBrush) options.emplace_back("--brush (any picture)");
     if (extras.brush == BrushKind::ReliefBrush)
         options.emplace_back("--brush (a transparent .png relief brush)");
-    if (extras.keepsShapes) options.emplace_back("--svg");
+    if (extras.brush == BrushKind::BrushSet) {
+        options.emplace_back("--brush (a transparent .png brush of the set)");
+        options.emplace_back("--optimize-brushes");
+        options.emplace_back("--hd");
+    }
+    if (extras.brush == BrushKind::BrushSheet)
+        options.emplace_back("--brush (a transparent .png brush of the own sheet)");
+    if (extras.keepsShapes || extras.brush == BrushKind::BrushSet) options.emplace_back("--svg");
     if (extras.dontEraseBackground) options.emplace_back("--dont-erase-background");
     if (options.empty()) return {};
     std::string line = "options";

@@ -315,19 +315,6 @@ TEST_F(CliTest, BrushSheetPaintingTakesTheUsersBrushAndRefusesABadFile) {
     EXPECT_FALSE(fs::exists(Path("o.png")));
 }
 
-TEST_F(CliTest, RenderUnavailableStyleSaysSo) {
-    int unavailable = -1;
-    for (int code = kStyleCount - 1; code >= 0; --code)
-        if (!StandardRuns().Available(code)) unavailable = code;
-    if (unavailable < 0) GTEST_SKIP() << "every style is available";
-    const std::string in = WriteFixture("in.png");
-    CliRun run = Run("render '" + in + "' -o '" + Path("o.png") + "' --style " +
-                     std::to_string(unavailable));
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_EQ(run.err, "brushvale-cli: style not available yet\n");
-    EXPECT_FALSE(fs::exists(Path("o.png")));
-}
-
 TEST_F(CliTest, CustomBrushPaintingWritesItsSvgAndHighDefinitionAndTakesABrush) {
     const std::string in = WriteFixture("in.png", 70, 52);
     CliRun run = Run("render '" + in + "' -o '" + Path("p.png") + "' --style 7 --svg '" +

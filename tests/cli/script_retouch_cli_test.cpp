@@ -118,7 +118,7 @@ TEST_F(ScriptRetouchCli, FailuresSayWhyAndWriteNothing) {
         {"script run '" + Path("short.bvs") + "' '" + in + "'" + out, "cut short"},
         {"script show '" + Path("short.bvs") + "'", "cut short"},
         {"retouch '" + in + "' --result '" + in + "'" + out + " --style 31 --stroke 5,5",
-         "--style"},
+         "unknown style 31"},
         {"retouch '" + in + "' --result '" + in + "'" + out + " --style 1 --stroke 5,5,6",
          "pairs x,y"},
         {"retouch '" + in + "' --result '" + in + "'" + out + " --style 1 --stroke 5,5 --size 300",

@@ -66,8 +66,14 @@ TEST(StyleTexts, DescriptionsNameTheOptionsAStyleReads) {
     EXPECT_TRUE(HasLine(StyleDescription(1), "slot 5\t(unused)\t0..255\tdefault 0"));
     EXPECT_TRUE(
         HasLine(StyleDescription(28), "options\t--brush (a transparent .png relief brush)"));
-    EXPECT_TRUE(HasLine(StyleDescription(30), "available\tnot yet"));
-    EXPECT_FALSE(HasLine(StyleDescription(7), "available\tnot yet"));
+    EXPECT_TRUE(HasLine(StyleDescription(7),
+                        "options\t--canvas-colour\t--brush (a transparent .png brush of the "
+                        "set)\t--optimize-brushes\t--hd\t--svg\t--dont-erase-background"))
+        << StyleDescription(7);
+    EXPECT_TRUE(HasLine(StyleDescription(30),
+                        "options\t--canvas-colour\t--brush (a transparent .png brush of the own "
+                        "sheet)\t--dont-erase-background"))
+        << StyleDescription(30);
     // A style without couplings and options says nothing of them.
     const std::string pencil = StyleDescription(0);
     EXPECT_EQ(Lines(pencil).size(), 3u + kSlotCount) << pencil;
