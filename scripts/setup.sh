@@ -13,6 +13,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev xvfb xauth ccache clang-format
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
