@@ -22,7 +22,17 @@ def png_chunk(kind, data):
 
 def png(width, height, colour_type, pixel, depth=8, palette=None, trns=None, interlace=0):
     """A PNG whose every pixel is the bytes pixel(x, y), rows unfiltered."""
-    raw = b"".join(b"\0" + b"".join(pixel(x, y) for x in range(width)) for y in range(height))
+    if interlace:
+        passes = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
+                  (0, 1, 1, 2)]
+    else:
+        passes = [(0, 0, 1, 1)]
+    raw = b""
+    for x0, y0, dx, dy in passes:
+        if x0 >= width:
+            continue
+        for y in range(y0, height, dy):
+            raw += b"\0" + b"".join(pixel(x, y) for x in range(x0, width, dx))
     out = b"\x89PNG\r\n\x1a\n" + png_chunk(
         b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, interlace))
     if palette:
@@ -42,7 +52,7 @@ def bmp24(width, height):
 
 
 def bmp_rle8(width, height):
-    palette = b"".join(bytes((v, 255 - v, v // 2, 0)) for v in range(16))
+    palette = b"".join(bytes((v * 16, 255 - v * 16, v * 8, 0)) for v in range(16))
     rle = b""
     for y in range(height):
         rle += bytes((width // 2, y % 16, width - width // 2, (y + 5) % 16)) + b"\0\0"
