@@ -21,8 +21,13 @@ check() {
     local expect=$1 name=$2
     shift 2
     local started=$SECONDS
-    (ulimit -v 1048576 && exec timeout -s KILL $limit "$cli" "$@") >"$work/out" 2>"$work/err" </dev/null
-    local rc=$?
+    # The outer subshell keeps the shell's own "Killed" notices out of the log.
+    local rc
+    rc=$( (
+        (ulimit -v 1048576 && exec timeout -s KILL $limit "$cli" "$@") >"$work/out" 2>"$work/err" \
+            </dev/null
+        echo $?
+    ) 2>/dev/null)
     local took=$((SECONDS - started))
     local message
     message=$(head -c 300 "$work/err" | tr '\n' ' ')
