@@ -14,6 +14,7 @@ packages=(
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev xvfb xauth ccache clang-format
     parallel librsvg2-bin
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fails when a C++ source under src/, tests/, bench/ or tools/ is not laid out
+# Fails when a C++ source under src/, tests/, bench/, tools/ or fuzz/ is not laid out
 # as the repository's .clang-format says; lists the files to reformat.
 set -u
 root=${1:?usage: format_check.sh REPO_DIR}
@@ -11,6 +11,6 @@ while IFS= read -r -d '' file; do
         echo "not formatted: $file"
         bad=1
     fi
-done < <(find src tests bench tools \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+done < <(find src tests bench tools fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 [ "$bad" -eq 0 ] && echo "format: ok"
 exit "$bad"
