@@ -10,6 +10,14 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-deb}
 case $build in /*) ;; *) build=$here/$build ;; esac
 
+# The change log's latest entry is the version being packaged.
+version=$(sed -n 's/^project(Brushvale VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
+logged=$(dpkg-parsechangelog -l "$here/packaging/changelog" -S Version)
+if [ "$logged" != "$version" ]; then
+    echo "packaging/changelog ends at $logged, the project is at $version: add an entry" >&2
+    exit 1
+fi
+
 # Debian's hardening: stack protector, fortified functions, full RELRO, bind now.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"

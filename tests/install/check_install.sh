@@ -18,11 +18,11 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-# Runs a command; its standard error must stay empty and its status zero.
+# Runs a command; its status must be zero and its standard error empty.
 quiet() {
-    local err=$work/stderr
-    if ! "$@" 2>"$err" >/dev/null; then
-        fail "$* failed: $(cat "$err")"
+    local out=$work/stdout err=$work/stderr
+    if ! "$@" >"$out" 2>"$err"; then
+        fail "$* failed: $(cat "$out" "$err")"
     elif [ -s "$err" ]; then
         fail "$* warned: $(cat "$err")"
     fi
@@ -45,6 +45,7 @@ expected=(
     share/man/man1/brushvale-cli.1.gz
     share/bash-completion/completions/brushvale-cli
     share/doc/brushvale/copyright
+    share/doc/brushvale/changelog.gz
 )
 if [ "$gui" = ON ]; then
     expected+=(
