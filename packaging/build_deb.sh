@@ -32,7 +32,7 @@ rm -f "$build"/brushvale_*.deb
 package=$(ls "$build"/brushvale_*.deb)
 
 echo "== $(basename "$package")"
-dpkg-deb --info "$package" | sed -n '/Package:/,$p'
+dpkg-deb --field "$package"
 
 echo "== lintian"
 # lintian exits non-zero on errors; the tags are listed either way.
