@@ -13,8 +13,9 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev xvfb xauth ccache clang-format
-    parallel librsvg2-bin
-    clang libclang-rt-14-dev
+    parallel librsvg2-bin clang libclang-rt-14-dev
+    desktop-file-utils appstream shared-mime-info libxml2-utils
+    man-db groff-base bash-completion file dpkg-dev lintian
 )
 missing=()
 for p in "${packages[@]}"; do

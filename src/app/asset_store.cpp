@@ -10,17 +10,38 @@ namespace bv {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Whether folder holds the built-in pictures (every asset folder has these).
+bool IsAssetFolder(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(folder / "textures", ec) && fs::is_directory(folder / "lang", ec);
+}
+
+// Whether path lies inside folder (both absolute and normalised).
+bool IsInside(const fs::path& path, const fs::path& folder) {
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+}  // namespace
+
+std::string AssetFolderForProgram(const fs::path& programPath) {
+    const fs::path programFolder = programPath.lexically_normal().parent_path();
+    const fs::path installed = (programFolder / BRUSHVALE_INSTALLED_ASSET_DIR).lexically_normal();
+    for (const fs::path& candidate : {installed, programFolder / "assets"}) {
+        if (IsAssetFolder(candidate)) return candidate.string();
+    }
+    if (IsInside(programFolder, fs::path(BRUSHVALE_BUILD_DIR).lexically_normal()))
+        return BRUSHVALE_SOURCE_ASSET_DIR;
+    return installed.string();
+}
+
 std::string FindAssetFolder() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (const fs::path& candidate :
-             {exe.parent_path().parent_path() / "share" / "brushvale" / "assets",
-              exe.parent_path() / "assets"}) {
-            if (fs::is_directory(candidate / "textures", ec)) return candidate.string();
-        }
-    }
-    return BRUSHVALE_SOURCE_ASSET_DIR;
+    if (ec) return BRUSHVALE_SOURCE_ASSET_DIR;
+    return AssetFolderForProgram(exe);
 }
 
 AssetStore::AssetStore(std::string folder)

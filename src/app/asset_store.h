@@ -3,6 +3,7 @@
 // for the session. Thread-safe: a render on the worker thread and the GUI may
 // ask at the same time.
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,9 +34,17 @@ class AssetStore : public AssetProvider {
     std::string lastError_;
 };
 
-// The asset folder: beside the installed program (../share/brushvale/assets),
-// else the source tree's assets folder this build was made from.
+// The asset folder of the running program: AssetFolderForProgram over the
+// path of its executable.
 std::string FindAssetFolder();
+
+// The asset folder of the program at programPath. An installed program finds
+// its assets relative to its own folder (bin/../share/brushvale/assets, so a
+// moved prefix keeps working), or in an assets folder beside it. A program
+// run from the build tree it was built in falls back to the source tree's
+// assets. Anywhere else the installed location is returned even when it is
+// missing, so that a failed load names the folder that should be there.
+std::string AssetFolderForProgram(const std::filesystem::path& programPath);
 
 // Asset names used by the engine.
 inline constexpr const char* kPaperSheetAsset = "textures/paper_sheet.png";

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Brushvale");
     QApplication::setApplicationDisplayName("Brushvale");
-    QApplication::setDesktopFileName("brushvale");
+    QApplication::setDesktopFileName("org.brushvale.Brushvale");  // its desktop entry
     bv::ui::ApplyWindowStyle(app, bv::kObsidianWindowStyle);
     const DebugSwitches debug = SplitDebugSwitches(QApplication::arguments());
     const QString argument = debug.rest.isEmpty() ? QString() : debug.rest.first();
