@@ -72,8 +72,16 @@ MainWindow::MainWindow(DrawingSession& drawing, QWidget* parent)
     markerTimer_.setInterval(kStopMarkerCheckMs);
     connect(&markerTimer_, &QTimer::timeout, this, &MainWindow::UpdateStopMarker);
     markerTimer_.start();
-    placingTimer_.setSingleShot(true);
-    connect(&placingTimer_, &QTimer::timeout, this, [this] { placing_ = false; });
+    // The window manager frames the window some time after it is shown, and
+    // tells so without an event of its own: the frame is checked meanwhile.
+    placingTimer_.setInterval(kFrameCheckMs);
+    connect(&placingTimer_, &QTimer::timeout, this, [this] {
+        FitFrameOnScreen();
+        if (placingClock_.hasExpired(kFramePlacingMs)) {
+            placing_ = false;
+            placingTimer_.stop();
+        }
+    });
     dispatchTimer_.setInterval(kRenderDispatchDelayMs);
     connect(&dispatchTimer_, &QTimer::timeout, this, &MainWindow::RenderDispatcher);
     drawing_.AddListener(this);
@@ -141,7 +149,8 @@ void MainWindow::SetLongFileNames(bool on) {
 void MainWindow::PlaceOnScreen(const QRect& client) {
     setGeometry(client);
     placing_ = true;
-    placingTimer_.start(kFramePlacingMs);
+    placingClock_.start();
+    placingTimer_.start();
     FitFrameOnScreen();
 }
 

@@ -5,6 +5,7 @@
 // listener, and asks for the tool windows through ToolWindowAsked. The menus
 // live in ui/menus/, one piece per menu.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
@@ -40,6 +41,7 @@ QRect FitFrameInto(const QRect& client, const QMargins& frame, const QRect& avai
 // How long after it is placed at start-up the window keeps its frame on the
 // screen: the window manager may add the frame a little after the window shows.
 inline constexpr int kFramePlacingMs = 2000;
+inline constexpr int kFrameCheckMs = 100;
 
 // How often the stop marker checks where the mouse is.
 inline constexpr int kStopMarkerCheckMs = 200;
@@ -166,7 +168,8 @@ class MainWindow : public QMainWindow, public SessionListener {
     int zoomBeforeRender_ = 100;
     bool draggingStop_ = false;
     bool placing_ = false;  // the start-up placement waits for the frame
-    QTimer placingTimer_;   // the stop marker's drag sets the stop percentage
+    QTimer placingTimer_;
+    QElapsedTimer placingClock_;  // the stop marker's drag sets the stop percentage
     RasterImage drawnSoFar_;
     SettingsFile settings_ = DefaultSettings({});
     std::string settingsPath_;
