@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/setup.sh" build -DCMAKE_BUILD_TYPE=Release
 if [ "${1:-}" = cli ]; then
     shift
-    exec "$here/build/brushvale-cli" "$@"
+    exec "$here/build/src/cli/brushvale-cli" "$@"
 fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found (DISPLAY and WAYLAND_DISPLAY are empty): start ./run.sh from a desktop session," >&2

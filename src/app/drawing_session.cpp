@@ -62,12 +62,30 @@ RenderJobCallbacks DrawingSession::JobCallbacks() {
         Post([this] { Notify([](SessionListener& l) { l.InterruptDeclined(); }); });
     };
     cb.partial = [this](JobKind kind, uint64_t id, const RasterImage& image) {
-        auto picture = std::make_shared<RasterImage>(image);
-        Post([this, kind, id, picture] {
-            if (kind == JobKind::Render)
-                Notify([&picture](SessionListener& l) { l.RenderPartial(*picture); });
+        // Only the newest partial picture waits for the GUI: one that arrives
+        // while another is still queued replaces it, so that a GUI slower than
+        // the worker never falls behind by more than one picture.
+        {
+            std::lock_guard lock(partialMutex_);
+            const bool queued = waitingPartial_.picture != nullptr;
+            waitingPartial_ = {kind, id, std::make_shared<RasterImage>(image)};
+            if (queued) return;
+        }
+        Post([this] {
+            WaitingPartial partial;
+            {
+                std::lock_guard lock(partialMutex_);
+                partial = std::move(waitingPartial_);
+                waitingPartial_ = {};
+            }
+            if (!partial.picture) return;
+            const RasterImage& picture = *partial.picture;
+            if (partial.kind == JobKind::Render)
+                Notify([&picture](SessionListener& l) { l.RenderPartial(picture); });
             else
-                Notify([id, &picture](SessionListener& l) { l.PreviewPartial(id, *picture); });
+                Notify([&partial, &picture](SessionListener& l) {
+                    l.PreviewPartial(partial.id, picture);
+                });
         });
     };
     cb.finished = [this](JobOutcome outcome) {
@@ -159,10 +177,14 @@ void DrawingSession::CancelRender() {
 }
 
 void DrawingSession::RequestInterrupt(bool escape) {
-    if (job_->RenderRunning()) job_->RequestInterrupt(escape);
+    // The question shows at once; the render holds at its next report until
+    // it is answered, and the answer is applied there.
+    if (!job_->RenderRunning() || !job_->OpenInterruptQuestion()) return;
+    const bool ok = askInterrupt_ ? askInterrupt_() : true;
+    job_->CloseInterruptQuestion(ok, escape);
 }
 
-Result<uint64_t> DrawingSession::StartPreview(int zoom, int originX, int originY) {
+Result<uint64_t> DrawingSession::StartPreview(int zoom, int originX, int originY, int pixelScale) {
     PreviewSnapshot snapshot;
     snapshot.source = SourceImage();
     snapshot.result = ResultImage();
@@ -170,6 +192,7 @@ Result<uint64_t> DrawingSession::StartPreview(int zoom, int originX, int originY
     snapshot.zoom = zoom;
     snapshot.originX = originX;
     snapshot.originY = originY;
+    snapshot.pixelScale = pixelScale;
     return job_->StartPreview(std::move(snapshot));
 }
 

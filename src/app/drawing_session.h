@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,7 +107,8 @@ class DrawingSession : private DocumentObserver {
     // Stops the render without a question, also one still waiting for its start.
     void CancelRender();
     // The interrupt command (escape: the Esc key's form of the question); only
-    // while a render runs.
+    // while a render runs. The question is asked at once; the render holds at
+    // its next report until it is answered.
     void RequestInterrupt(bool escape = false);
     // How the question "Do you really wish to stop the process?" is asked;
     // true for OK. Without it the answer is OK.
@@ -116,8 +118,9 @@ class DrawingSession : private DocumentObserver {
     bool RenderInFlight() const { return renderInFlight_; }
 
     // ---- the live preview ----
-    // Previews the square region at (originX, originY) of the source at zoom 25..100.
-    Result<uint64_t> StartPreview(int zoom, int originX, int originY);
+    // Previews the square region at (originX, originY) of the source at zoom
+    // 25..100, pixelScale device pixels per screen point (PreviewSnapshot).
+    Result<uint64_t> StartPreview(int zoom, int originX, int originY, int pixelScale = 1);
     void CancelPreview() { job_->CancelPreview(); }
     bool PreviewRunning() const { return job_->PreviewRunning(); }
 
@@ -167,6 +170,14 @@ class DrawingSession : private DocumentObserver {
     std::vector<SessionListener*> listeners_;
     std::vector<std::pair<const void*, std::function<bool()>>> busyConditions_;
     std::function<bool()> askInterrupt_;
+    // The newest partial picture from the worker, until the GUI takes it.
+    struct WaitingPartial {
+        JobKind kind = JobKind::Render;
+        uint64_t id = 0;
+        std::shared_ptr<RasterImage> picture;
+    };
+    std::mutex partialMutex_;
+    WaitingPartial waitingPartial_;
     std::function<void(const Status&)> failureSink_;
     bool renderRequested_ = false;
     bool renderInFlight_ = false;

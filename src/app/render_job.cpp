@@ -34,10 +34,10 @@ RasterImage CopyBlock(const RasterImage& src, int left, int top, int width, int 
 
 // The preview picture: P unchanged when it already has the preview's scale,
 // else resampled to it and sharpened once.
-Status ScalePreview(RasterImage& picture, int regionSide) {
-    if (regionSide == kPreviewSide) return Status::Ok();
-    const int width = std::max(1, picture.width() * kPreviewSide / regionSide);
-    const int height = std::max(1, picture.height() * kPreviewSide / regionSide);
+Status ScalePreview(RasterImage& picture, int regionSide, int previewSide) {
+    if (regionSide == previewSide) return Status::Ok();
+    const int width = std::max(1, picture.width() * previewSide / regionSide);
+    const int height = std::max(1, picture.height() * previewSide / regionSide);
     RasterImage scaled(width, height);
     if (Status s = ResampleBilinear(picture, scaled); !s.ok()) return s;
     SharpenFilter(scaled);
@@ -178,9 +178,34 @@ void RenderJob::AnswerInterrupt(bool ok) {
     answered_.notify_all();
 }
 
+bool RenderJob::OpenInterruptQuestion() {
+    std::lock_guard lock(mutex_);
+    if (!running_ || runningKind_ != JobKind::Render || questionOpen_ || guiQuestionOpen_)
+        return false;
+    guiQuestionOpen_ = true;
+    guiAnswer_.reset();
+    return true;
+}
+
+void RenderJob::CloseInterruptQuestion(bool ok, bool escape) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!guiQuestionOpen_) return;
+        guiQuestionOpen_ = false;
+        guiAnswer_ = ok;
+        interruptPending_ = true;
+        escapePending_ = escape;
+    }
+    answered_.notify_all();
+}
+
+void RenderJob::HoldWhileGuiAsks(std::unique_lock<std::mutex>& lock) {
+    answered_.wait(lock, [this] { return stopping_ || !guiQuestionOpen_; });
+}
+
 bool RenderJob::QuestionOpen() const {
     std::lock_guard lock(mutex_);
-    return questionOpen_;
+    return questionOpen_ || guiQuestionOpen_;
 }
 
 bool RenderJob::RenderRunning() const {
@@ -221,6 +246,7 @@ void RenderJob::WorkerLoop() {
             std::lock_guard lock(mutex_);
             running_ = false;
             interruptPending_ = false;
+            guiAnswer_.reset();
         }
         idle_.notify_all();
     }
@@ -253,6 +279,11 @@ void RenderJob::RunRender(uint64_t id, RenderSnapshot& snapshot) {
         outcome.status = Status::Error(kMemoryFailureMessage);
         outcome.picture = std::move(snapshot.result);
     }
+    {
+        // A question still open is answered before the picture is handed over.
+        std::unique_lock lock(mutex_);
+        HoldWhileGuiAsks(lock);
+    }
     // The idle step: whatever the render left set is cleared.
     state.OnIdleReset();
     if (callbacks_.finished) callbacks_.finished(std::move(outcome));
@@ -269,7 +300,8 @@ void RenderJob::RunPreview(uint64_t id, PreviewSnapshot& snapshot) {
         return;
     }
     try {
-        const int side = PreviewRegionSide(snapshot.zoom);
+        const int scale = std::max(1, snapshot.pixelScale);
+        const int side = PreviewRegionSide(snapshot.zoom) * scale;
         const int left = ClampPreviewOrigin(snapshot.originX, source.width(), side);
         const int top = ClampPreviewOrigin(snapshot.originY, source.height(), side);
         const int width = std::min(side, source.width() - left);
@@ -303,7 +335,8 @@ void RenderJob::RunPreview(uint64_t id, PreviewSnapshot& snapshot) {
         }
         if (!outcome.status.ok()) picture.Fill(kWhite);
         outcome.cancelled = previewState_.cancelRequested;
-        if (Status s = ScalePreview(picture, side); !s.ok() && outcome.status.ok())
+        if (Status s = ScalePreview(picture, side, kPreviewSide * scale);
+            !s.ok() && outcome.status.ok())
             outcome.status = s;
         outcome.picture = std::move(picture);
     } catch (const std::bad_alloc&) {
@@ -315,8 +348,10 @@ void RenderJob::RunPreview(uint64_t id, PreviewSnapshot& snapshot) {
 void RenderJob::AtReport() {
     bool escape = false;
     {
-        std::lock_guard lock(mutex_);
-        if (!interruptPending_ || runningKind_ != JobKind::Render) return;
+        std::unique_lock lock(mutex_);
+        if (runningKind_ != JobKind::Render) return;
+        HoldWhileGuiAsks(lock);
+        if (!interruptPending_) return;
         interruptPending_ = false;
         escape = escapePending_;
     }
@@ -330,6 +365,17 @@ void RenderJob::AtReport() {
 
 bool RenderJob::AskInterruptFromWorker() {
     if (std::this_thread::get_id() != worker_.get_id()) return true;
+    {
+        // The GUI's own question, open or answered, stands for this one.
+        std::unique_lock lock(mutex_);
+        HoldWhileGuiAsks(lock);
+        if (guiAnswer_) {
+            const bool answer = *guiAnswer_;
+            guiAnswer_.reset();
+            interruptPending_ = false;
+            return stopping_ || answer;
+        }
+    }
     if (!callbacks_.interruptQuestion) return true;
     {
         std::lock_guard lock(mutex_);

@@ -64,6 +64,10 @@ struct PreviewSnapshot {
     int zoom = kMaxPreviewZoom;  // 25..100
     int originX = 0;
     int originY = 0;
+    // Device pixels per screen point of the preview: the region and the
+    // picture grow by this factor, so that a high-density screen shows the
+    // preview sharp, at one picture pixel per device pixel.
+    int pixelScale = 1;
 };
 
 struct JobOutcome {
@@ -122,6 +126,14 @@ class RenderJob {
     void RequestInterrupt(bool escape = false);
     // The answer to the question asked through interruptQuestion.
     void AnswerInterrupt(bool ok);
+    // The interrupt question asked by the GUI at once, without waiting for the
+    // render's next report. OpenInterruptQuestion returns false when no render
+    // runs or a question is open already; otherwise the render holds at its
+    // next report (or before it hands over its picture) until
+    // CloseInterruptQuestion gives the answer, which is then applied there as
+    // an answer asked there would be. escape as in RequestInterrupt.
+    bool OpenInterruptQuestion();
+    void CloseInterruptQuestion(bool ok, bool escape);
     bool QuestionOpen() const;
 
     bool RenderRunning() const;
@@ -140,6 +152,8 @@ class RenderJob {
     void RunPreview(uint64_t id, PreviewSnapshot& snapshot);
     // Where the render stops to ask the question the GUI raised.
     void AtReport();
+    // Blocks the worker while the GUI's question is open (mutex_ held by lock).
+    void HoldWhileGuiAsks(std::unique_lock<std::mutex>& lock);
     bool AskInterruptFromWorker();
     void HandPartial(uint64_t id, const RasterImage& image);
 
@@ -162,6 +176,8 @@ class RenderJob {
     bool escapePending_ = false;
     bool questionOpen_ = false;
     std::optional<bool> answer_;
+    bool guiQuestionOpen_ = false;   // the GUI asks; the render holds at its next report
+    std::optional<bool> guiAnswer_;  // the GUI's answer, taken where the render asks
     int64_t lastPartialMs_ = 0;
     bool renderForBatch_ = false;  // the running render's batchWindowShown (worker thread only)
     std::thread worker_;

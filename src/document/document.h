@@ -71,11 +71,13 @@ CropRectangle CropRectangleFromDrag(int pressX, int pressY, int releaseX, int re
 enum class SaveOutcome { Written, OverwriteDeclined, Cancelled };
 
 // What the save dialog gave back: its file name (the proposed name when it was
-// cancelled), the chosen filter, and whether the user accepted it.
+// cancelled), the chosen filter, whether the user accepted it, and the bare
+// file name it proposed (see SaveTargetFor).
 struct SaveChoice {
     std::string fileName;
     SaveFilter filter = SaveFilter::Jpeg;
     bool accepted = false;
+    std::string proposedName;
 };
 
 // Asked with the full name of a file that exists; true means overwrite it.

@@ -1,4 +1,4 @@
-// Saving the drawing: the filter's extension rule, the question before an
+// Saving the drawing: the typed extension or the filter's rule, the question before an
 // existing file is replaced, and an atomic write (JPEGs carry SourceDpi).
 
 #include <filesystem>
@@ -33,13 +33,14 @@ Result<SaveOutcome> Document::WritePicture(const RasterImage& picture, const Sav
         return SaveOutcome::Cancelled;
     }
     if (choice.fileName.empty()) return Status::Error("No file name was chosen for the drawing.");
-    const std::string fileName = FileNameForFilter(choice.fileName, choice.filter);
+    const SaveTarget target = SaveTargetFor(choice.fileName, choice.filter, choice.proposedName);
+    const std::string& fileName = target.fileName;
     RememberFolder(fileName, saveDirectory_);
     if (remember) resultFileName_ = fileName;
     if (picture.empty()) return Status::Error("There is no drawing to save.");
     // Without a question to ask, an existing file is never replaced.
     if (FileExists(fileName) && !(ask && ask(fileName))) return SaveOutcome::OverwriteDeclined;
-    const int jpegDpi = choice.filter == SaveFilter::Jpeg ? sourceDpi_ : 0;
+    const int jpegDpi = target.format == SaveFilter::Jpeg ? sourceDpi_ : 0;
     if (Status s = SavePicture(picture, fileName, jpegDpi); !s.ok()) return s;
     return SaveOutcome::Written;
 }

@@ -78,4 +78,23 @@ std::string FileNameForFilter(const std::string& fileName, SaveFilter filter) {
     return fileName;
 }
 
+std::optional<SaveFilter> FormatOfExtension(const std::string& fileName) {
+    if (EndsWithNoCase(fileName, ".jpg") || EndsWithNoCase(fileName, ".jpeg"))
+        return SaveFilter::Jpeg;
+    if (EndsWithNoCase(fileName, ".png")) return SaveFilter::Png;
+    if (EndsWithNoCase(fileName, ".bmp")) return SaveFilter::Bmp;
+    return std::nullopt;
+}
+
+SaveTarget SaveTargetFor(const std::string& fileName, SaveFilter filter,
+                         const std::string& proposedName) {
+    const size_t slash = fileName.find_last_of('/');
+    const std::string bareName = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    if (bareName != proposedName) {
+        if (const std::optional<SaveFilter> typed = FormatOfExtension(bareName))
+            return {fileName, *typed};
+    }
+    return {FileNameForFilter(fileName, filter), filter};
+}
+
 }  // namespace bv

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "ui/file_commands.h"
@@ -10,20 +12,31 @@
 
 namespace bv::ui {
 
+QString OpenDialogFolder(const QString& remembered, const QString& pictures, const QString& home) {
+    for (const QString& folder : {remembered, pictures})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+    return home;
+}
+
 Dialogs StandardDialogs(QWidget* parent) {
     Dialogs dialogs;
-    dialogs.openFile = [parent](const QString& folder) {
+    dialogs.openFile = [parent](const QString& remembered) {
+        const QString folder = OpenDialogFolder(
+            remembered, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+            QDir::homePath());
         return QFileDialog::getOpenFileName(parent, Text(text_row::kOpen), folder, kOpenFilter);
     };
     dialogs.saveFile = [parent](const QString& folder, const QString& proposed) {
         QFileDialog dialog(parent, Text(text_row::kSaveAs), folder);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilters(QString(kSaveFilters).split(";;"));
-        dialog.setDefaultSuffix("jpg");
+        // No default suffix: a name without a picture extension gets the
+        // filter's own (SaveTargetFor), a typed one is kept.
         // The overwrite question is asked by the save itself, after the extension rule.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.selectFile(proposed);
         SaveChoice choice;
+        choice.proposedName = proposed.toStdString();
         choice.accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
         choice.fileName = choice.accepted ? dialog.selectedFiles().first().toStdString()
                                           : QDir(folder).filePath(proposed).toStdString();

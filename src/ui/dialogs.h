@@ -21,7 +21,12 @@ struct Dialogs {
     std::function<void(const QString& text)> inform;
 };
 
-// The standard dialogs and message boxes, centred on parent.
+// The folder the open dialog starts in: the remembered one while it exists,
+// else the user's pictures folder (XDG), else the home folder.
+QString OpenDialogFolder(const QString& remembered, const QString& pictures, const QString& home);
+
+// The standard dialogs and message boxes, centred on parent. The file
+// dialogs are the desktop's own wherever the platform offers one.
 Dialogs StandardDialogs(QWidget* parent);
 
 }  // namespace bv::ui

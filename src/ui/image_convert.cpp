@@ -5,13 +5,26 @@
 
 namespace bv::ui {
 
-QImage ToQImage(const RasterImage& image) {
-    if (image.empty()) return {};
+namespace {
+
+// The picture's pixels seen as a QImage, without a copy.
+QImage View(const RasterImage& image) {
     const QImage::Format format =
         image.format() == PixelFormat::Bgr24 ? QImage::Format_BGR888 : QImage::Format_ARGB32;
-    const QImage view(image.row(0), image.width(), image.height(),
-                      static_cast<qsizetype>(image.stride()), format);
-    return view.copy();
+    return QImage(image.row(0), image.width(), image.height(),
+                  static_cast<qsizetype>(image.stride()), format);
+}
+
+}  // namespace
+
+QImage ToQImage(const RasterImage& image) {
+    if (image.empty()) return {};
+    return View(image).copy();
+}
+
+QImage ToQImage(const RasterImage& image, const QRect& part) {
+    if (image.empty()) return {};
+    return View(image).copy(part.intersected(QRect(0, 0, image.width(), image.height())));
 }
 
 RasterImage FromQImage(const QImage& image) {

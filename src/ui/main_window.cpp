@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMoveEvent>
+#include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "core/progress.h"
 #include "document/finishing_settings.h"
@@ -34,6 +36,23 @@ namespace {
 constexpr int kStatusMessageMs = 3000;
 }  // namespace
 
+QRect FitFrameInto(const QRect& client, const QMargins& frame, const QRect& available) {
+    const int roomWidth = available.width() - frame.left() - frame.right();
+    const int roomHeight = available.height() - frame.top() - frame.bottom();
+    QRect fitted(client.topLeft(),
+                 QSize(std::min(client.width(), roomWidth), std::min(client.height(), roomHeight)));
+    // Right and bottom first, so that a frame larger than the room keeps its
+    // title bar and left border on the screen.
+    const int right = available.right() - frame.right();
+    const int bottom = available.bottom() - frame.bottom();
+    if (fitted.right() > right) fitted.moveRight(right);
+    if (fitted.bottom() > bottom) fitted.moveBottom(bottom);
+    if (fitted.left() < available.left() + frame.left())
+        fitted.moveLeft(available.left() + frame.left());
+    if (fitted.top() < available.top() + frame.top()) fitted.moveTop(available.top() + frame.top());
+    return fitted;
+}
+
 MainWindow::MainWindow(DrawingSession& drawing, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::MainWindow>()),
@@ -53,6 +72,16 @@ MainWindow::MainWindow(DrawingSession& drawing, QWidget* parent)
     markerTimer_.setInterval(kStopMarkerCheckMs);
     connect(&markerTimer_, &QTimer::timeout, this, &MainWindow::UpdateStopMarker);
     markerTimer_.start();
+    // The window manager frames the window some time after it is shown, and
+    // tells so without an event of its own: the frame is checked meanwhile.
+    placingTimer_.setInterval(kFrameCheckMs);
+    connect(&placingTimer_, &QTimer::timeout, this, [this] {
+        FitFrameOnScreen();
+        if (placingClock_.hasExpired(kFramePlacingMs)) {
+            placing_ = false;
+            placingTimer_.stop();
+        }
+    });
     dispatchTimer_.setInterval(kRenderDispatchDelayMs);
     connect(&dispatchTimer_, &QTimer::timeout, this, &MainWindow::RenderDispatcher);
     drawing_.AddListener(this);
@@ -115,6 +144,26 @@ void MainWindow::UpdateStopMarker() {
 void MainWindow::SetLongFileNames(bool on) {
     longFileNames_ = on;
     statusBar()->showMessage(on ? "Long filenames ON" : "Long filenames OFF", kStatusMessageMs);
+}
+
+void MainWindow::PlaceOnScreen(const QRect& client) {
+    setGeometry(client);
+    placing_ = true;
+    placingClock_.start();
+    placingTimer_.start();
+    FitFrameOnScreen();
+}
+
+void MainWindow::FitFrameOnScreen() {
+    if (isMaximized() || isFullScreen() || isMinimized()) return;
+    const QScreen* shownOn = screen();
+    if (!shownOn) return;
+    const QRect client = geometry();
+    const QRect frame = frameGeometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect fitted = FitFrameInto(client, margins, shownOn->availableGeometry());
+    if (fitted != client) setGeometry(fitted);
 }
 
 void MainWindow::Report(const Status& status) {
@@ -382,7 +431,13 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    if (placing_) FitFrameOnScreen();
     Q_EMIT Moved();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (placing_) FitFrameOnScreen();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

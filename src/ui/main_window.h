@@ -5,6 +5,7 @@
 // listener, and asks for the tool windows through ToolWindowAsked. The menus
 // live in ui/menus/, one piece per menu.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <memory>
@@ -32,6 +33,15 @@ class ProgressPanel;
 
 // The windows the main window asks for; AppWindows shows them.
 enum class ToolWindow { DrawingParameters };
+
+// The client rectangle whose frame (the client grown by frame) lies inside
+// available: made no larger than the room the frame leaves, then moved in.
+QRect FitFrameInto(const QRect& client, const QMargins& frame, const QRect& available);
+
+// How long after it is placed at start-up the window keeps its frame on the
+// screen: the window manager may add the frame a little after the window shows.
+inline constexpr int kFramePlacingMs = 2000;
+inline constexpr int kFrameCheckMs = 100;
 
 // How often the stop marker checks where the mouse is.
 inline constexpr int kStopMarkerCheckMs = 200;
@@ -85,6 +95,12 @@ class MainWindow : public QMainWindow, public SessionListener {
     void ZoomToFitLoaded();
     // The display after the other loads (drop, paste, argument): 100 %, centred.
     void ShowAtFullSize();
+    // Places the window's client area at client and keeps its frame (title
+    // bar and borders) inside the screen's available area, also once the
+    // window manager has framed it.
+    void PlaceOnScreen(const QRect& client);
+    // The frame inside the screen's available area, the client shrunk if needed.
+    void FitFrameOnScreen();
     // Reports a failed command.
     void Report(const Status& status);
     // The partial picture of the running render (empty when none came yet).
@@ -104,6 +120,7 @@ class MainWindow : public QMainWindow, public SessionListener {
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -149,7 +166,10 @@ class MainWindow : public QMainWindow, public SessionListener {
     int windowStyle_ = kObsidianWindowStyle;
     int keyZoomTick_ = 1;
     int zoomBeforeRender_ = 100;
-    bool draggingStop_ = false;  // the stop marker's drag sets the stop percentage
+    bool draggingStop_ = false;
+    bool placing_ = false;  // the start-up placement waits for the frame
+    QTimer placingTimer_;
+    QElapsedTimer placingClock_;  // the stop marker's drag sets the stop percentage
     RasterImage drawnSoFar_;
     SettingsFile settings_ = DefaultSettings({});
     std::string settingsPath_;

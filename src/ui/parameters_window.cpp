@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,7 +30,22 @@ constexpr int kDockOffsetX = 11;
 constexpr int kDockOffsetY = 106;
 constexpr int kDrawFontGrowth = 3;
 
+// The width a dialog needs so that the window manager can show its whole
+// title: the text, the application's name it may append and the title bar's
+// buttons, within the screen.
+int TitleRoom(const QWidget& dialog, const QString& title) {
+    constexpr int kTitleBarButtonsRoom = 160;
+    const QString shown = title + " — " + QGuiApplication::applicationDisplayName();
+    const int room = dialog.fontMetrics().horizontalAdvance(shown) + kTitleBarButtonsRoom;
+    const QScreen* screen = dialog.screen();
+    return screen ? std::min(room, screen->availableGeometry().width()) : room;
+}
+
 }  // namespace
+
+int ParametersClientWidth(bool brushButtonsShown, int brushButtonsWidth) {
+    return brushButtonsShown ? kParametersNarrowWidth + brushButtonsWidth : kParametersClientWidth;
+}
 
 int FitTopOnScreen(int top, int screenTop, int screenHeight) {
     const int screenBottom = screenTop + screenHeight;
@@ -73,6 +89,14 @@ ParametersWindow::ParametersWindow(DrawingSession& drawing, QWidget* anchor)
         if (isVisible()) preview_->Refresh(kPreviewOnShowMs);
     });
     ui_->svgButton->setObjectName("svgButton");
+    // Controls shown only for some styles keep their room while hidden: the
+    // window has one size for every style, and Draw! stays where it is.
+    for (QWidget* optional : {static_cast<QWidget*>(ui_->svgButton),
+                              static_cast<QWidget*>(ui_->eraseBackgroundCheck)}) {
+        QSizePolicy policy = optional->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        optional->setSizePolicy(policy);
+    }
     ui_->svgButton->hide();
     connect(ui_->svgButton, &QToolButton::clicked, this, &ParametersWindow::SaveSvg);
     closeTimer_.setSingleShot(true);
@@ -93,10 +117,12 @@ ParametersWindow::~ParametersWindow() {
 void ParametersWindow::DefaultDialogs() {
     dialogs_.stopPercentage = [this](const QString& title, const QString& hint,
                                      const QString& current) {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, title, hint, QLineEdit::Normal, current, &ok);
-        return ok ? text : current;
+        QInputDialog dialog(this);
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(hint);
+        dialog.setTextValue(current);
+        dialog.setMinimumWidth(TitleRoom(dialog, title));
+        return dialog.exec() == QDialog::Accepted ? dialog.textValue() : current;
     };
     dialogs_.canvasColour = [this](const QColor& current) -> std::optional<QColor> {
         const QColor chosen = QColorDialog::getColor(current, this);
@@ -249,6 +275,7 @@ void ParametersWindow::ShowNextToMain() {
     // Placed beside the main window the first time; afterwards it keeps the
     // place the user gave it.
     if (!placed_) {
+        LayOutAtClientWidth();
         const QRect main = parentWidget()->geometry();
         move(main.left() + kDockOffsetX, main.top() + kDockOffsetY);
         placed_ = true;
@@ -277,6 +304,14 @@ void ParametersWindow::showEvent(QShowEvent* event) {
     SyncFromParameters();
     preview_->ShowRegionNow();
     preview_->Refresh(kPreviewOnShowMs);
+}
+
+void ParametersWindow::LayOutAtClientWidth() {
+    // The custom-brush buttons are not part of this window yet.
+    const int width = ParametersClientWidth(false, 0);
+    // Hidden slot rows keep their room, so the height is the same for every style.
+    layout()->activate();
+    resize(width, std::max(sizeHint().height(), minimumSizeHint().height()));
 }
 
 void ParametersWindow::FitOnScreen() {
@@ -340,6 +375,10 @@ void ParametersWindow::MainWindowMoved() {
 // ---- keys ----
 
 bool ParametersWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The open style list is a pop-up of its own: its keys move its highlight
+    // and Return chooses the highlighted row, as in any list.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() != this) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && WindowKey(watched, static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);

@@ -34,6 +34,13 @@ inline constexpr int kShownWindowHeight = 600;
 // A close asked for during a render waits this long, after asking the render to stop.
 inline constexpr int kDelayedCloseMs = 500;
 
+// The window's client width: 527 pixels, or 464 plus the width of the
+// custom-brush buttons while they are shown. Its height is one for every
+// style, so that Draw! stays put.
+inline constexpr int kParametersClientWidth = 527;
+inline constexpr int kParametersNarrowWidth = 464;
+int ParametersClientWidth(bool brushButtonsShown, int brushButtonsWidth);
+
 // The window's top when shown: moved up so that kShownWindowHeight pixels fit
 // on the screen, but not above the screen's top.
 int FitTopOnScreen(int top, int screenTop, int screenHeight);
@@ -122,6 +129,8 @@ class ParametersWindow : public QWidget, public SessionListener {
     void AskCanvasColour();
     bool WindowKey(QObject* watched, QKeyEvent* event);
     void FitOnScreen();
+    // The window at its client width and the height every style shares.
+    void LayOutAtClientWidth();
     void UpdateSvgButton();
 
     std::unique_ptr<Ui::ParametersWindow> ui_;

@@ -249,7 +249,29 @@ void PicturePanel::RefreshBackground() {
     }
 }
 
-void PicturePanel::paintEvent(QPaintEvent*) {
+void PicturePanel::RefreshScaledPicture() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize deviceSize = (QSizeF(displayed_) * ratio).toSize();
+    if (picture_.isNull() || deviceSize.isEmpty() || deviceSize.width() >= picture_.width()) {
+        scaled_ = QImage();
+        return;
+    }
+    // A continuous zoom makes a new picture every tick: the quick scaling then.
+    const bool smooth = shadowsAllowed_;
+    if (scaledFrom_ == picture_.cacheKey() && scaled_.size() == deviceSize &&
+        scaled_.devicePixelRatio() == ratio && scaledSmooth_ == smooth)
+        return;
+    scaled_ = picture_
+                  .scaled(deviceSize, Qt::IgnoreAspectRatio,
+                          smooth ? Qt::SmoothTransformation : Qt::FastTransformation)
+                  .convertToFormat(QImage::Format_RGB32);
+    scaled_.setDevicePixelRatio(ratio);
+    scaledFrom_ = picture_.cacheKey();
+    scaledSmooth_ = smooth;
+    ++scaledMakes_;
+}
+
+void PicturePanel::paintEvent(QPaintEvent* event) {
     RefreshBackground();
     QPainter painter(this);
     painter.drawImage(0, 0, background_);
@@ -257,8 +279,20 @@ void PicturePanel::paintEvent(QPaintEvent*) {
     shadowPainted_ = !shadow_.isEmpty();
     if (picture_.isNull() || displayed_.isEmpty()) return;
     const QRect target = PictureRect();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, displayed_.width() < picture_.width());
-    painter.drawImage(target, picture_);
+    RefreshScaledPicture();
+    if (!scaled_.isNull()) {
+        painter.drawImage(target.topLeft(), scaled_);
+    } else {
+        // At 100 % and above only the part of the picture inside the repainted area is drawn.
+        const QRect visible = target.intersected(event->rect());
+        if (!visible.isEmpty()) {
+            const double perPixel = static_cast<double>(picture_.width()) / displayed_.width();
+            const QRectF from((visible.left() - target.left()) * perPixel,
+                              (visible.top() - target.top()) * perPixel, visible.width() * perPixel,
+                              visible.height() * perPixel);
+            painter.drawImage(QRectF(visible), picture_, from);
+        }
+    }
     if (band_.isEmpty() || brightened_.isNull()) return;
     // The band shows the brightened copy, outlined by a dotted line.
     const QRect band = band_.translated(position_);

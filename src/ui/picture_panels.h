@@ -81,6 +81,12 @@ class PicturePanel : public QWidget {
 
     void SetColours(const PanelColours& colours);
     void SetShadowsAllowed(bool allowed);
+    // The picture as the last paint drew it: scaled once per zoom, picture
+    // and screen to the displayed size in device pixels, so that pans and
+    // repaints only copy pixels. Null above 100 %, where only the visible
+    // part of the picture is drawn.
+    const QImage& ScaledPicture() const { return scaled_; }
+    int ScaledPictureMakes() const { return scaledMakes_; }
     // Whether the last paint drew the picture's shadow.
     bool ShadowPainted() const { return shadowPainted_; }
     // How often the background pattern and the shadow strips were made anew.
@@ -117,7 +123,13 @@ class PicturePanel : public QWidget {
     // The background is painted again only when its size or colours change,
     // the shadow only when the picture moves or changes size.
     void RefreshBackground();
+    // Makes scaled_ anew when the picture, its displayed size or the screen changed.
+    void RefreshScaledPicture();
     QImage picture_;
+    QImage scaled_;
+    qint64 scaledFrom_ = 0;  // cacheKey of the picture scaled_ was made from
+    bool scaledSmooth_ = false;
+    int scaledMakes_ = 0;
     QSize displayed_;
     QPoint position_;
     bool dragging_ = false;

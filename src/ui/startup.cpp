@@ -132,9 +132,10 @@ StartupArgument StartupOnFirstIdle(MainWindow& window, const std::string& settin
     if (settings.maximised) {
         window.showMaximized();
     } else {
-        window.setGeometry(settings.window.left, settings.window.top, settings.window.width,
-                           settings.window.height);
+        window.PlaceOnScreen(QRect(settings.window.left, settings.window.top, settings.window.width,
+                                   settings.window.height));
         window.show();
+        window.FitFrameOnScreen();
     }
     if (Status s = LoadImageatStartup(window, argument); !s.ok()) window.Report(s);
     return kind;

@@ -237,6 +237,38 @@ TEST_F(RenderJobTest, InterruptAsksAtTheNextReportAndOkStops) {
     EXPECT_EQ(gRowsPainted.load(), 3);
 }
 
+// The GUI asks at once: the render goes on to its next report and holds
+// there, and the answer given later is applied there without a second question.
+TEST_F(RenderJobTest, AQuestionAskedAtOnceHoldsTheRenderAtItsNextReport) {
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        gRowsAllowed = 2;
+        gRowsPainted = 0;
+        Recorder local;
+        RenderJob job(session, local.Callbacks(), TestRuns());
+        EXPECT_FALSE(job.OpenInterruptQuestion());  // no render runs
+        ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (gWaitingForRow.load() != 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(gWaitingForRow.load(), 2);
+        ASSERT_TRUE(job.OpenInterruptQuestion());
+        EXPECT_TRUE(job.QuestionOpen());
+        EXPECT_FALSE(job.OpenInterruptQuestion());  // one question at a time
+        gRowsAllowed = kRows;
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(gRowsPainted.load(), 3);  // held at the report after row 3
+        job.CloseInterruptQuestion(ok, false);
+        job.WaitIdle();
+        ASSERT_TRUE(local.WaitFor([&] { return local.outcomes.size() == 1; }));
+        EXPECT_EQ(local.questions, 0);
+        EXPECT_EQ(local.outcomes[0].cancelled, ok);
+        EXPECT_EQ(gRowsPainted.load(), ok ? 3 : kRows);
+        EXPECT_EQ(local.confirmed, ok ? 1 : 0);
+        EXPECT_EQ(local.declined, ok ? 0 : 1);
+    }
+}
+
 TEST_F(RenderJobTest, ClosingWhileTheQuestionIsOpenDoesNotHang) {
     {
         RenderJob job(session, rec.Callbacks(), TestRuns());

@@ -394,6 +394,7 @@ TEST_F(DocumentSaves, EachFilterWritesItsFormatUnderItsExtension) {
         std::string chosen;
         SaveFilter filter;
         std::string written;
+        std::string proposed = "holiday_Brushvale.jpg";
     };
     const std::vector<Case> cases = {
         {"holiday_Brushvale.jpg", SaveFilter::Png, "holiday_Brushvale.jpg.png"},
@@ -403,7 +404,7 @@ TEST_F(DocumentSaves, EachFilterWritesItsFormatUnderItsExtension) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         const Result<SaveOutcome> outcome =
-            doc.SaveDrawing({folder.File(c.chosen), c.filter, true}, Answer(true));
+            doc.SaveDrawing({folder.File(c.chosen), c.filter, true, c.proposed}, Answer(true));
         ASSERT_TRUE(outcome.ok()) << outcome.message();
         EXPECT_EQ(outcome.value(), SaveOutcome::Written);
         Result<RasterImage> back = LoadPicture(folder.File(c.written));
@@ -416,6 +417,28 @@ TEST_F(DocumentSaves, EachFilterWritesItsFormatUnderItsExtension) {
     EXPECT_EQ(questions, 0);
     EXPECT_EQ(folder.Entries(),
               (std::vector<std::string>{"holiday_Brushvale.jpg.png", "plain.bmp", "x.JPEG"}));
+}
+
+TEST_F(DocumentSaves, ATypedExtensionWritesItsOwnFormatWhateverTheFilter) {
+    const std::vector<std::pair<std::string, SaveFilter>> typed = {{"typed.png", SaveFilter::Jpeg},
+                                                                   {"typed.jpg", SaveFilter::Bmp}};
+    for (const auto& [name, filter] : typed) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(doc.SaveDrawing({folder.File(name), filter, true, "holiday_Brushvale.jpg"},
+                                  Answer(true))
+                      .value(),
+                  SaveOutcome::Written);
+        EXPECT_EQ(doc.ResultFileName(), folder.File(name));
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"typed.jpg", "typed.png"}));
+    const std::vector<uint8_t> png = ReadAll(folder.File("typed.png"));
+    ASSERT_GE(png.size(), 4u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    const std::vector<uint8_t> jpeg = ReadAll(folder.File("typed.jpg"));
+    ASSERT_GE(jpeg.size(), 2u);
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
+    EXPECT_TRUE(LoadPicture(folder.File("typed.png"))->SamePixels(doc.ResultImage()));
 }
 
 TEST_F(DocumentSaves, DeclinedOverwriteLeavesTheFileAndItsDensityIntact) {
@@ -459,9 +482,10 @@ TEST_F(DocumentSaves, SaveDuringARenderWritesTheDrawingSoFar) {
     state.busy = true;
     doc.AttachRenderState(&state);
     const RasterImage partial = MakePhotoLike(24, 16, 11);
-    const std::string name = folder.File(ProposedInProgressSaveName(doc.SourceName(), 37));
+    const std::string proposed = ProposedInProgressSaveName(doc.SourceName(), 37);
+    const std::string name = folder.File(proposed);
     const Result<SaveOutcome> outcome =
-        doc.SaveDrawingInProgress(partial, {name, SaveFilter::Bmp, true}, Answer(true));
+        doc.SaveDrawingInProgress(partial, {name, SaveFilter::Bmp, true, proposed}, Answer(true));
     ASSERT_TRUE(outcome.ok()) << outcome.message();
     EXPECT_TRUE(LoadPicture(folder.File("Brushvale image 37.jpg.bmp"))->SamePixels(partial));
     EXPECT_EQ(doc.ResultFileName(), "");

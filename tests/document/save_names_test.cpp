@@ -67,6 +67,43 @@ TEST(SaveNames, EachFilterAppendsItsExtensionUnlessTheNameEndsInIt) {
     }
 }
 
+struct TargetCase {
+    std::string chosen;
+    SaveFilter filter;
+    std::string proposed;
+    SaveTarget written;
+};
+
+TEST(SaveNames, ATypedPictureExtensionChoosesTheFormat) {
+    const std::string proposal = "holiday_Brushvale.jpg";
+    const std::vector<TargetCase> cases = {
+        // Typed over the proposal: the extension wins over the filter.
+        {"/p/name.png", SaveFilter::Jpeg, proposal, {"/p/name.png", SaveFilter::Png}},
+        {"/p/name.JPEG", SaveFilter::Bmp, proposal, {"/p/name.JPEG", SaveFilter::Jpeg}},
+        {"/p/name.Bmp", SaveFilter::Png, proposal, {"/p/name.Bmp", SaveFilter::Bmp}},
+        {"name.jpg", SaveFilter::Png, "", {"name.jpg", SaveFilter::Jpeg}},
+        // The proposal kept while another filter was chosen: the filter's rule.
+        {"/p/holiday_Brushvale.jpg",
+         SaveFilter::Png,
+         proposal,
+         {"/p/holiday_Brushvale.jpg.png", SaveFilter::Png}},
+        {"/p/holiday_Brushvale.jpg",
+         SaveFilter::Jpeg,
+         proposal,
+         {"/p/holiday_Brushvale.jpg", SaveFilter::Jpeg}},
+        // No picture extension typed: the filter's format and extension.
+        {"/p/name", SaveFilter::Png, proposal, {"/p/name.png", SaveFilter::Png}},
+        {"/p/name.tif", SaveFilter::Bmp, proposal, {"/p/name.tif.bmp", SaveFilter::Bmp}},
+        {"/p.png/name", SaveFilter::Jpeg, proposal, {"/p.png/name.jpg", SaveFilter::Jpeg}},
+    };
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const SaveTarget target = SaveTargetFor(c.chosen, c.filter, c.proposed);
+        EXPECT_EQ(target.fileName, c.written.fileName);
+        EXPECT_EQ(target.format, c.written.format);
+    }
+}
+
 TEST(SaveNames, NamedSource) {
     EXPECT_TRUE(IsNamedSource("a.jpg"));
     EXPECT_FALSE(IsNamedSource("Brushvale image"));

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -37,6 +39,9 @@ class MainWindowTest : public QObject {
     void StopMarkerShowsNearTheStatusPanel();
     void ZoomFieldTakesOnlyZoomsFrom5To1000();
     void StartupAppliesTheSettingsAndTheMinimumSize();
+    void TheFrameFitsTheAvailableScreenArea();
+    void ShortcutsAreUniqueAndRedoTakesTheDesktopKeys();
+    void OpenDialogStartsInTheRememberedOrThePicturesFolder();
 };
 
 void MainWindowTest::WindowStyleComesFromTheSettingsCyclesAndIsWrittenBack() {
@@ -315,6 +320,91 @@ void MainWindowTest::StartupAppliesTheSettingsAndTheMinimumSize() {
                                    : QSize(0, 0);
         QCOMPARE(p.window.minimumSize(), expected);
     }
+}
+
+void MainWindowTest::TheFrameFitsTheAvailableScreenArea() {
+    struct Case {
+        QRect client;
+        QMargins frame;
+        QRect fitted;
+    };
+    const QRect screen(0, 0, 1366, 768);
+    const QMargins frame(4, 30, 4, 4);
+    const Case cases[] = {
+        // Already inside: unchanged.
+        {{100, 100, 800, 500}, frame, {100, 100, 800, 500}},
+        // A client at the screen's top puts the title bar above it.
+        {{0, 0, 800, 500}, frame, {4, 30, 800, 500}},
+        // The whole screen as client area: shrunk by the frame.
+        {{0, 0, 1366, 768}, frame, {4, 30, 1358, 734}},
+        // Over the right and bottom edges: moved back in.
+        {{900, 600, 800, 500}, frame, {562, 264, 800, 500}},
+        // Left of and above a screen that does not start at 0.
+        {{-50, 5, 600, 400}, frame, {1370, 50, 600, 400}},
+        // No frame: the client itself is fitted.
+        {{-10, -10, 2000, 900}, {}, {0, 0, 1366, 768}},
+    };
+    for (const Case& c : cases) {
+        const QRect available = c.client.left() == -50 ? QRect(1366, 20, 1920, 1060) : screen;
+        QCOMPARE(FitFrameInto(c.client, c.frame, available), c.fitted);
+        QVERIFY(available.contains(c.fitted.marginsAdded(c.frame)));
+    }
+
+    // Start-up puts a stored geometry larger than the screen inside its available area.
+    qputenv("BRUSHVALE_NO_UPDATE_CHECK", "1");
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Brushvale.ini").toStdString();
+    Program p;
+    const QRect available = p.window.screen()->availableGeometry();
+    QVERIFY(WriteSettingsFile(path, DefaultSettings({available.left() - 20, available.top() - 40,
+                                                     available.width(), available.height() + 90}))
+                .ok());
+    StartupOnFirstIdle(p.window, path, "");
+    QVERIFY(available.contains(p.window.frameGeometry()));
+    p.window.PlaceOnScreen(QRect(available.right() - 100, available.top() - 300, 780, 400));
+    QVERIFY(available.contains(p.window.frameGeometry()));
+    QCOMPARE(p.window.geometry().size(), QSize(780, 400));
+}
+
+void MainWindowTest::ShortcutsAreUniqueAndRedoTakesTheDesktopKeys() {
+    Program p;
+    QAction* redo = p.Action("redoAction");
+    QCOMPARE(redo->shortcuts(),
+             (QList<QKeySequence>{QKeySequence("Ctrl+Alt+Z"), QKeySequence("Ctrl+Y"),
+                                  QKeySequence("Ctrl+Shift+Z")}));
+    // No two commands of the main and parameters windows share a key.
+    QList<QAction*> actions = p.window.findChildren<QAction*>();
+    actions << p.Parameters()->findChildren<QAction*>();
+    QMap<QString, QString> owner;
+    for (QAction* action : actions) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            const QString name = key.toString();
+            QVERIFY2(!owner.contains(name) || owner[name] == action->text(),
+                     qPrintable(name + ": " + owner.value(name) + " and " + action->text()));
+            owner[name] = action->text();
+        }
+    }
+
+    // Each Redo key redoes an undone render.
+    QVERIFY(!p.DrawAndWait(kGatedCode));
+    p.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.window));
+    for (const QKeySequence& key : redo->shortcuts()) {
+        p.window.Edit().Undo();
+        QVERIFY(!AllRowsBlack(p.document.ResultImage()));
+        QTest::keySequence(&p.window, key);
+        QVERIFY2(AllRowsBlack(p.document.ResultImage()), qPrintable(key.toString()));
+    }
+}
+
+void MainWindowTest::OpenDialogStartsInTheRememberedOrThePicturesFolder() {
+    QTemporaryDir remembered;
+    QTemporaryDir pictures;
+    const QString gone = remembered.filePath("gone");
+    QCOMPARE(OpenDialogFolder(remembered.path(), pictures.path(), "/home"), remembered.path());
+    QCOMPARE(OpenDialogFolder("", pictures.path(), "/home"), pictures.path());
+    QCOMPARE(OpenDialogFolder(gone, pictures.path(), "/home"), pictures.path());
+    QCOMPARE(OpenDialogFolder(gone, "", "/home"), QString("/home"));
 }
 
 BV_UI_TEST(MainWindowTest);

@@ -2,7 +2,9 @@
 // restore, the stop percentage entry, the SVG save, the close during a render,
 // the window's keys and its place on the screen.
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QToolButton>
 
 #include "styles/catalogue.h"
+#include "ui/parameters/style_list.h"
 #include "ui/parameters/thumbnail_mode.h"
 #include "ui/picture_panels.h"
 #include "ui/progress_panel.h"
@@ -65,6 +68,8 @@ class ParametersTest : public QObject {
     void CloseDuringRenderInterruptsThenCloses();
     void CloseBeforeTheRenderStartsCancelsIt();
     void WindowKeys();
+    void OpenStyleListKeysMoveAndChoose();
+    void EveryStyleKeepsTheWindowSizeAndDrawInPlace();
     void ShownWindowFitsOnTheScreen();
     void PreviewZoomHint();
     void PreviewPositionAfterALoadAndPanSteps();
@@ -432,6 +437,102 @@ void ParametersTest::WindowKeys() {
     QCOMPARE(p.window.WindowStyle(), cycled);
     p.window.InterruptRender();
     QVERIFY(done.wait(kRenderWaitMs));
+}
+
+void ParametersTest::OpenStyleListKeysMoveAndChoose() {
+    Program p;
+    ParametersWindow& w = ShownParameters(p, {300, 150, 760, 600});
+    w.SelectRow(kFirstStyleListRow);
+    auto* combo = w.findChild<QComboBox*>("styleCombo");
+    QAbstractItemView* list = combo->view();
+    const int lastRow = kStyleListRowCount - 1;
+    const auto down = [](int row) { return SteppedStyleRow(row, 1, true).value(); };
+    const auto up = [](int row) { return SteppedStyleRow(row, -1, true).value(); };
+    struct Step {
+        Qt::Key key;
+        int highlighted;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, down(kFirstStyleListRow)},
+        {Qt::Key_Down, down(down(kFirstStyleListRow))},
+        {Qt::Key_Up, down(kFirstStyleListRow)},
+        {Qt::Key_End, lastRow},
+        {Qt::Key_Up, up(lastRow)},
+        {Qt::Key_Home, kFirstStyleListRow},
+    };
+    // The rule for every key, with row 34 passed over while it cannot be chosen.
+    struct KeyCase {
+        int key, row, page;
+        bool merge;
+        int to;
+    };
+    const KeyCase keyCases[] = {
+        {Qt::Key_Home, 20, 10, true, kFirstStyleListRow},
+        {Qt::Key_End, 3, 10, true, lastRow},
+        {Qt::Key_Up, kFirstStyleListRow, 10, true, kFirstStyleListRow},
+        {Qt::Key_Down, lastRow, 10, true, lastRow},
+        {Qt::Key_Down, kMergeListRow - 1, 10, false, down(kMergeListRow)},
+        {Qt::Key_PageUp, 3, 10, true, kFirstStyleListRow},
+        {Qt::Key_PageDown, 30, 10, true, lastRow},
+        {Qt::Key_PageDown, kMergeListRow - 5, 5, false, down(kMergeListRow)},
+    };
+    for (const KeyCase& c : keyCases) {
+        const std::optional<int> to = ListKeyRow(c.key, c.row, c.page, c.merge);
+        QVERIFY(to.has_value());
+        QCOMPARE(*to, c.to);
+    }
+    QVERIFY(!ListKeyRow(Qt::Key_A, 3, 10, true));
+
+    combo->showPopup();
+    QTRY_VERIFY(list->isVisible());
+    for (const Step& step : steps) {
+        QTest::keyClick(list, step.key);
+        QCOMPARE(list->currentIndex().row(), step.highlighted);
+        // Moving the highlight chooses nothing yet.
+        QCOMPARE(w.Params().listRow(), kFirstStyleListRow);
+    }
+    // Page Down moves further than one row, never onto a heading.
+    QTest::keyClick(list, Qt::Key_PageDown);
+    const int paged = list->currentIndex().row();
+    QVERIFY(paged > down(kFirstStyleListRow));
+    QVERIFY(!IsHeadingRow(paged));
+    // Return chooses the highlighted row and closes the list.
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(w.Params().listRow(), paged);
+    QCOMPARE(combo->currentIndex(), paged);
+
+    // Esc closes the list and keeps the chosen row.
+    combo->showPopup();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(w.Params().listRow(), paged);
+}
+
+void ParametersTest::EveryStyleKeepsTheWindowSizeAndDrawInPlace() {
+    QCOMPARE(ParametersClientWidth(false, 80), 527);
+    QCOMPARE(ParametersClientWidth(true, 63), 527);
+    QCOMPARE(ParametersClientWidth(true, 90), 554);
+    Program p;
+    ParametersWindow& w = *p.Parameters();
+    w.ShowNextToMain();
+    auto* draw = w.findChild<QPushButton*>("drawButton");
+    const QSize size = w.size();
+    const QPoint drawAt = draw->mapTo(&w, QPoint(0, 0));
+    QCOMPARE(size.width(), 527);
+    QVERIFY(size.height() <= kShownWindowHeight);
+    for (int row = kFirstStyleListRow; row < kStyleListRowCount; ++row) {
+        if (IsHeadingRow(row)) continue;
+        w.SelectRow(row);
+        w.hide();
+        w.show();
+        QApplication::processEvents();
+        QCOMPARE(w.size(), size);
+        QCOMPARE(draw->mapTo(&w, QPoint(0, 0)), drawAt);
+        QVERIFY(w.rect().contains(draw->geometry()));
+    }
 }
 
 void ParametersTest::ShownWindowFitsOnTheScreen() {

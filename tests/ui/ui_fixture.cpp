@@ -89,6 +89,7 @@ Program::Program(const RunRegistry& runs)
         choice.fileName = QDir(saveFolder).filePath(proposed).toStdString();
         choice.filter = saveFilter;
         choice.accepted = true;
+        choice.proposedName = proposed.toStdString();
         return choice;
     };
     controller.SetInterruptAsker([this] {

@@ -17,6 +17,9 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
         AddMenuAction(menu_, Text(text_row::kUndo), QKeySequence("Ctrl+Z"), [this] { Undo(); });
     redoAction_ =
         AddMenuAction(menu_, Text(text_row::kRedo), QKeySequence("Ctrl+Alt+Z"), [this] { Redo(); });
+    // The desktop's usual Redo keys too; the menu shows the first.
+    redoAction_->setShortcuts(
+        {QKeySequence("Ctrl+Alt+Z"), QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     undoAction_->setObjectName("undoAction");
     redoAction_->setObjectName("redoAction");
     menu_->addSeparator();

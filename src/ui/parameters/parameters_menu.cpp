@@ -41,6 +41,8 @@ ParametersMenu::ParametersMenu(DrawingSession& drawing, QWidget* window,
     stopPercentageAction_->setObjectName("stopPercentageAction");
     stopPercentageAction_->setShortcut(QKeySequence("%"));
     stopPercentageAction_->setShortcutContext(Qt::WindowShortcut);
+    // The entry reads "%" alone: its key, the same sign, is not written beside it.
+    stopPercentageAction_->setShortcutVisibleInContextMenu(false);
     window->addAction(stopPercentageAction_);
     button_->setMenu(menu);
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QSlider>
 #include <algorithm>
+#include <cmath>
 
 #include "app/render_job.h"
 #include "document/document.h"
@@ -44,9 +45,17 @@ PreviewPane::~PreviewPane() {
     drawing_.RemoveListener(this);
 }
 
+int PreviewPane::PixelScale() const {
+    return std::max(1, static_cast<int>(std::ceil(box_->devicePixelRatioF())));
+}
+
+int PreviewPane::RegionSide() const {
+    return PreviewRegionSide(zoom_) * PixelScale();
+}
+
 void PreviewPane::SourceChanged() {
     const RasterImage& source = drawing_.SourceImage();
-    const int side = PreviewRegionSide(zoom_);
+    const int side = RegionSide();
     origin_ = QPoint(ClampPreviewOrigin(origin_.x(), source.width(), side),
                      ClampPreviewOrigin(origin_.y(), source.height(), side));
     if (window_->isVisible()) {
@@ -73,7 +82,7 @@ void PreviewPane::SetZoom(int zoom) {
         zoomSlider_->setValue(kZoomSliderSum - zoom_);
     }
     zoomSlider_->setToolTip(QString::number(zoom_) + "%");
-    const int shift = PreviewZoomShift(oldSide, zoom_);
+    const int shift = PreviewZoomShift(oldSide, zoom_) * PixelScale();
     origin_ += QPoint(shift, shift);
     Pan({});
     drawing_.CancelPreview();
@@ -82,9 +91,10 @@ void PreviewPane::SetZoom(int zoom) {
 
 void PreviewPane::Pan(QPoint delta) {
     const RasterImage& source = drawing_.SourceImage();
-    const int side = PreviewRegionSide(zoom_);
+    const int side = RegionSide();
     // Whole source pixels, truncated as the integer formula does.
-    origin_ -= QPoint(delta.x() * 100 / zoom_, delta.y() * 100 / zoom_);
+    const int scale = PixelScale();
+    origin_ -= QPoint(delta.x() * scale * 100 / zoom_, delta.y() * scale * 100 / zoom_);
     origin_ = QPoint(ClampPreviewOrigin(origin_.x(), source.width(), side),
                      ClampPreviewOrigin(origin_.y(), source.height(), side));
     ShowRegionNow();
@@ -93,20 +103,24 @@ void PreviewPane::Pan(QPoint delta) {
 void PreviewPane::ShowRegionNow() {
     const RasterImage& source = drawing_.SourceImage();
     if (source.empty()) return;
-    const int side = PreviewRegionSide(zoom_);
+    const int side = RegionSide();
     const QRect region(origin_, QSize(std::min(side, source.width() - origin_.x()),
                                       std::min(side, source.height() - origin_.y())));
-    const QImage whole = ToQImage(source);
-    ShowPicture(whole.copy(region).scaled(region.size() * kPreviewSide / side,
-                                          Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // Only the region is converted: a pan on a large photograph stays quick.
+    const QImage part = ToQImage(source, region);
+    ShowPicture(part.scaled(region.size() * kPreviewSide * PixelScale() / side,
+                            Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 void PreviewPane::ShowPicture(const QImage& picture) {
+    const int scale = PixelScale();
+    const int side = kPreviewSide * scale;
     QImage shown = picture;
-    if (shown.width() > kPreviewSide || shown.height() > kPreviewSide)
-        shown =
-            shown.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    box_->setPixmap(QPixmap::fromImage(shown));
+    if (shown.width() > side || shown.height() > side)
+        shown = shown.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(shown);
+    pixmap.setDevicePixelRatio(scale);
+    box_->setPixmap(pixmap);
 }
 
 void PreviewPane::Refresh(int delayMs) {
@@ -124,7 +138,7 @@ void PreviewPane::Run() {
     if (QApplication::mouseButtons() & Qt::LeftButton) return;  // a later request runs it
     if (drawing_.Busy() || !window_->isVisible()) return;
     const StyleCode code = drawing_.Parameters().code();
-    Result<uint64_t> id = drawing_.StartPreview(zoom_, origin_.x(), origin_.y());
+    Result<uint64_t> id = drawing_.StartPreview(zoom_, origin_.x(), origin_.y(), PixelScale());
     if (!id.ok()) return;
     lastId_ = *id;
     runningCode_ = code;

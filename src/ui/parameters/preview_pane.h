@@ -81,6 +81,11 @@ class PreviewPane : public QObject, public SessionListener {
     void PreviewPartial(uint64_t id, const RasterImage& picture) override;
     void PreviewFinished(const JobOutcome& outcome) override;
     void ShowPicture(const QImage& picture);
+    // Device pixels per screen point of the preview box (1 on ordinary
+    // screens): the preview is drawn at device pixels.
+    int PixelScale() const;
+    // The side of the source region shown, in source pixels.
+    int RegionSide() const;
 
     DrawingSession& drawing_;
     QLabel* box_;

@@ -15,12 +15,21 @@ namespace bv::ui {
 
 namespace {
 
-constexpr int kLabelMinWidth = 170;
-constexpr int kSliderMinWidth = 200;
-constexpr int kValueMinWidth = 36;
+constexpr int kSliderMinWidth = 110;
+constexpr int kValueMinWidth = 30;
 constexpr const char* kMaxText = "MAX";
 
-enum Column { kLabelColumn, kSliderColumn, kValueColumn, kMaxColumn, kDoubleColumn };
+// Each slot takes two grid rows: its label above, its slider with the value
+// and the buttons below, so that the window stays narrow.
+// "MAX" and "X 2" share a column: no style shows both beside one slot.
+enum Column { kSliderColumn, kValueColumn, kButtonColumn, kColumnCount };
+
+// A hidden control keeps its room: the window has one size for every style.
+void KeepRoomWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
 
 }  // namespace
 
@@ -31,7 +40,6 @@ SlotRows::SlotRows(QWidget* owner, QGridLayout* grid) : QObject(owner) {
         r.label = new QLabel(owner);
         r.label->setObjectName(QString("slot%1Label").arg(k + 1));
         r.label->installEventFilter(this);  // a double-click resets the slot
-        r.label->setMinimumWidth(kLabelMinWidth);
         r.slider = new QSlider(Qt::Horizontal, owner);
         r.slider->setObjectName(QString("slot%1Slider").arg(k + 1));
         r.slider->setTickPosition(QSlider::TicksBelow);
@@ -42,11 +50,15 @@ SlotRows::SlotRows(QWidget* owner, QGridLayout* grid) : QObject(owner) {
         r.max = new QToolButton(owner);
         r.max->setText(kMaxText);
         r.doubled = new QCheckBox("X 2", owner);
-        grid->addWidget(r.label, k, kLabelColumn);
-        grid->addWidget(r.slider, k, kSliderColumn);
-        grid->addWidget(r.value, k, kValueColumn);
-        grid->addWidget(r.max, k, kMaxColumn);
-        grid->addWidget(r.doubled, k, kDoubleColumn);
+        grid->addWidget(r.label, 2 * k, 0, 1, kColumnCount);
+        grid->addWidget(r.slider, 2 * k + 1, kSliderColumn);
+        grid->addWidget(r.value, 2 * k + 1, kValueColumn);
+        grid->addWidget(r.max, 2 * k + 1, kButtonColumn);
+        grid->addWidget(r.doubled, 2 * k + 1, kButtonColumn);
+        for (QWidget* w : {static_cast<QWidget*>(r.label), static_cast<QWidget*>(r.slider),
+                           static_cast<QWidget*>(r.value), static_cast<QWidget*>(r.max),
+                           static_cast<QWidget*>(r.doubled)})
+            KeepRoomWhenHidden(w);
         Connect(r, k + 1);
     }
 }

@@ -1,9 +1,13 @@
 #include "ui/parameters/style_list.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "styles/catalogue.h"
 #include "ui/window_texts.h"
@@ -52,6 +56,37 @@ std::optional<int> SteppedStyleRow(int row, int direction, bool mergeAllowed) {
     return row;
 }
 
+std::optional<int> ListKeyRow(int key, int row, int pageRows, bool mergeAllowed) {
+    const int last = kStyleListRowCount - 1;
+    const auto choosable = [mergeAllowed](int r) {
+        return r >= kFirstStyleListRow && !IsHeadingRow(r) && (r != kMergeListRow || mergeAllowed);
+    };
+    // The row at target if it can be chosen, else the next one in direction, else the one before.
+    const auto near = [&](int target, int direction) {
+        target = std::clamp(target, 0, last);
+        if (choosable(target)) return target;
+        if (auto next = SteppedStyleRow(target, direction, mergeAllowed)) return *next;
+        if (auto back = SteppedStyleRow(target, -direction, mergeAllowed)) return *back;
+        return row;
+    };
+    switch (key) {
+        case Qt::Key_Up:
+            return SteppedStyleRow(row, -1, mergeAllowed).value_or(row);
+        case Qt::Key_Down:
+            return SteppedStyleRow(row, 1, mergeAllowed).value_or(row);
+        case Qt::Key_Home:
+            return near(0, 1);
+        case Qt::Key_End:
+            return near(last, -1);
+        case Qt::Key_PageUp:
+            return near(row - std::max(1, pageRows), -1);
+        case Qt::Key_PageDown:
+            return near(row + std::max(1, pageRows), 1);
+        default:
+            return std::nullopt;
+    }
+}
+
 StyleList::StyleList(QComboBox* combo) : QObject(combo), combo_(combo) {
     auto* model = new QStandardItemModel(this);
     for (int row = 0; row < kStyleListRowCount; ++row) {
@@ -65,10 +100,37 @@ StyleList::StyleList(QComboBox* combo) : QObject(combo), combo_(combo) {
     }
     combo_->setModel(model);
     combo_->setItemDelegate(new StyleRowDelegate(combo_));
+    // The field is narrow; the open list shows every name whole.
+    constexpr int kListPadding = 48;  // the scroll bar, the frame and the item margins
+    QFont bold = combo_->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QString prefix = QString::fromUtf8(kStyleRowPrefix.data(), kStyleRowPrefix.size());
+    int widest = 0;
+    for (int row = 0; row < kStyleListRowCount; ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(prefix + model->item(row)->text()));
+    combo_->view()->setMinimumWidth(widest + kListPadding);
+    combo_->view()->installEventFilter(this);
     connect(combo_, &QComboBox::activated, this, &StyleList::RowChosen);
 }
 
+bool StyleList::eventFilter(QObject* watched, QEvent* event) {
+    QAbstractItemView* list = combo_->view();
+    if (watched != list || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    const int rowHeight = std::max(1, list->sizeHintForRow(kFirstStyleListRow));
+    const std::optional<int> row =
+        ListKeyRow(key->key(), list->currentIndex().row(), list->viewport()->height() / rowHeight,
+                   mergeAllowed_);
+    if (!row) return false;
+    list->setCurrentIndex(combo_->model()->index(*row, 0));
+    return true;
+}
+
 void StyleList::SetMergeRowEnabled(bool enabled) {
+    mergeAllowed_ = enabled;
     auto* model = static_cast<QStandardItemModel*>(combo_->model());
     model->item(kMergeListRow)
         ->setFlags(enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);

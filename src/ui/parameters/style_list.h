@@ -13,6 +13,12 @@ namespace bv::ui {
 // mergeAllowed, row 34; none past either end of the list.
 std::optional<int> SteppedStyleRow(int row, int direction, bool mergeAllowed);
 
+// The row a key moves the open list's highlight to from row: Up and Down one
+// row, Home and End the first and last row, Page Up and Page Down pageRows
+// rows; headings and (unless mergeAllowed) row 34 are passed over. None for
+// other keys.
+std::optional<int> ListKeyRow(int key, int row, int pageRows, bool mergeAllowed);
+
 class StyleList : public QObject {
     Q_OBJECT
   public:
@@ -24,12 +30,17 @@ class StyleList : public QObject {
     void ShowRow(int row);
     void HidePopup();
 
+  protected:
+    // The open list's keys, so that they never stop on a heading.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   Q_SIGNALS:
     // A row was chosen with the mouse or the keyboard in the list.
     void RowChosen(int row);
 
   private:
     QComboBox* combo_;
+    bool mergeAllowed_ = true;
 };
 
 }  // namespace bv::ui
