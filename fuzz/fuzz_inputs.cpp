@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/render_session.h"
+#include "automation/script_model.h"
 #include "document/parameter_file.h"
 #include "document/settings_file.h"
 #include "document/text_lines.h"
@@ -97,6 +98,18 @@ std::string ParameterFileBytes(const uint8_t* data, size_t size) {
     const ParameterLoadReport second = ApplyParameterLines(SavedAndRead(saved), reloaded, options);
     if (ParameterFileLines(reloaded, extrasOf(second)) != saved)
         return "a saved parameter file reads back differently";
+    return "";
+}
+
+std::string ScriptFileBytes(const uint8_t* data, size_t size) {
+    Result<ScriptGrid> grid = ParseScriptBytes(data, size);
+    if (!grid.ok()) return grid.message().empty() ? "a script refused without a message" : "";
+    // Writing the grid and reading it again gives the same grid.
+    std::string written;
+    for (const std::string& line : ScriptFileLines(*grid)) written += line + "\r\n";
+    Result<ScriptGrid> again = ParseScript(written);
+    if (!again.ok()) return "a written script cannot be read back: " + again.message();
+    if (!(*again == *grid)) return "a written script reads back differently";
     return "";
 }
 

@@ -24,8 +24,7 @@ std::string ParameterFileBytes(const uint8_t* data, size_t size);
 std::string BrushPictureBytes(const uint8_t* data, size_t size);
 // A custom frame picture, loaded, measured and laid over a small drawing.
 std::string FramePictureBytes(const uint8_t* data, size_t size);
-// Script files get their target here once src/automation reads them: a
-// ScriptFileBytes function, a script_fuzz.cpp beside the others, a line in
-// fuzz/CMakeLists.txt and fuzz/run.sh, and seeds under fuzz/corpus/script/.
+// A script file (.bvs), read, written back and read again.
+std::string ScriptFileBytes(const uint8_t* data, size_t size);
 
 }  // namespace bv::fuzz

@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10000}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(picture settings parameters brush frame)
+[ ${#targets[@]} -gt 0 ] || targets=(picture settings parameters brush frame script)
 build="$here/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

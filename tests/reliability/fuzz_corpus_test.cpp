@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                                            FuzzTarget{"settings", fuzz::SettingsFileBytes},
                                            FuzzTarget{"parameters", fuzz::ParameterFileBytes},
                                            FuzzTarget{"brush", fuzz::BrushPictureBytes},
-                                           FuzzTarget{"frame", fuzz::FramePictureBytes}),
+                                           FuzzTarget{"frame", fuzz::FramePictureBytes},
+                                           FuzzTarget{"script", fuzz::ScriptFileBytes}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
