@@ -125,13 +125,21 @@ inline void ExchangeBytes(uint8_t* __restrict lo, uint8_t* __restrict hi) {
     }
 }
 
+// The exchanges run on AVX2 where the processor has it, chosen when the program
+// is loaded. ThreadSanitizer cannot run code that early (its runtime is not set
+// up yet), so its builds take the plain version only.
+#if defined(__SANITIZE_THREAD__)
+#define BRUSHVALE_AVX2_CLONES
+#else
+#define BRUSHVALE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // Square windows of `side` pixels for `count` neighbouring pixels of a row: the
 // window of pixel x has its top-left value at windowRows[j] + 3 * x in window row j.
 // Every window value is a wire holding the bytes of a run of pixels, so each
 // exchange works on the whole run. Writes the selected value to out[3x + c].
-__attribute__((target_clones("avx2", "default"))) void SelectByNetwork(
-    const uint8_t* const* windowRows, int side, int count, const SelectionNetwork& network,
-    uint8_t* out) {
+BRUSHVALE_AVX2_CLONES void SelectByNetwork(const uint8_t* const* windowRows, int side, int count,
+                                           const SelectionNetwork& network, uint8_t* out) {
     alignas(64) uint8_t wires[kNetworkMaxWires][kNetworkChunkBytes];
     for (int x0 = 0; x0 < count; x0 += kNetworkChunk) {
         const int bytes = 3 * std::min(kNetworkChunk, count - x0);

@@ -179,7 +179,7 @@ expect() {  # expect "CANDIDATES" WORD...
     fi
 }
 expect '--style ' brushvale-cli render --sty
-expect 'edit params render styles ' brushvale-cli ''
+expect 'batch edit params render retouch script styles ' brushvale-cli ''
 expect 'save show ' brushvale-cli params ''
 expect '--slots --style ' brushvale-cli params save --s
 expect '--resize --rotate ' brushvale-cli edit --invert --r
