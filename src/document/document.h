@@ -77,7 +77,7 @@ struct SaveChoice {
     std::string fileName;
     SaveFilter filter = SaveFilter::Jpeg;
     bool accepted = false;
-    std::string proposedName;
+    std::string proposedName = {};  // the name the dialog proposed (empty: none)
 };
 
 // Asked with the full name of a file that exists; true means overwrite it.

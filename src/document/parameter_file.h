@@ -39,7 +39,7 @@ struct ParameterFileExtras {
     std::string sourcePath;                     // empty when none
     std::string resultFileName;                 // empty when none
     // The files of the brush-sheet style's own sheet in use (none: not in use).
-    std::vector<std::string> customSheetPaths;
+    std::vector<std::string> customSheetPaths = {};
 };
 
 std::vector<std::string> ParameterFileLines(const DrawingParameters& params,

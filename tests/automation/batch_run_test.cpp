@@ -94,7 +94,7 @@ TEST(BatchNames, SuffixBeforeTheExtensionInTheOutputFolderAndFormatByExtension) 
 
 TEST(BatchNames, SharesCoverEveryFileOnceWithFileIInShareIModN) {
     std::vector<std::string> paths;
-    for (int i = 12; i >= 0; --i) paths.push_back("p" + std::to_string(i % 10) + ".jpg");
+    for (int i = 12; i >= 0; --i) paths.push_back("p" + std::to_string(i % 10).append(".jpg"));
     const std::vector<std::string> sorted = SortedUniquePaths(paths);
     ASSERT_EQ(sorted.size(), 10u);
     ASSERT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
