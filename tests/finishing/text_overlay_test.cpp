@@ -540,6 +540,13 @@ TEST_F(TextOverlayTest, BadSettingsLeaveThePictureAlone) {
 // A long text at a large size reaches far past the picture: only what lies on
 // the picture is kept for the live edits, so it fits in a small address space
 // (a box for the whole text would take 15 GB). The run is in a child process.
+// AddressSanitizer's shadow memory alone needs more address space than the
+// limit, so that build checks the result without the limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
 TEST_F(TextOverlayTest, AHugeTextKeepsOnlyThePictureUnderItsBox) {
     const RasterImage original = Gradient(300, 200);
     for (const int anchor : {0, 5}) {
@@ -547,7 +554,7 @@ TEST_F(TextOverlayTest, AHugeTextKeepsOnlyThePictureUnderItsBox) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             const struct rlimit limit { size_t{1} << 30, size_t{1} << 30 };
-            setrlimit(RLIMIT_AS, &limit);
+            if (kLimitAddressSpace) setrlimit(RLIMIT_AS, &limit);
             RasterImage img = original;
             TextSettings s = Latin(std::string(10000, 'W'));
             s.fontSize = 500;
