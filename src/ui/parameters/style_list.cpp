@@ -110,14 +110,15 @@ StyleList::StyleList(QComboBox* combo) : QObject(combo), combo_(combo) {
     for (int row = 0; row < kStyleListRowCount; ++row)
         widest = std::max(widest, metrics.horizontalAdvance(prefix + model->item(row)->text()));
     combo_->view()->setMinimumWidth(widest + kListPadding);
-    combo_->view()->installEventFilter(this);
+    list_ = combo_->view();
+    list_->installEventFilter(this);
     connect(combo_, &QComboBox::activated, this, &StyleList::RowChosen);
 }
 
 bool StyleList::eventFilter(QObject* watched, QEvent* event) {
-    QAbstractItemView* list = combo_->view();
-    if (watched != list || event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || list_.isNull() || watched != list_.data())
         return QObject::eventFilter(watched, event);
+    QAbstractItemView* list = list_.data();
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     const int rowHeight = std::max(1, list->sizeHintForRow(kFirstStyleListRow));

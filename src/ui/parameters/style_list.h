@@ -2,7 +2,9 @@
 // The style drop-down of the parameters window: the catalogue's list in the
 // language in use, headings in bold, row 34 greyed while it cannot be chosen.
 
+#include <QAbstractItemView>
 #include <QObject>
+#include <QPointer>
 #include <optional>
 
 class QComboBox;
@@ -40,6 +42,9 @@ class StyleList : public QObject {
 
   private:
     QComboBox* combo_;
+    // The open list whose keys are taken; kept apart from the combo box, which
+    // may already be half destroyed when its list's last events arrive.
+    QPointer<QAbstractItemView> list_;
     bool mergeAllowed_ = true;
 };
 
