@@ -63,4 +63,10 @@ bool UseLanguage(const QString& language);
 // Row i of the table in use.
 QString Text(int row);
 
+// A text of our own windows that has no row in the tables, by key. The
+// language's extra table (lang/extra/<language>.txt, "key=text" lines) gives
+// the translation; a key it lacks shows the English text given here. Keys are
+// dotted, window first: "hd.factor", "print.no_printer".
+QString ExtraText(const char* key, const char* english);
+
 }  // namespace bv::ui
