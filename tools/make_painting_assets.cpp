@@ -10,8 +10,6 @@
 //
 // Usage: make-painting-assets [asset folder]   (default: the repo's assets)
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include "core/raster_image.h"
 #include "io/png_codec.h"
 #include "procedural.h"
+#include "rgba_png.h"
 
 namespace {
 
@@ -236,37 +235,6 @@ bv::RasterImage ReliefBrush(int width, int height) {
     return brush;
 }
 
-// 8-bit RGBA PNG with the picture's own alpha.
-bool WriteRgbaPng(const bv::RasterImage& image, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width(), image.height(), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> line(static_cast<size_t>(image.width()) * 4);
-    for (int y = 0; y < image.height(); ++y) {
-        const uint8_t* src = image.row(y);
-        for (int x = 0; x < image.width(); ++x) {
-            line[4 * x] = src[4 * x + 2];
-            line[4 * x + 1] = src[4 * x + 1];
-            line[4 * x + 2] = src[4 * x];
-            line[4 * x + 3] = src[4 * x + 3];
-        }
-        png_write_row(png, line.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,9 +271,9 @@ int main(int argc, char** argv) {
                                BrushFile{"paint_brush_sim2.png", 54, 56, 411},
                                BrushFile{"paint_brush_sim3.png", 38, 39, 421}}) {
         const auto path = folder / "brushes3d" / b.name;
-        report(WriteRgbaPng(SoftBrush(b.width, b.height, b.seed), path.string()), path);
+        report(bv::proc::WriteRgbaPng(SoftBrush(b.width, b.height, b.seed), path.string()), path);
     }
     const auto relief = folder / "brushes3d" / "paint_brush_3d.png";
-    report(WriteRgbaPng(ReliefBrush(94, 95), relief.string()), relief);
+    report(bv::proc::WriteRgbaPng(ReliefBrush(94, 95), relief.string()), relief);
     return ok ? 0 : 1;
 }

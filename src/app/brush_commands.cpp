@@ -125,4 +125,22 @@ void LoadCustomSheetWith(EngineSession& session, ParameterLoadOptions& options) 
     };
 }
 
+Status LoadParameterFileBrushes(EngineSession& session, const std::string& path,
+                                const std::function<bool()>& askOptimize) {
+    DrawingParameters scratch = session.Parameters();
+    SessionBrushSheets brushSet(session);
+    ParameterLoadOptions options;
+    options.brushes = &brushSet;
+    options.askOptimizeBrushes = askOptimize;
+    LoadCustomSheetWith(session, options);
+    Result<ParameterLoadReport> report = LoadParameterFile(path, scratch, options);
+    if (!report) return report.status();
+    if (report->failedBrushPath)
+        return Status::Error("The brush \"" + *report->failedBrushPath + "\" of \"" + path +
+                             "\" could not be loaded.");
+    if (!report->customSheet.ok()) return report->customSheet;
+    if (report->optimizeBrushes.value_or(false)) session.OptimizeBrushSet();
+    return Status::Ok();
+}
+
 }  // namespace bv

@@ -11,6 +11,7 @@
 // A file that cannot be used gives the reason and leaves the brushes already
 // loaded, and whether they are in use, as they were.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,5 +62,14 @@ void ResetBrushFor(EngineSession& session, StyleCode code);
 // the sheet in use, loading makes the sheet again from them.
 void AddCustomSheetTo(const EngineSession& session, ParameterFileExtras& extras);
 void LoadCustomSheetWith(EngineSession& session, ParameterLoadOptions& options);
+
+// The brush blocks of a parameter file, loaded into the session as "Load
+// parameters" loads them: the brush set of its "[Custom brushes - Painting 4]"
+// block (askOptimize answers "Optimize brushes?" when it is asked) and the own
+// sheet of its "[Custom brushes - Painting 11]" block. The session's drawing
+// parameters are not touched. A brush file that cannot be loaded is named in
+// the error; a file without brush blocks changes nothing.
+Status LoadParameterFileBrushes(EngineSession& session, const std::string& path,
+                                const std::function<bool()>& askOptimize);
 
 }  // namespace bv

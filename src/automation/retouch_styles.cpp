@@ -45,17 +45,6 @@ constexpr int kLastHatchedLevel = 8;
 constexpr int kLightnessCentre = 127;
 constexpr int kTextureBase[] = {128, 256, 512};  // by texture strength
 
-class BusyScope {
-  public:
-    explicit BusyScope(RenderState& state) : state_(state) { state_.busy = true; }
-    ~BusyScope() { state_.busy = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-  private:
-    RenderState& state_;
-};
-
 SlotValues SlotsOf(const DrawingParameters& params) {
     return SlotValues(params.slots());
 }

@@ -91,9 +91,17 @@ Status ApplyDrawingArgs(const DrawingArgs& args, EngineSession& session) {
     if (Status s = ApplyTextArgs(args.text, session.Text(), params.finishing.addText); !s.ok())
         return s;
     const BrushKind brushKind = ExtraOptionsFor(params.code()).brush;
-    if (args.optimizeBrushes && (brushKind != BrushKind::BrushSet || args.brush.empty()))
-        return Status::Error("--optimize-brushes straightens a brush set loaded with --brush (" +
-                             CodesWhere(ReadsBrushSet) + ")");
+    const bool loadsBrushes = !args.brush.empty() || !args.options.params.empty();
+    if (args.optimizeBrushes && (brushKind != BrushKind::BrushSet || !loadsBrushes))
+        return Status::Error(
+            "--optimize-brushes straightens a brush set loaded with --brush or --params (" +
+            CodesWhere(ReadsBrushSet) + ")");
+    // The parameter file's own brushes first; --brush then replaces them.
+    if (!args.options.params.empty())
+        if (Status s = LoadParameterFileBrushes(session, args.options.params,
+                                                [&args] { return args.optimizeBrushes; });
+            !s.ok())
+            return s;
     if (args.brush.empty()) return Status::Ok();
     if (Status s = LoadCustomBrushFor(session, params.code(), {args.brush}); !s.ok()) return s;
     if (args.optimizeBrushes) session.OptimizeBrushSet();

@@ -19,4 +19,16 @@ struct RenderState {
     }
 };
 
+// Keeps busy set while a run is in progress, whichever way it ends.
+class BusyScope {
+  public:
+    explicit BusyScope(RenderState& state) : state_(state) { state_.busy = true; }
+    ~BusyScope() { state_.busy = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    RenderState& state_;
+};
+
 }  // namespace bv

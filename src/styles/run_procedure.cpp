@@ -3,23 +3,9 @@
 #include <new>
 #include <string>
 
+#include "core/render_state.h"
+
 namespace bv {
-
-namespace {
-
-// Keeps Busy set while a run is in progress, whichever way it ends.
-class BusyScope {
-  public:
-    explicit BusyScope(RenderState& state) : state_(state) { state_.busy = true; }
-    ~BusyScope() { state_.busy = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-  private:
-    RenderState& state_;
-};
-
-}  // namespace
 
 RunRegistry RunRegistry::FromCatalogue() {
     RunRegistry registry;

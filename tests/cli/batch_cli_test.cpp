@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "io/io_test_support.h"
 #include "io/picture_files.h"
 
@@ -23,18 +24,7 @@ using testing_io::ReadAll;
 using testing_io::ScratchFolder;
 using testing_io::WriteAll;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testing_cli::CliRun;
 
 int CountLines(const std::string& s) {
     return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
@@ -43,18 +33,7 @@ int CountLines(const std::string& s) {
 class BatchCliTest : public ::testing::Test {
   protected:
     CliRun Run(const std::string& args) {
-        const std::string out = folder_.File("stdout.txt");
-        const std::string err = folder_.File("stderr.txt");
-        const std::string cmd = std::string("'") + BRUSHVALE_CLI_PATH + "' batch " + args + " >'" +
-                                out + "' 2>'" + err + "'";
-        const int status = std::system(cmd.c_str());
-        CliRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Text(out);
-        run.err = Text(err);
-        fs::remove(out);
-        fs::remove(err);
-        return run;
+        return testing_cli::RunCli("batch " + args, folder_.path());
     }
 
     // Pictures named so, of different sizes; the list quoted for the shell.

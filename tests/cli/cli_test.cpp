@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cli_test_support.h"
 #include "core/raster_image.h"
 #include "io/picture_files.h"
 #include "io/png_codec.h"
@@ -24,43 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using testing_cli::CliRun;
 
 std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return testing_cli::FileText(p);
 }
 
-class CliTest : public ::testing::Test {
+class CliTest : public testing_cli::CliFolderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bv_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    CliRun Run(const std::string& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string cmd = std::string("'") + BRUSHVALE_CLI_PATH + "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(cmd.c_str());
-        CliRun run;
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadAll(out);
-        run.err = ReadAll(err);
-        return run;
-    }
-
     // A small picture with gradients and an edge, written as PNG.
     std::string WriteFixture(const std::string& name, int w = 37, int h = 23) {
         RasterImage img(w, h);
@@ -71,10 +43,6 @@ class CliTest : public ::testing::Test {
         EXPECT_TRUE(WritePng(img, path).ok());
         return path;
     }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
 };
 
 int CountLines(const std::string& s) {
@@ -313,6 +281,58 @@ TEST_F(CliTest, BrushSheetPaintingTakesTheUsersBrushAndRefusesABadFile) {
     EXPECT_NE(run.err.find(bad), std::string::npos) << run.err;
     EXPECT_EQ(CountLines(run.err), 1);
     EXPECT_FALSE(fs::exists(Path("o.png")));
+}
+
+// A parameter file's brush blocks are loaded as the brushes of --brush are: the
+// same picture either way, and a brush file that is gone is named.
+TEST_F(CliTest, ParameterFileBringsItsBrushes) {
+    const std::string in = WriteFixture("in.png", 60, 44);
+    const std::string set = std::string(BRUSHVALE_ASSET_DIR) + "/brushes/painting4_brush2.png";
+    const std::string sheet = std::string(BRUSHVALE_ASSET_DIR) + "/brushes3d/paint_brush_sim.png";
+    const struct {
+        int style;
+        std::string block;  // follows the brush set's marker line
+        std::string brush;
+        bool seededByClock;  // then two renders differ anyway
+    } kCases[] = {
+        {7, "", set, false},
+        {30, "[Custom brushes - Painting 11]\r\n", sheet, true},
+    };
+    // The file "params save" writes, with the brush block in its place.
+    const auto writeParams = [this](int style, const std::string& block) {
+        const std::string bvp = Path("s" + std::to_string(style) + ".bvp");
+        EXPECT_EQ(Run("params save '" + bvp + "' --style " + std::to_string(style)).exitCode, 0);
+        std::string text = ReadAll(bvp);
+        const std::string marker = "[Custom brushes - Painting 4]\r\n";
+        const size_t at = text.find(marker);
+        EXPECT_NE(at, std::string::npos);
+        text.insert(at + marker.size(), block);
+        std::ofstream(bvp, std::ios::binary | std::ios::trunc) << text;
+        return bvp;
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.style);
+        const std::string style = std::to_string(c.style);
+        const std::string bvp = writeParams(c.style, c.block + c.brush + "\r\n");
+        CliRun run = Run("render '" + in + "' -o '" + Path("f.png") + "' --params '" + bvp + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        if (!c.seededByClock) {
+            run = Run("render '" + in + "' -o '" + Path("b.png") + "' --style " + style +
+                      " --brush '" + c.brush + "'");
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            ASSERT_EQ(
+                Run("render '" + in + "' -o '" + Path("d.png") + "' --style " + style).exitCode, 0);
+            EXPECT_TRUE(ReadAll(Path("f.png")) == ReadAll(Path("b.png")));
+            EXPECT_FALSE(ReadAll(Path("f.png")) == ReadAll(Path("d.png")));
+        }
+
+        const std::string gone = Path("gone.png");
+        run = Run("render '" + in + "' -o '" + Path("g.png") + "' --params '" +
+                  writeParams(c.style, c.block + gone + "\r\n") + "'");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(gone), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path("g.png")));
+    }
 }
 
 TEST_F(CliTest, CustomBrushPaintingWritesItsSvgAndHighDefinitionAndTakesABrush) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "automation/script_model.h"
+#include "cli/cli_test_support.h"
 #include "cli/retouch_command.h"
 #include "core/tone.h"
 #include "io/picture_files.h"
@@ -20,39 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using testing_cli::CliRun;
+using testing_cli::FileText;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-class ScriptRetouchCli : public testing::Test {
+class ScriptRetouchCli : public testing_cli::CliFolderTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bv_sr_cli_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    CliRun Run(const std::string& args) {
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string cmd = std::string("'") + BRUSHVALE_CLI_PATH + "' " + args + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(out), ReadText(err)};
-    }
-
     std::string WritePicture(const std::string& name, const RasterImage& img) {
         const std::string path = Path(name);
         EXPECT_TRUE(WritePng(img, path).ok());
@@ -71,10 +44,6 @@ class ScriptRetouchCli : public testing::Test {
         EXPECT_TRUE(SaveScriptFile(grid, Path(name)).ok());
         return Path(name);
     }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
 };
 
 TEST_F(ScriptRetouchCli, ScriptShowAndRun) {
