@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/language_table.h"
@@ -183,6 +184,17 @@ void LanguagesTest::EveryTableLoadsWithItsRowCount() {
              QString("Brushvale parameter files (*.bvp)"));
     QCOMPARE(DialogFilter("Fichiers de paramètres|*.bvp"),
              QString("Fichiers de paramètres (*.bvp)"));
+
+    // The donation text: seven languages have their own, Hangul the Korean one.
+    const QString englishDonation = DonationText(kEnglishLanguage);
+    QVERIFY(!englishDonation.isEmpty());
+    for (const char* own : {"French", "Polish", "Italian", "Spanish", "Hungarian", "Japanese"})
+        QVERIFY2(!DonationText(own).isEmpty() && DonationText(own) != englishDonation, own);
+    const QString korean = DonationText("Hangul");
+    QVERIFY(std::any_of(korean.begin(), korean.end(),
+                        [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; }));
+    for (const char* other : {"German", "Arab", "Slovenian", "Klingon"})
+        QCOMPARE(DonationText(other), englishDonation);
 }
 
 void LanguagesTest::EveryWindowTextChangesWithTheLanguage() {
