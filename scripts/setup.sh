@@ -12,7 +12,7 @@ packages=(
     libfreetype-dev libharfbuzz-dev libfontconfig-dev
     fonts-dejavu-core fonts-dejavu-extra fonts-wqy-microhei
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev xvfb xauth ccache clang-format
+    qt6-base-dev qt6-translations-l10n xvfb xauth ccache clang-format
     parallel librsvg2-bin clang libclang-rt-14-dev
     desktop-file-utils appstream shared-mime-info libxml2-utils
     man-db groff-base bash-completion file dpkg-dev lintian

@@ -1,6 +1,8 @@
 #include "ui/app_windows.h"
 
 #include "app/drawing_session.h"
+#include "ui/menus/help_menu.h"
+#include "ui/menus/language_menu.h"
 #include "ui/parameters_window.h"
 #include "ui/window_texts.h"
 
@@ -17,6 +19,8 @@ AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
     QObject::connect(&main_, &MainWindow::WindowStyleChanged, parameters_,
                      &ParametersWindow::ShowAfterWindowStyle);
     QObject::connect(&main_, &MainWindow::Closing, parameters_, &ParametersWindow::close);
+    QObject::connect(&main_.Help().Languages(), &LanguageMenu::LanguageApplied, parameters_,
+                     &ParametersWindow::ShowAgainForLanguage);
     QObject::connect(parameters_, &ParametersWindow::SplitResetAsked, &main_,
                      &MainWindow::ResetSplit);
     QObject::connect(parameters_, &ParametersWindow::WindowStyleCycleAsked, &main_,

@@ -24,12 +24,12 @@ Dialogs StandardDialogs(QWidget* parent) {
         const QString folder = OpenDialogFolder(
             remembered, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
             QDir::homePath());
-        return QFileDialog::getOpenFileName(parent, Text(text_row::kOpen), folder, kOpenFilter);
+        return QFileDialog::getOpenFileName(parent, Text(text_row::kOpen), folder, OpenFilter());
     };
     dialogs.saveFile = [parent](const QString& folder, const QString& proposed) {
         QFileDialog dialog(parent, Text(text_row::kSaveAs), folder);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters(QString(kSaveFilters).split(";;"));
+        dialog.setNameFilters(SaveFilters());
         // No default suffix: a name without a picture extension gets the
         // filter's own (SaveTargetFor), a typed one is kept.
         // The overwrite question is asked by the save itself, after the extension rule.

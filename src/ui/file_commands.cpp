@@ -14,6 +14,16 @@
 
 namespace bv::ui {
 
+QString OpenFilter() {
+    return ExtraText("files.image_files", "Image files") + " (*.bmp *.jpg *.jpeg *.png)";
+}
+
+QStringList SaveFilters() {
+    return {ExtraText("files.jpg_files", "JPG Image files") + " (*.jpg *.jpeg)",
+            ExtraText("files.png_files", "PNG Image files") + " (*.png)",
+            ExtraText("files.bmp_files", "BMP Image files") + " (*.bmp)"};
+}
+
 namespace {
 
 SaveNameSlots CurrentSlots(const DrawingParameters& params) {

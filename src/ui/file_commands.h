@@ -11,9 +11,10 @@ namespace bv::ui {
 
 class MainWindow;
 
-inline constexpr const char* kOpenFilter = "Image files (*.bmp *.jpg *.jpeg *.png)";
-inline constexpr const char* kSaveFilters =
-    "JPG Image files (*.jpg *.jpeg);;PNG Image files (*.png);;BMP Image files (*.bmp)";
+// The file dialogs' filters in the language in use; the save filters in the
+// order of SaveFilter.
+QString OpenFilter();
+QStringList SaveFilters();
 
 class FileCommands {
   public:

@@ -21,6 +21,7 @@
 #include "ui/menus/edit_menu.h"
 #include "ui/menus/file_menu.h"
 #include "ui/menus/help_menu.h"
+#include "ui/menus/language_menu.h"
 #include "ui/menus/picture_menus.h"
 #include "ui/menus/processing_bar.h"
 #include "ui/menus/tool_bar.h"
@@ -90,6 +91,21 @@ MainWindow::MainWindow(DrawingSession& drawing, QWidget* parent)
     ImagesChanged(true, true);
     RefreshLabels();
     HistoryCommandsChanged(Doc().UndoEnabled(), Doc().RedoEnabled());
+    ApplyTexts();
+}
+
+void MainWindow::ApplyTexts() {
+    ui_->toolBar->setWindowTitle(ExtraText("main.tools", "Tools"));
+    fileMenu_->ApplyTexts();
+    editMenu_->ApplyTexts();
+    helpMenu_->ApplyTexts();
+    processingBar_->ApplyTexts();
+    toolBar_->ApplyTexts();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) ApplyTexts();
 }
 
 MainWindow::~MainWindow() {
@@ -143,7 +159,9 @@ void MainWindow::UpdateStopMarker() {
 
 void MainWindow::SetLongFileNames(bool on) {
     longFileNames_ = on;
-    statusBar()->showMessage(on ? "Long filenames ON" : "Long filenames OFF", kStatusMessageMs);
+    statusBar()->showMessage(on ? ExtraText("main.long_names_on", "Long filenames ON")
+                                : ExtraText("main.long_names_off", "Long filenames OFF"),
+                             kStatusMessageMs);
 }
 
 void MainWindow::PlaceOnScreen(const QRect& client) {
@@ -343,6 +361,7 @@ void MainWindow::SetSettings(SettingsFile settings, std::string path) {
     engine.Frames() = FrameSettingsFromStored(settings_.frames);
     engine.Text() = TextSettingsFromStored(settings_.text, engine.Text());
     SetWindowStyle(settings_.windowStyle);
+    helpMenu_->Languages().SetCurrent(QString::fromStdString(settings_.language));
 }
 
 SettingsFile MainWindow::CollectSettings() const {
@@ -359,6 +378,9 @@ SettingsFile MainWindow::CollectSettings() const {
     s.textureIndex = f.textureIndex;
     s.textureStrength = f.textureStrength;
     s.windowStyle = windowStyle_;
+    // The language in use; before any was applied the settings' stays.
+    const QString& language = helpMenu_->Languages().Current();
+    if (!language.isEmpty()) s.language = language.toStdString();
     EngineSession& engine = drawing_.Engine();
     StoreFrameSettings(engine.Frames(), s.frames);
     StoreTextSettings(engine.Text(), s.text);

@@ -105,6 +105,8 @@ class MainWindow : public QMainWindow, public SessionListener {
     void Report(const Status& status);
     // The partial picture of the running render (empty when none came yet).
     const RasterImage& DrawnSoFar() const { return drawnSoFar_; }
+    // The texts of the window, its menus and its tool bar in the language in use.
+    void ApplyTexts();
 
   Q_SIGNALS:
     void RenderDone(bool cancelled);
@@ -116,6 +118,7 @@ class MainWindow : public QMainWindow, public SessionListener {
     void Closing();
 
   protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -58,8 +58,6 @@ ParametersWindow::ParametersWindow(DrawingSession& drawing, QWidget* anchor)
     ui_->setupUi(this);
     // A thin frame, so that the window stands out also where no window manager draws one.
     setAttribute(Qt::WA_StyledBackground);
-    setWindowTitle(Text(text_row::kDrawingParameters));
-    ui_->drawButton->setText(Text(text_row::kDraw));
     ui_->drawButton->setObjectName("drawButton");
     QFont drawFont = ui_->drawButton->font();
     drawFont.setBold(true);
@@ -108,6 +106,32 @@ ParametersWindow::ParametersWindow(DrawingSession& drawing, QWidget* anchor)
     drawing_.AddListener(this);
     SyncFromParameters();
     BuildKeyPreview();
+    ApplyTexts();
+}
+
+void ParametersWindow::ApplyTexts() {
+    setWindowTitle(Text(text_row::kDrawingParameters));
+    ui_->drawButton->setText(Text(text_row::kDraw));
+    ui_->previewLabel->setToolTip(
+        ExtraText("parameters.preview_hint", "Drag to move the previewed region"));
+    ui_->svgButton->setToolTip(ExtraText("parameters.svg_hint", "Save the drawing as an SVG file"));
+    styleList_->ApplyTexts();
+    slotRows_->Show(Params());  // the slot labels
+    options_->ApplyTexts();
+    menu_->ApplyTexts();
+    thumbnail_->ApplyTexts();
+}
+
+void ParametersWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) ApplyTexts();
+}
+
+void ParametersWindow::ShowAgainForLanguage() {
+    // Hidden and shown again, so that the new texts are laid out anew.
+    if (!isVisible() || Minimised()) return;
+    hide();
+    ShowNextToMain();
 }
 
 ParametersWindow::~ParametersWindow() {
@@ -130,7 +154,8 @@ void ParametersWindow::DefaultDialogs() {
         return chosen;
     };
     dialogs_.svgFile = [this](const QString& folder) {
-        QFileDialog dialog(this, "Save SVG", folder, "SVG files (*.svg)");
+        QFileDialog dialog(this, ExtraText("parameters.svg_title", "Save SVG"), folder,
+                           ExtraText("parameters.svg_files", "SVG files") + " (*.svg)");
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("svg");
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -92,6 +92,10 @@ class ParametersWindow : public QWidget, public SessionListener {
     void StepRow(int direction);
     // Every control from the parameters (after a load or reset).
     void SyncFromParameters();
+    // Every text of the window and its parts in the language in use.
+    void ApplyTexts();
+    // After a change of language: a shown window hides and comes back.
+    void ShowAgainForLanguage();
 
   Q_SIGNALS:
     // The Space key: the main window's split back to the middle.
@@ -100,6 +104,7 @@ class ParametersWindow : public QWidget, public SessionListener {
     void WindowStyleCycleAsked();
 
   protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

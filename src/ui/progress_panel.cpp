@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "ui/window_texts.h"
+
 namespace bv::ui {
 
 namespace {
@@ -40,8 +42,18 @@ StopTrack::StopTrack(QWidget* parent) : QWidget(parent) {
     bold.setBold(true);
     label_->setFont(bold);
     label_->setStyleSheet("color: rgb(230, 40, 40);");
-    label_->setToolTip("Stop the next drawing at this percentage");
+    ApplyTexts();
+}
+
+void StopTrack::ApplyTexts() {
+    label_->setToolTip(
+        ExtraText("main.stop_marker_hint", "Stop the next drawing at this percentage"));
     setToolTip(label_->toolTip());
+}
+
+void StopTrack::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) ApplyTexts();
 }
 
 void StopTrack::SetPercentage(int percentage) {

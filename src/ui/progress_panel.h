@@ -27,11 +27,13 @@ class StopTrack : public QWidget {
     void SetMarkerShown(bool shown);
     QProgressBar* Bar() const { return bar_; }
     QLabel* StopLabel() const { return label_; }
+    void ApplyTexts();
 
   Q_SIGNALS:
     void PercentageDragged(int percentage);
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

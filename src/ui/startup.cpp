@@ -14,8 +14,10 @@
 #include "document/document.h"
 #include "document/parameter_file.h"
 #include "ui/file_commands.h"
+#include "ui/languages.h"
 #include "ui/main_window.h"
 #include "ui/menus/help_menu.h"
+#include "ui/menus/language_menu.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -105,8 +107,8 @@ StartupArgument StartupOnFirstIdle(MainWindow& window, const std::string& settin
     SettingsRead read =
         ReadSettingsFile(settingsPath, defaults, {desktop.width(), desktop.height()});
     SettingsFile settings = std::move(read.settings);
-    if (settings.language == kNoLanguage) settings.language = DefaultLanguageFromEnvironment();
-    UseLanguage(QString::fromStdString(settings.language));
+    if (settings.language == kNoLanguage)
+        settings.language = DefaultLanguageFromLocale().toStdString();
 
     DrawingSession& drawing = window.Drawing();
     FinishingOptions& finishing = drawing.Parameters().finishing;
@@ -116,6 +118,8 @@ StartupArgument StartupOnFirstIdle(MainWindow& window, const std::string& settin
         finishing.textureStrength = settings.textureStrength;
     drawing.ParametersReplaced();
     window.SetSettings(settings, settingsPath);
+    // Before the window shows: it opens in its language.
+    window.Help().Languages().ApplyCurrentLanguage();
 
     // The automatic update check: one start in four, silent unless a newer version exists.
     if (drawing.Engine().Random().RandomInt(kUpdateCheckOdds) == 0 &&

@@ -8,11 +8,13 @@
 #include "ui/main_window.h"
 #include "ui/menus/menu_action.h"
 #include "ui/window_style.h"
+#include "ui/window_texts.h"
 
 namespace bv::ui {
 
-AppearanceMenu::AppearanceMenu(MainWindow& window, QMenu* parent) {
-    QMenu* menu = parent->addMenu("Appearance");
+AppearanceMenu::AppearanceMenu(MainWindow& window, QMenu* parent)
+    : menu_(parent->addMenu(QString())) {
+    QMenu* menu = menu_;
     auto* styles = new QActionGroup(menu);
     for (int style : {kCharcoalWindowStyle, kSlateWindowStyle, kObsidianWindowStyle}) {
         QAction* action =
@@ -27,6 +29,11 @@ AppearanceMenu::AppearanceMenu(MainWindow& window, QMenu* parent) {
         styles->addAction(action);
         styleActions_.push_back(action);
     }
+    ApplyTexts();
+}
+
+void AppearanceMenu::ApplyTexts() {
+    menu_->setTitle(ExtraText("main.appearance", "Appearance"));
 }
 
 void AppearanceMenu::CheckCurrentStyle(int style) {

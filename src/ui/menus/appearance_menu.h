@@ -17,8 +17,10 @@ class AppearanceMenu {
 
     // Checks the entry of the window style in use.
     void CheckCurrentStyle(int style);
+    void ApplyTexts();
 
   private:
+    QMenu* menu_;
     QList<QAction*> styleActions_;
 };
 

@@ -11,36 +11,44 @@
 
 namespace bv::ui {
 
+namespace {
+// The first entry widens the drop-down.
+constexpr int kEditMenuPadding = 75;
+}  // namespace
+
 EditMenu::EditMenu(MainWindow& window, FileCommands& files)
-    : window_(window), menu_(new QMenu("&" + Text(text_row::kEditMenu), &window)) {
-    undoAction_ =
-        AddMenuAction(menu_, Text(text_row::kUndo), QKeySequence("Ctrl+Z"), [this] { Undo(); });
+    : window_(window), menu_(new QMenu(&window)) {
+    undoAction_ = AddMenuAction(menu_, text_row::kUndo, QKeySequence("Ctrl+Z"), [this] { Undo(); });
+    SetTextPadding(undoAction_, kEditMenuPadding);
     redoAction_ =
-        AddMenuAction(menu_, Text(text_row::kRedo), QKeySequence("Ctrl+Alt+Z"), [this] { Redo(); });
+        AddMenuAction(menu_, text_row::kRedo, QKeySequence("Ctrl+Alt+Z"), [this] { Redo(); });
     // The desktop's usual Redo keys too; the menu shows the first.
     redoAction_->setShortcuts(
         {QKeySequence("Ctrl+Alt+Z"), QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     undoAction_->setObjectName("undoAction");
     redoAction_->setObjectName("redoAction");
     menu_->addSeparator();
-    AddMenuAction(menu_, Text(text_row::kCopy), QKeySequence("Ctrl+C"), [&files] { files.Copy(); });
-    AddMenuAction(menu_, Text(text_row::kPaste), QKeySequence("Ctrl+V"),
-                  [&files] { files.Paste(); });
-    AddMenuAction(menu_, Text(text_row::kUseDrawingAsSource), QKeySequence("F12"),
-                  [this] { Swap(); });
-    AddMenuAction(menu_, Text(text_row::kWallpaper), QKeySequence("Ctrl+W"),
+    AddMenuAction(menu_, text_row::kCopy, QKeySequence("Ctrl+C"), [&files] { files.Copy(); });
+    AddMenuAction(menu_, text_row::kPaste, QKeySequence("Ctrl+V"), [&files] { files.Paste(); });
+    AddMenuAction(menu_, text_row::kUseDrawingAsSource, QKeySequence("F12"), [this] { Swap(); });
+    AddMenuAction(menu_, text_row::kWallpaper, QKeySequence("Ctrl+W"),
                   [&files] { files.Wallpaper(); });
     menu_->addSeparator();
-    AddMenuAction(menu_, Text(text_row::kRotateRight), QKeySequence("R"),
-                  [this] { RotateRight(); });
-    AddMenuAction(menu_, Text(text_row::kRotateLeft), QKeySequence("L"), [this] { RotateLeft(); });
-    AddMenuAction(menu_, Text(text_row::kAutomaticContrast), QKeySequence("Ctrl+A"),
+    AddMenuAction(menu_, text_row::kRotateRight, QKeySequence("R"), [this] { RotateRight(); });
+    AddMenuAction(menu_, text_row::kRotateLeft, QKeySequence("L"), [this] { RotateLeft(); });
+    AddMenuAction(menu_, text_row::kAutomaticContrast, QKeySequence("Ctrl+A"),
                   [this] { AutomaticContrast(); });
-    AddMenuAction(menu_, Text(text_row::kInvertColours), QKeySequence("Ctrl+I"),
+    AddMenuAction(menu_, text_row::kInvertColours, QKeySequence("Ctrl+I"),
                   [this] { InvertImages(); });
     menu_->addSeparator();
-    AddMenuAction(menu_, Text(text_row::kDrawingParametersMenu), QKeySequence("F10"),
+    AddMenuAction(menu_, text_row::kDrawingParametersMenu, QKeySequence("F10"),
                   [&window] { window.ShowParameters(); });
+    ApplyTexts();
+}
+
+void EditMenu::ApplyTexts() {
+    menu_->setTitle("&" + Text(text_row::kEditMenu));
+    ApplyRowTexts(menu_);
 }
 
 void EditMenu::HistoryCommandsChanged(bool undoEnabled, bool redoEnabled) {

@@ -28,6 +28,7 @@ class EditMenu {
     QAction* UndoAction() const { return undoAction_; }
     QAction* RedoAction() const { return redoAction_; }
     void HistoryCommandsChanged(bool undoEnabled, bool redoEnabled);
+    void ApplyTexts();
 
     void Undo();
     void Redo();

@@ -10,17 +10,27 @@
 
 namespace bv::ui {
 
-FileMenu::FileMenu(MainWindow& window, FileCommands& files)
-    : menu_(new QMenu("&" + Text(text_row::kFileMenu), &window)) {
-    AddMenuAction(menu_, Text(text_row::kOpen), QKeySequence("Ctrl+O"), [&files] {
-        files.Open();
-    })->setObjectName("openAction");
-    saveAction_ = AddMenuAction(menu_, Text(text_row::kSaveAs), QKeySequence::Save,
-                                [&files] { files.Save(); });
+namespace {
+// The first entry widens the drop-down.
+constexpr int kFileMenuPadding = 50;
+}  // namespace
+
+FileMenu::FileMenu(MainWindow& window, FileCommands& files) : menu_(new QMenu(&window)) {
+    QAction* open =
+        AddMenuAction(menu_, text_row::kOpen, QKeySequence("Ctrl+O"), [&files] { files.Open(); });
+    open->setObjectName("openAction");
+    SetTextPadding(open, kFileMenuPadding);
+    saveAction_ =
+        AddMenuAction(menu_, text_row::kSaveAs, QKeySequence::Save, [&files] { files.Save(); });
     saveAction_->setObjectName("saveAction");
     menu_->addSeparator();
-    AddMenuAction(menu_, Text(text_row::kQuit), QKeySequence("Ctrl+Q"),
-                  [&window] { window.close(); });
+    AddMenuAction(menu_, text_row::kQuit, QKeySequence("Ctrl+Q"), [&window] { window.close(); });
+    ApplyTexts();
+}
+
+void FileMenu::ApplyTexts() {
+    menu_->setTitle("&" + Text(text_row::kFileMenu));
+    ApplyRowTexts(menu_);
 }
 
 }  // namespace bv::ui

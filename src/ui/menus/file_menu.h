@@ -16,6 +16,7 @@ class FileMenu {
     QMenu* Menu() const { return menu_; }
     // Its Ctrl+S belongs to the processing bar's save while a render runs.
     QAction* SaveAction() const { return saveAction_; }
+    void ApplyTexts();
 
   private:
     QMenu* menu_;

@@ -4,6 +4,7 @@
 
 #include "ui/main_window.h"
 #include "ui/menus/appearance_menu.h"
+#include "ui/menus/language_menu.h"
 #include "ui/menus/menu_action.h"
 #include "ui/platform/update_check.h"
 #include "ui/platform/web_page.h"
@@ -11,21 +12,36 @@
 
 namespace bv::ui {
 
-HelpMenu::HelpMenu(MainWindow& window)
-    : window_(window), menu_(new QMenu("&" + Text(text_row::kHelpMenu), &window)) {
-    AddMenuAction(menu_, Text(text_row::kOnlineHelp), QKeySequence("F1"),
-                  [this] { AskOnlineHelp(); });
-    AddMenuAction(menu_, "Check for update", QKeySequence("Ctrl+U"),
+namespace {
+// The first entry widens the drop-down.
+constexpr int kHelpMenuPadding = 50;
+}  // namespace
+
+HelpMenu::HelpMenu(MainWindow& window) : window_(window), menu_(new QMenu(&window)) {
+    QAction* help = AddMenuAction(menu_, text_row::kOnlineHelp, QKeySequence("F1"),
+                                  [this] { AskOnlineHelp(); });
+    SetTextPadding(help, kHelpMenuPadding);
+    AddMenuAction(menu_, text_row::kCheckForUpdate, QKeySequence("Ctrl+U"),
                   [this] { CheckForUpdate(false); });
+    languages_ = new LanguageMenu(menu_);
     appearance_ = std::make_unique<AppearanceMenu>(window, menu_);
-    AddMenuAction(menu_, Text(text_row::kAbout), {}, [this] { ShowAbout(); });
+    AddMenuAction(menu_, text_row::kAbout, {}, [this] { ShowAbout(); });
+    ApplyTexts();
+}
+
+void HelpMenu::ApplyTexts() {
+    menu_->setTitle("&" + Text(text_row::kHelpMenu));
+    ApplyRowTexts(menu_);
+    languages_->ApplyTexts();
+    appearance_->ApplyTexts();
 }
 
 HelpMenu::~HelpMenu() = default;
 
 void HelpMenu::ShowAbout() {
-    window_.Ask().inform(QString("Brushvale %1\nTurns a photograph into a drawing or a painting.")
-                             .arg(BRUSHVALE_VERSION_TEXT));
+    window_.Ask().inform(
+        QString("Brushvale %1\n").arg(BRUSHVALE_VERSION_TEXT) +
+        ExtraText("about.purpose", "Turns a photograph into a drawing or a painting."));
 }
 
 void HelpMenu::AskOnlineHelp() {
@@ -47,8 +63,9 @@ void HelpMenu::CheckForUpdate(bool silent) {
             case UpdateAnswer::Unknown:
                 if (!silent)
                     window_.Ask().inform(
-                        "The update check was not possible: the version file could "
-                        "not be read.");
+                        ExtraText("update.unknown",
+                                  "The update check was not possible: the version file could "
+                                  "not be read."));
                 break;
         }
     });

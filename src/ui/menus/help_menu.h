@@ -1,6 +1,6 @@
 #pragma once
-// The Help menu: the online help, the update check, the window styles and
-// the about box.
+// The Help menu: the online help, the update check, the languages, the
+// window styles and the about box.
 
 #include <memory>
 
@@ -9,6 +9,7 @@ class QMenu;
 namespace bv::ui {
 
 class AppearanceMenu;
+class LanguageMenu;
 class MainWindow;
 
 class HelpMenu {
@@ -18,6 +19,8 @@ class HelpMenu {
 
     QMenu* Menu() const { return menu_; }
     AppearanceMenu& Appearance() { return *appearance_; }
+    LanguageMenu& Languages() { return *languages_; }
+    void ApplyTexts();
 
     void ShowAbout();
     // Asks, then opens the home page.
@@ -28,6 +31,7 @@ class HelpMenu {
   private:
     MainWindow& window_;
     QMenu* menu_;
+    LanguageMenu* languages_;  // a child of the menu
     std::unique_ptr<AppearanceMenu> appearance_;
 };
 

@@ -10,13 +10,19 @@
 
 namespace bv::ui {
 
+namespace {
+// The first entry of the source's menu widens it.
+constexpr int kOpenEntryPadding = 30;
+}  // namespace
+
 void ConnectPictureMenus(MainWindow& window, FileCommands& files, EditMenu& edit) {
     PicturePanels* panels = window.Panels();
     QObject::connect(panels->SourcePanel(), &PicturePanel::ContextMenuAsked, &window,
                      [&window, &files](QPoint at) {
                          if (window.Busy()) return;
                          QMenu menu(&window);
-                         menu.addAction(Text(text_row::kOpen), &window, [&files] { files.Open(); });
+                         menu.addAction(Text(text_row::kOpen) + QString(kOpenEntryPadding, ' '),
+                                        &window, [&files] { files.Open(); });
                          menu.addAction(Text(text_row::kPaste), &window,
                                         [&files] { files.Paste(); });
                          menu.exec(at);

@@ -14,14 +14,20 @@ ProcessingBar::ProcessingBar(MainWindow& window, FileCommands& files, QList<QMen
                              QAction* saveAction)
     : menus_(std::move(menus)), saveAction_(saveAction) {
     QMenuBar* bar = window.menuBar();
-    QAction* interrupt = bar->addAction(Text(text_row::kInterrupt));
-    QObject::connect(interrupt, &QAction::triggered, &window, &MainWindow::InterruptRender);
-    saveNowAction_ = bar->addAction("Save the current image (Ctrl+S)");
+    interruptAction_ = bar->addAction(QString());
+    QObject::connect(interruptAction_, &QAction::triggered, &window, &MainWindow::InterruptRender);
+    saveNowAction_ = bar->addAction(QString());
     saveNowAction_->setObjectName("saveNowAction");
     QObject::connect(saveNowAction_, &QAction::triggered, &window,
                      [&files] { files.SaveInProgress(); });
-    actions_ = {interrupt, saveNowAction_};
+    actions_ = {interruptAction_, saveNowAction_};
     SetProcessing(false);
+    ApplyTexts();
+}
+
+void ProcessingBar::ApplyTexts() {
+    interruptAction_->setText(Text(text_row::kInterrupt));
+    saveNowAction_->setText(ExtraText("main.save_current", "Save the current image (Ctrl+S)"));
 }
 
 void ProcessingBar::SetProcessing(bool processing) {

@@ -19,10 +19,12 @@ class ProcessingBar {
                   QAction* saveAction);
 
     void SetProcessing(bool processing);
+    void ApplyTexts();
 
   private:
     QList<QMenu*> menus_;
     QAction* saveAction_;
+    QAction* interruptAction_;
     QAction* saveNowAction_;
     QList<QAction*> actions_;
 };

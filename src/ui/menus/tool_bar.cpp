@@ -82,43 +82,54 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
                          HelpMenu& help)
     : bar_(bar) {
     bar_->setIconSize(QSize(kToolIconSide, kToolIconSide));
-    AddTool(ToolIcon::Open, Text(text_row::kOpen), [&files] { files.Open(); });
-    AddTool(ToolIcon::Save, Text(text_row::kSaveAs), [&files] { files.Save(); });
-    AddTool(ToolIcon::Copy, Text(text_row::kCopy), [&files] { files.Copy(); });
-    AddTool(ToolIcon::Paste, Text(text_row::kPaste), [&files] { files.Paste(); });
-    QAction* undo = AddTool(ToolIcon::Undo, Text(text_row::kUndo), [&edit] { edit.Undo(); });
-    QAction* redo = AddTool(ToolIcon::Redo, Text(text_row::kRedo), [&edit] { edit.Redo(); });
+    AddTool(ToolIcon::Open, text_row::kOpen, [&files] { files.Open(); });
+    AddTool(ToolIcon::Save, text_row::kSaveAs, [&files] { files.Save(); });
+    AddTool(ToolIcon::Copy, text_row::kCopy, [&files] { files.Copy(); });
+    AddTool(ToolIcon::Paste, text_row::kPaste, [&files] { files.Paste(); });
+    QAction* undo = AddTool(ToolIcon::Undo, text_row::kUndo, [&edit] { edit.Undo(); });
+    QAction* redo = AddTool(ToolIcon::Redo, text_row::kRedo, [&edit] { edit.Redo(); });
     QObject::connect(edit.UndoAction(), &QAction::changed, undo,
                      [&edit, undo] { undo->setEnabled(edit.UndoAction()->isEnabled()); });
     QObject::connect(edit.RedoAction(), &QAction::changed, redo,
                      [&edit, redo] { redo->setEnabled(edit.RedoAction()->isEnabled()); });
-    AddTool(ToolIcon::Crop, Text(text_row::kCrop), [&window] {
+    AddTool(ToolIcon::Crop, text_row::kCrop, [&window] {
         window.StartCropMode();
     })->setObjectName("cropTool");
-    AddTool(ToolIcon::Parameters, Text(text_row::kDrawingParameters), [&window] {
+    AddTool(ToolIcon::Parameters, text_row::kDrawingParameters, [&window] {
         window.ShowParameters();
     })->setObjectName("parametersTool");
-    AddTool(ToolIcon::About, Text(text_row::kAbout), [&help] { help.ShowAbout(); });
-    AddTool(ToolIcon::Help, Text(text_row::kOnlineHelp), [&help] { help.AskOnlineHelp(); });
+    AddTool(ToolIcon::About, text_row::kAbout, [&help] { help.ShowAbout(); });
+    AddTool(ToolIcon::Help, text_row::kOnlineHelp, [&help] { help.AskOnlineHelp(); });
     AddZoomTools(window);
     RefreshIcons(window.WindowStyle());
+    ApplyTexts();
 }
 
-QAction* MainToolBar::AddTool(ToolIcon icon, const QString& hint, std::function<void()> slot) {
-    QAction* action = bar_->addAction(hint);
-    action->setToolTip(hint);
+QAction* MainToolBar::AddTool(ToolIcon icon, int hintRow, std::function<void()> slot) {
+    QAction* action = bar_->addAction(QString());
     QObject::connect(action, &QAction::triggered, bar_, [slot = std::move(slot)] { slot(); });
     actions_.push_back({action, icon});
+    actionHints_.push_back({action, hintRow});
     return action;
 }
 
-QToolButton* MainToolBar::AddZoomTool(ToolIcon icon, const QString& hint, QToolButton* button) {
-    button->setToolTip(hint);
+QToolButton* MainToolBar::AddZoomTool(ToolIcon icon, int hintRow, QToolButton* button) {
     button->setAutoRaise(true);
     button->setIconSize(QSize(kToolIconSide, kToolIconSide));
     bar_->addWidget(button);
     buttons_.push_back({button, icon});
+    buttonHints_.push_back({button, hintRow});
     return button;
+}
+
+void MainToolBar::ApplyTexts() {
+    for (const auto& [action, row] : actionHints_) {
+        action->setText(Text(row));
+        action->setToolTip(Text(row));
+    }
+    for (const auto& [button, row] : buttonHints_) button->setToolTip(Text(row));
+    zoom100_->setToolTip(Text(text_row::kZoom100) + " " +
+                         ExtraText("main.zoom_fit_hint", "(right click: fit)"));
 }
 
 void MainToolBar::AddZoomTools(MainWindow& window) {
@@ -127,13 +138,14 @@ void MainToolBar::AddZoomTools(MainWindow& window) {
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar_->addWidget(spacer);
     auto running = [panels](bool on) { panels->SetContinuousZoom(on); };
-    AddZoomTool(ToolIcon::ZoomOut, Text(text_row::kZoomOut),
+    AddZoomTool(ToolIcon::ZoomOut, text_row::kZoomOut,
                 new HeldZoomButton(
                     bar_, [panels](int n) { panels->SetZoom(ZoomOutStep(panels->Zoom(), n)); },
                     [panels] { panels->SetZoom(RightClickZoomOut(panels->Zoom())); }, running))
         ->setObjectName("zoomOutTool");
-    auto* fit = AddZoomTool(ToolIcon::Zoom100, Text(text_row::kZoom100) + " (right click: fit)",
-                            new QToolButton(bar_));
+    // Its hint tells of the right click too (ApplyTexts).
+    zoom100_ = AddZoomTool(ToolIcon::Zoom100, text_row::kZoom100, new QToolButton(bar_));
+    QToolButton* fit = zoom100_;
     fit->setObjectName("zoom100Tool");
     fit->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(fit, &QToolButton::clicked, panels, [panels] {
@@ -142,7 +154,7 @@ void MainToolBar::AddZoomTools(MainWindow& window) {
     });
     QObject::connect(fit, &QToolButton::customContextMenuRequested, panels,
                      [panels] { panels->FitToPanels(); });
-    AddZoomTool(ToolIcon::ZoomIn, Text(text_row::kZoomIn),
+    AddZoomTool(ToolIcon::ZoomIn, text_row::kZoomIn,
                 new HeldZoomButton(
                     bar_, [panels](int n) { panels->SetZoom(ZoomInStep(panels->Zoom(), n)); },
                     [panels] { panels->SetZoom(RightClickZoomIn(panels->Zoom())); }, running))

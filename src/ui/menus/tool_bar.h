@@ -32,15 +32,20 @@ class MainToolBar {
 
     // The icons in the tint of the window style.
     void RefreshIcons(int windowStyle);
+    void ApplyTexts();
 
   private:
-    QAction* AddTool(ToolIcon icon, const QString& hint, std::function<void()> slot);
-    QToolButton* AddZoomTool(ToolIcon icon, const QString& hint, QToolButton* button);
+    // hintRow: the language row of the tool's hint.
+    QAction* AddTool(ToolIcon icon, int hintRow, std::function<void()> slot);
+    QToolButton* AddZoomTool(ToolIcon icon, int hintRow, QToolButton* button);
     void AddZoomTools(MainWindow& window);
 
     QToolBar* bar_;
     std::vector<std::pair<QAction*, ToolIcon>> actions_;
     std::vector<std::pair<QToolButton*, ToolIcon>> buttons_;
+    std::vector<std::pair<QAction*, int>> actionHints_;
+    std::vector<std::pair<QToolButton*, int>> buttonHints_;
+    QToolButton* zoom100_ = nullptr;
 };
 
 }  // namespace bv::ui

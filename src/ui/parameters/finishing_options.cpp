@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -19,14 +20,8 @@ constexpr int kStrengthRows = 3;  // light, medium, strong
 FinishingOptions::FinishingOptions(Ui::ParametersWindow& ui, DrawingParameters& params,
                                    QObject* parent)
     : QObject(parent), ui_(ui), params_(params) {
-    ui_.softenCheck->setText(Text(text_row::kSoftenEdges));
-    ui_.textureCheck->setText(Text(text_row::kTexture));
-    ui_.textureIndexBox->setPrefix(Text(text_row::kTexture) + " ");
-    ui_.frameCheck->setText(Text(text_row::kAddFrame));
-    ui_.textCheck->setText(Text(text_row::kAddText));
-    ui_.eraseBackgroundCheck->setText(Text(text_row::kDontEraseBackground));
-    for (int i = 0; i < kStrengthRows; ++i)
-        ui_.textureStrengthCombo->addItem(Text(text_row::kLightTexture + i));
+    for (int i = 0; i < kStrengthRows; ++i) ui_.textureStrengthCombo->addItem(QString());
+    ApplyTexts();
 
     auto option = [this](QCheckBox* box, auto apply) {
         connect(box, &QCheckBox::toggled, this, [this, apply](bool on) {
@@ -51,6 +46,18 @@ FinishingOptions::FinishingOptions(Ui::ParametersWindow& ui, DrawingParameters& 
         params_.finishing.textureStrength = std::max(0, i);
         Q_EMIT Edited();
     });
+}
+
+void FinishingOptions::ApplyTexts() {
+    ui_.optionsGroup->setTitle(ExtraText("parameters.finishing", "Finishing"));
+    ui_.softenCheck->setText(Text(text_row::kSoftenEdges));
+    ui_.textureCheck->setText(Text(text_row::kTexture));
+    ui_.textureIndexBox->setPrefix(Text(text_row::kTexture).trimmed() + " ");
+    ui_.frameCheck->setText(Text(text_row::kAddFrame));
+    ui_.textCheck->setText(Text(text_row::kAddText));
+    ui_.eraseBackgroundCheck->setText(Text(text_row::kDontEraseBackground));
+    for (int i = 0; i < kStrengthRows; ++i)
+        ui_.textureStrengthCombo->setItemText(i, Text(text_row::kLightTexture + i));
 }
 
 void FinishingOptions::Show(const DrawingParameters& p) {

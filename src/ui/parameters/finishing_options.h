@@ -24,6 +24,7 @@ class FinishingOptions : public QObject {
 
     // Shows the options of p; no signal is sent meanwhile.
     void Show(const DrawingParameters& p);
+    void ApplyTexts();
     // The texture index and strength keep their own Up and Down keys.
     bool KeepsUpDown(const QWidget* focused) const;
 

@@ -14,7 +14,6 @@ namespace bv::ui {
 namespace {
 constexpr int kLowestStopPercentage = 1;
 constexpr int kHighestStopPercentage = 100;
-constexpr const char* kParameterFilesFilter = "Brushvale parameter files (*.bvp)";
 }  // namespace
 
 int StopPercentageFromText(const QString& text) {
@@ -29,12 +28,11 @@ ParametersMenu::ParametersMenu(DrawingSession& drawing, QWidget* window,
     : QObject(window), drawing_(drawing), window_(window), ask_(ask) {
     button_ = new QToolButton(window);
     button_->setObjectName("parametersMenuButton");
-    button_->setText("Parameters");
     button_->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button_);
-    menu->addAction(Text(text_row::kLoadParameters), this, &ParametersMenu::Load);
-    menu->addAction(Text(text_row::kSaveParameters), this, &ParametersMenu::Save);
-    menu->addAction(Text(text_row::kResetParameters), this, &ParametersMenu::Reset);
+    loadAction_ = menu->addAction(QString(), this, &ParametersMenu::Load);
+    saveAction_ = menu->addAction(QString(), this, &ParametersMenu::Save);
+    resetAction_ = menu->addAction(QString(), this, &ParametersMenu::Reset);
     // The stop percentage: a bare "%" at the end of the menu, also reached with the % key.
     menu->addSeparator();
     stopPercentageAction_ = menu->addAction("%", this, &ParametersMenu::AskStopPercentage);
@@ -45,11 +43,20 @@ ParametersMenu::ParametersMenu(DrawingSession& drawing, QWidget* window,
     stopPercentageAction_->setShortcutVisibleInContextMenu(false);
     window->addAction(stopPercentageAction_);
     button_->setMenu(menu);
+    ApplyTexts();
+}
+
+void ParametersMenu::ApplyTexts() {
+    button_->setText(ExtraText("parameters.menu", "Parameters"));
+    loadAction_->setText(Text(text_row::kLoadParameters));
+    saveAction_->setText(Text(text_row::kSaveParameters));
+    resetAction_->setText(Text(text_row::kResetParameters));
 }
 
 void ParametersMenu::Load() {
-    const QString path = QFileDialog::getOpenFileName(window_, Text(text_row::kLoadParameters), {},
-                                                      kParameterFilesFilter);
+    const QString path =
+        QFileDialog::getOpenFileName(window_, Text(text_row::kLoadParameters), {},
+                                     DialogFilter(Text(text_row::kParameterFilesFilter)));
     if (path.isEmpty()) return;
     ParameterLoadOptions options;
     options.resultHasSourceSize = drawing_.ResultHasSourceSize();
@@ -63,7 +70,7 @@ void ParametersMenu::Save() {
     const QString path = QFileDialog::getSaveFileName(
         window_, Text(text_row::kSaveParameters),
         QString::fromUtf8(kDefaultParameterFileName.data(), kDefaultParameterFileName.size()),
-        kParameterFilesFilter);
+        DialogFilter(Text(text_row::kParameterFilesFilter)));
     if (path.isEmpty()) return;
     ParameterFileExtras extras;
     extras.sourcePath = drawing_.Doc().SourcePath();
@@ -80,9 +87,10 @@ void ParametersMenu::Reset() {
 }
 
 void ParametersMenu::AskStopPercentage() {
-    const QString typed =
-        ask_("Maximum percentage of completion for current effect",
-             "Enter a value between 1 and 100", QString::number(drawing_.StopPercentage()));
+    const QString typed = ask_(
+        ExtraText("parameters.stop_title", "Maximum percentage of completion for current effect"),
+        ExtraText("parameters.stop_hint", "Enter a value between 1 and 100"),
+        QString::number(drawing_.StopPercentage()));
     drawing_.SetStopPercentage(StopPercentageFromText(typed));
 }
 

@@ -35,6 +35,7 @@ class ParametersMenu : public QObject {
     QAction* StopPercentageAction() const { return stopPercentageAction_; }
     // Asks for the stop percentage and sets it as the stop marker's drag does.
     void AskStopPercentage();
+    void ApplyTexts();
 
   Q_SIGNALS:
     // The parameters were loaded from a file or reset.
@@ -49,6 +50,9 @@ class ParametersMenu : public QObject {
     QWidget* window_;
     const StopPercentageQuestion& ask_;
     QToolButton* button_;
+    QAction* loadAction_;
+    QAction* saveAction_;
+    QAction* resetAction_;
     QAction* stopPercentageAction_;
 };
 

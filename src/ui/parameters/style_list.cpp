@@ -90,8 +90,7 @@ std::optional<int> ListKeyRow(int key, int row, int pageRows, bool mergeAllowed)
 StyleList::StyleList(QComboBox* combo) : QObject(combo), combo_(combo) {
     auto* model = new QStandardItemModel(this);
     for (int row = 0; row < kStyleListRowCount; ++row) {
-        auto* item =
-            new QStandardItem(QString::fromStdString(StyleListText(row, Texts())).trimmed());
+        auto* item = new QStandardItem;
         if (IsHeadingRow(row)) {
             item->setData(true, kHeadingRole);
             item->setFlags(Qt::NoItemFlags);
@@ -100,6 +99,16 @@ StyleList::StyleList(QComboBox* combo) : QObject(combo), combo_(combo) {
     }
     combo_->setModel(model);
     combo_->setItemDelegate(new StyleRowDelegate(combo_));
+    list_ = combo_->view();
+    list_->installEventFilter(this);
+    connect(combo_, &QComboBox::activated, this, &StyleList::RowChosen);
+    ApplyTexts();
+}
+
+void StyleList::ApplyTexts() {
+    auto* model = static_cast<QStandardItemModel*>(combo_->model());
+    for (int row = 0; row < kStyleListRowCount; ++row)
+        model->item(row)->setText(QString::fromStdString(StyleListText(row, Texts())).trimmed());
     // The field is narrow; the open list shows every name whole.
     constexpr int kListPadding = 48;  // the scroll bar, the frame and the item margins
     QFont bold = combo_->font();
@@ -110,9 +119,6 @@ StyleList::StyleList(QComboBox* combo) : QObject(combo), combo_(combo) {
     for (int row = 0; row < kStyleListRowCount; ++row)
         widest = std::max(widest, metrics.horizontalAdvance(prefix + model->item(row)->text()));
     combo_->view()->setMinimumWidth(widest + kListPadding);
-    list_ = combo_->view();
-    list_->installEventFilter(this);
-    connect(combo_, &QComboBox::activated, this, &StyleList::RowChosen);
 }
 
 bool StyleList::eventFilter(QObject* watched, QEvent* event) {

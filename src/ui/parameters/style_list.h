@@ -31,6 +31,8 @@ class StyleList : public QObject {
     void SetMergeRowEnabled(bool enabled);
     void ShowRow(int row);
     void HidePopup();
+    // The rows' texts in the language in use.
+    void ApplyTexts();
 
   protected:
     // The open list's keys, so that they never stop on a heading.

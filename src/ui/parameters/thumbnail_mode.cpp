@@ -8,6 +8,7 @@
 #include "core/geometry.h"
 #include "ui/image_convert.h"
 #include "ui/thumbnail_animation.h"
+#include "ui/window_texts.h"
 
 namespace bv::ui {
 
@@ -50,7 +51,6 @@ ThumbnailMode::ThumbnailMode(QWidget& window, QWidget& content, std::function<QP
     minimiseButton_->setIcon(MinimiseIcon());
     minimiseButton_->setIconSize(QSize(kMinimiseIconSide, kMinimiseIconSide));
     minimiseButton_->setAutoRaise(true);
-    minimiseButton_->setToolTip("Minimise");
     minimiseButton_->setFocusPolicy(Qt::NoFocus);
     minimiseButton_->resize(kMinimiseIconSide + 2, kMinimiseIconSide + 2);
     connect(minimiseButton_, &QToolButton::clicked, this, &ThumbnailMode::Minimise);
@@ -60,6 +60,11 @@ ThumbnailMode::ThumbnailMode(QWidget& window, QWidget& content, std::function<QP
     panel_->hide();
     animation_ = new ThumbnailAnimation([this](ThumbnailDirection d, int s) { ShowStep(d, s); },
                                         [this](ThumbnailDirection d) { End(d); }, this);
+    ApplyTexts();
+}
+
+void ThumbnailMode::ApplyTexts() {
+    minimiseButton_->setToolTip(ExtraText("parameters.minimise", "Minimise"));
 }
 
 bool ThumbnailMode::Animating() const {

@@ -33,6 +33,7 @@ class ThumbnailMode : public QObject {
 
     bool Minimised() const { return minimised_; }
     bool Animating() const;
+    void ApplyTexts();
     void Minimise();
     void Restore();
     // The main window moved: a docked thumbnail follows it.
