@@ -16,6 +16,7 @@ packages=(
     parallel librsvg2-bin clang libclang-rt-14-dev
     desktop-file-utils appstream shared-mime-info libxml2-utils
     man-db groff-base bash-completion file dpkg-dev lintian
+    poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

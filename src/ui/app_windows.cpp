@@ -1,9 +1,17 @@
 #include "ui/app_windows.h"
 
+#include <QAction>
+
 #include "app/drawing_session.h"
+#include "ui/custom_brush_window.h"
+#include "ui/high_definition_window.h"
 #include "ui/menus/help_menu.h"
 #include "ui/menus/language_menu.h"
+#include "ui/parameters/brush_buttons.h"
+#include "ui/parameters/preview_pane.h"
 #include "ui/parameters_window.h"
+#include "ui/picture_panels.h"
+#include "ui/print_window.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -25,12 +33,53 @@ AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
                      &MainWindow::ResetSplit);
     QObject::connect(parameters_, &ParametersWindow::WindowStyleCycleAsked, &main_,
                      &MainWindow::CycleWindowStyle);
+    print_ = new PrintWindow(drawing, PrintWindow::SystemPrinter(), &main_);
+    QObject::connect(print_, &PrintWindow::PrintEntryAvailable, &main_,
+                     [this](bool available) { SetPrintEntryEnabled(available); });
+    // Without a printer there is nothing to print on: the entry is off from the start.
+    if (!print_->HasPrinter()) SetPrintEntryEnabled(false);
+    ConnectBrushWindows(drawing);
+}
+
+void AppWindows::ConnectBrushWindows(DrawingSession& drawing) {
+    BrushButtons& buttons = parameters_->Brushes();
+    brushSet_ = new CustomBrushWindow(drawing, parameters_);
+    QObject::connect(&buttons, &BrushButtons::BrushSetWindowAsked, brushSet_,
+                     &CustomBrushWindow::LoadBrushes);
+    QObject::connect(brushSet_, &CustomBrushWindow::Done, parameters_, [this] {
+        parameters_->SyncFromParameters();
+        if (parameters_->isVisible()) parameters_->Preview().Refresh(kPreviewAfterBrushMs);
+    });
+    highDefinition_ = new HighDefinitionWindow(drawing, &main_);
+    QObject::connect(&buttons, &BrushButtons::HighDefinitionAsked, highDefinition_, [this] {
+        // The parameters window all but vanishes while the window is open.
+        constexpr double kFadedOpacity = 2.0 / 255.0;
+        parameters_->setWindowOpacity(kFadedOpacity);
+        highDefinition_->Open();
+    });
+    QObject::connect(highDefinition_, &HighDefinitionWindow::Rendered, &main_, [this] {
+        main_.Panels()->SetZoom(100);
+        main_.Panels()->CentreBoth();
+    });
+    QObject::connect(highDefinition_, &HighDefinitionWindow::Closed, parameters_,
+                     [this] { parameters_->setWindowOpacity(1.0); });
+}
+
+void AppWindows::SetPrintEntryEnabled(bool enabled) {
+    for (const char* name : {"printAction", "printTool"})
+        if (auto* action = main_.findChild<QAction*>(name)) action->setEnabled(enabled);
 }
 
 void AppWindows::ShowToolWindow(ToolWindow window) {
     switch (window) {
         case ToolWindow::DrawingParameters:
             parameters_->ShowNextToMain();
+            break;
+        case ToolWindow::Print:
+            if (!print_->HasPrinter()) break;
+            print_->show();
+            print_->raise();
+            print_->activateWindow();
             break;
     }
 }

@@ -12,7 +12,10 @@ class DrawingSession;
 
 namespace bv::ui {
 
+class CustomBrushWindow;
+class HighDefinitionWindow;
 class ParametersWindow;
+class PrintWindow;
 
 class AppWindows {
   public:
@@ -20,12 +23,20 @@ class AppWindows {
 
     MainWindow& Main() { return main_; }
     ParametersWindow& Parameters() { return *parameters_; }
+    PrintWindow& Print() { return *print_; }
+    CustomBrushWindow& BrushSet() { return *brushSet_; }
+    HighDefinitionWindow& HighDefinition() { return *highDefinition_; }
 
   private:
     void ShowToolWindow(ToolWindow window);
+    void SetPrintEntryEnabled(bool enabled);
+    void ConnectBrushWindows(DrawingSession& drawing);
 
     MainWindow main_;
     ParametersWindow* parameters_;  // a tool window of the main window, deleted with it
+    PrintWindow* print_;
+    CustomBrushWindow* brushSet_;
+    HighDefinitionWindow* highDefinition_;
 };
 
 }  // namespace bv::ui

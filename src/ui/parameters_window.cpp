@@ -14,6 +14,7 @@
 #include "kernels/vector_shapes.h"
 #include "styles/catalogue.h"
 #include "styles/drawing_parameters.h"
+#include "ui/parameters/brush_buttons.h"
 #include "ui/parameters/finishing_options.h"
 #include "ui/parameters/preview_pane.h"
 #include "ui/parameters/slot_rows.h"
@@ -78,6 +79,8 @@ ParametersWindow::ParametersWindow(DrawingSession& drawing, QWidget* anchor)
     preview_ = new PreviewPane(drawing_, ui_->previewLabel, ui_->previewState,
                                ui_->previewZoomSlider, this);
     connect(preview_, &PreviewPane::CanvasColourAsked, this, &ParametersWindow::AskCanvasColour);
+    brushes_ = new BrushButtons(drawing_, this, ui_->previewLayout, ui_->previewStateRow);
+    connect(brushes_, &BrushButtons::PreviewAsked, this, [this](int ms) { preview_->Refresh(ms); });
     connect(ui_->drawButton, &QPushButton::clicked, this, [this] { drawing_.RequestRender(); });
     DefaultDialogs();
     thumbnail_ = new ThumbnailMode(*this, *ui_->contentPanel,
@@ -208,6 +211,7 @@ void ParametersWindow::SyncFromParameters() {
     styleList_->ShowRow(p.listRow());
     slotRows_->Show(p);
     options_->Show(p);
+    brushes_->ShowFor(p.code());
     UpdateSvgButton();
 }
 
@@ -219,12 +223,14 @@ void ParametersWindow::ParametersEdited(int addMs, int capMs) {
 void ParametersWindow::SlotMoved(int slot, int value) {
     Params().SetSlot(slot, value);
     slotRows_->Show(Params());  // couplings may move another slider
+    brushes_->SlotMoved(slot);
     ParametersEdited(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
 }
 
 void ParametersWindow::ResetSlot(int slot) {
     Params().ResetSlot(slot);
     slotRows_->Show(Params());
+    brushes_->SlotMoved(slot);
     ParametersEdited(kPreviewOnSliderAddMs, kPreviewOnSliderCapMs);
 }
 
@@ -435,6 +441,12 @@ bool ParametersWindow::WindowKey(QObject* watched, QKeyEvent* event) {
             return true;
         case Qt::Key_Escape:
             styleList_->HidePopup();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter loads a custom brush for the styles that take one.
+            if (!brushes_->LoadButton()->isVisible()) return false;
+            if (!drawing_.Busy()) brushes_->LoadCustomBrush();
             return true;
         default:
             return false;

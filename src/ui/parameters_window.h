@@ -23,6 +23,7 @@ class QAction;
 
 namespace bv::ui {
 
+class BrushButtons;
 class FinishingOptions;
 class PreviewPane;
 class SlotRows;
@@ -65,6 +66,7 @@ class ParametersWindow : public QWidget, public SessionListener {
 
     DrawingParameters& Params() { return drawing_.Parameters(); }
     PreviewPane& Preview() { return *preview_; }
+    BrushButtons& Brushes() { return *brushes_; }
     ParametersDialogs& Ask() { return dialogs_; }
 
     void ShowNextToMain();
@@ -145,6 +147,7 @@ class ParametersWindow : public QWidget, public SessionListener {
     FinishingOptions* options_ = nullptr;
     ParametersMenu* menu_ = nullptr;
     PreviewPane* preview_ = nullptr;
+    BrushButtons* brushes_ = nullptr;
     ThumbnailMode* thumbnail_ = nullptr;
     bool placed_ = false;  // shown once beside the main window
     bool hiddenForWindowStyle_ = false;

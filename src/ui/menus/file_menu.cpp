@@ -6,6 +6,7 @@
 #include "ui/file_commands.h"
 #include "ui/main_window.h"
 #include "ui/menus/menu_action.h"
+#include "ui/print_window.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -23,6 +24,9 @@ FileMenu::FileMenu(MainWindow& window, FileCommands& files) : menu_(new QMenu(&w
     saveAction_ =
         AddMenuAction(menu_, text_row::kSaveAs, QKeySequence::Save, [&files] { files.Save(); });
     saveAction_->setObjectName("saveAction");
+    AddMenuAction(menu_, text_row::kPrintMenu, QKeySequence::Print, [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Print);
+    })->setObjectName("printAction");
     menu_->addSeparator();
     AddMenuAction(menu_, text_row::kQuit, QKeySequence("Ctrl+Q"), [&window] { window.close(); });
     ApplyTexts();

@@ -1,5 +1,5 @@
 #pragma once
-// The File menu: open, save and quit.
+// The File menu: open, save, print and quit.
 
 class QAction;
 class QMenu;

@@ -12,6 +12,7 @@
 #include "ui/menus/edit_menu.h"
 #include "ui/menus/help_menu.h"
 #include "ui/picture_panels.h"
+#include "ui/print_window.h"
 #include "ui/window_style.h"
 #include "ui/window_texts.h"
 #include "ui/zoom_field.h"
@@ -98,6 +99,9 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
     AddTool(ToolIcon::Parameters, text_row::kDrawingParameters, [&window] {
         window.ShowParameters();
     })->setObjectName("parametersTool");
+    AddTool(ToolIcon::Print, text_row::kPrintMenu, [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Print);
+    })->setObjectName("printTool");
     AddTool(ToolIcon::About, text_row::kAbout, [&help] { help.ShowAbout(); });
     AddTool(ToolIcon::Help, text_row::kOnlineHelp, [&help] { help.AskOnlineHelp(); });
     AddZoomTools(window);
