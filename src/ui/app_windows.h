@@ -12,7 +12,9 @@ class DrawingSession;
 
 namespace bv::ui {
 
+class BatchWindow;
 class ParametersWindow;
+class ScriptWindow;
 
 class AppWindows {
   public:
@@ -20,12 +22,16 @@ class AppWindows {
 
     MainWindow& Main() { return main_; }
     ParametersWindow& Parameters() { return *parameters_; }
+    BatchWindow& Batch() { return *batch_; }
+    ScriptWindow& Script() { return *script_; }
 
   private:
     void ShowToolWindow(ToolWindow window);
 
     MainWindow main_;
     ParametersWindow* parameters_;  // a tool window of the main window, deleted with it
+    BatchWindow* batch_;            // tool windows of the main window too
+    ScriptWindow* script_;
 };
 
 }  // namespace bv::ui

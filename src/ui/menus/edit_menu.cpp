@@ -11,6 +11,11 @@
 
 namespace bv::ui {
 
+namespace {
+constexpr int kBatchProcessingRow = 19;
+constexpr int kScriptRow = 208;
+}  // namespace
+
 EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     : window_(window), menu_(new QMenu("&" + Text(text_row::kEditMenu), &window)) {
     undoAction_ =
@@ -41,6 +46,12 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     menu_->addSeparator();
     AddMenuAction(menu_, Text(text_row::kDrawingParametersMenu), QKeySequence("F10"),
                   [&window] { window.ShowParameters(); });
+    AddMenuAction(menu_, Text(kBatchProcessingRow), QKeySequence("Ctrl+B"), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Batch);
+    })->setObjectName("batchAction");
+    AddMenuAction(menu_, Text(kScriptRow), QKeySequence("F5"), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Script);
+    })->setObjectName("scriptAction");
 }
 
 void EditMenu::HistoryCommandsChanged(bool undoEnabled, bool redoEnabled) {
