@@ -17,8 +17,10 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/parameters_window.h"
 #include "ui/window_texts.h"
@@ -161,6 +163,11 @@ void BatchWindow::changeEvent(QEvent* event) {
 
 void BatchWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Centred over the main window the first time; afterwards where the user put it.
+    if (!placed_ && parentWidget()) {
+        move(parentWidget()->geometry().center() - rect().center());
+        placed_ = true;
+    }
     closeTimer_.stop();
     progress_->setValue(0);
     status_->clear();
@@ -282,7 +289,10 @@ void BatchWindow::Process() {
         parameters->ShowNextToMain();
     else
         parameters_->show();
-    move(parameters_->frameGeometry().left() - frameGeometry().width(), y());
+    // Beside the parameters window, its right edge at that window's left, but on the screen.
+    const QRect screen = parameters_->screen()->availableGeometry();
+    move(std::max(screen.left(), parameters_->frameGeometry().left() - frameGeometry().width()),
+         y());
 }
 
 void BatchWindow::RenderRequested() {

@@ -97,6 +97,7 @@ class BatchWindow : public QWidget, public SessionListener {
     QPushButton* cancelButton_ = nullptr;
     QPushButton* processButton_ = nullptr;
     QTimer closeTimer_;
+    bool placed_ = false;
     bool choosing_ = false;  // the parameters window is shown modally for the choice
     std::vector<BatchItem> items_;
 };

@@ -55,6 +55,7 @@ constexpr int kWindowHeight = 460;
 constexpr double kOverlayOpacity = 190.0 / 255.0;
 // The script window is nearly invisible during a run.
 constexpr double kRunningOpacity = 1.0 / 255.0;
+constexpr int kFirstPlaceOffset = 40;
 constexpr int kMinStopPercentage = 1;
 constexpr int kMaxStopPercentage = 100;
 
@@ -227,6 +228,17 @@ void ScriptWindow::ApplyTexts() {
 void ScriptWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) ApplyTexts();
     QWidget::changeEvent(event);
+}
+
+void ScriptWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Over the left part of the main window the first time, leaving room for
+    // the parameters window on its right.
+    if (!placed_ && main_) {
+        const QRect main = main_->geometry();
+        move(main.left() + kFirstPlaceOffset, main.top() + kFirstPlaceOffset);
+        placed_ = true;
+    }
 }
 
 void ScriptWindow::closeEvent(QCloseEvent* event) {

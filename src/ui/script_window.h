@@ -93,6 +93,7 @@ class ScriptWindow : public QWidget, public SessionListener {
 
   protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -126,6 +127,7 @@ class ScriptWindow : public QWidget, public SessionListener {
     QString folder_;
     int currentRow_ = 1;
     int stepPauseMs_;
+    bool placed_ = false;
     bool running_ = false;
     bool userStop_ = false;
     // Texts of the menus and the pop-up, set in ApplyTexts.

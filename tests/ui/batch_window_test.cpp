@@ -42,7 +42,8 @@ int ResultEntries(Program& p) {
 // parameters window and presses Draw!.
 void ProcessWith(Program& p, BatchWindow& batch, const QStringList& files, const QString& folder,
                  StyleCode code) {
-    batch.show();
+    p.Action("batchAction")->trigger();
+    QVERIFY(batch.isVisible());
     batch.AddFiles(files);
     batch.OutputFolder()->setText(folder);
     batch.findChild<QPushButton*>("batchProcess")->click();
