@@ -105,6 +105,12 @@ void DrawingSession::Post(std::function<void()> step) {
 void DrawingSession::JobFinished(const JobOutcome& outcome) {
     if (outcome.kind == JobKind::Render) {
         renderInFlight_ = false;
+        if (ownRenderDone_) {
+            const std::function<void(const JobOutcome&)> done = std::move(ownRenderDone_);
+            ownRenderDone_ = nullptr;
+            done(outcome);
+            return;
+        }
         Notify([&outcome](SessionListener& l) { l.RenderFinished(outcome); });
     } else {
         Notify([&outcome](SessionListener& l) { l.PreviewFinished(outcome); });
@@ -171,6 +177,24 @@ Result<uint64_t> DrawingSession::StartRequestedRender() {
     return id;
 }
 
+Result<uint64_t> DrawingSession::StartOwnRender(std::function<void(const JobOutcome&)> done,
+                                                bool batchWindowShown) {
+    if (renderRequested_ || renderInFlight_) return Status::Error(kDocumentBusyMessage);
+    RenderSnapshot snapshot;
+    snapshot.source = SourceImage();
+    snapshot.result = ResultImage();
+    snapshot.params = Parameters();
+    snapshot.frames = engine_.Frames();
+    snapshot.text = engine_.Text();
+    snapshot.batchWindowShown = batchWindowShown;
+    Result<uint64_t> id = job_->StartRender(std::move(snapshot));
+    if (id.ok()) {
+        renderInFlight_ = true;
+        ownRenderDone_ = std::move(done);
+    }
+    return id;
+}
+
 void DrawingSession::CancelRender() {
     renderRequested_ = false;
     job_->CancelRender();
@@ -181,6 +205,7 @@ void DrawingSession::RequestInterrupt(bool escape) {
     // it is answered, and the answer is applied there.
     if (!job_->RenderRunning() || !job_->OpenInterruptQuestion()) return;
     const bool ok = askInterrupt_ ? askInterrupt_() : true;
+    if (ok) ++interruptsConfirmed_;
     job_->CloseInterruptQuestion(ok, escape);
 }
 

@@ -104,6 +104,13 @@ class DrawingSession : private DocumentObserver {
     bool RenderRequestPending() const { return renderRequested_; }
     // Starts the requested render on copies of the document and the settings.
     Result<uint64_t> StartRequestedRender();
+    // A render on copies of the document and the settings whose outcome goes
+    // to done instead of the listeners' RenderFinished: a batch or a script
+    // records and saves what it drew itself. Refused while another render is
+    // asked for or runs. batchWindowShown: the render belongs to the batch
+    // window (the parameters window stays away after an interruption).
+    Result<uint64_t> StartOwnRender(std::function<void(const JobOutcome&)> done,
+                                    bool batchWindowShown = false);
     // Stops the render without a question, also one still waiting for its start.
     void CancelRender();
     // The interrupt command (escape: the Esc key's form of the question); only
@@ -114,6 +121,9 @@ class DrawingSession : private DocumentObserver {
     // true for OK. Without it the answer is OK.
     void SetInterruptQuestion(std::function<bool()> ask) { askInterrupt_ = std::move(ask); }
     bool RenderRunning() const { return job_->RenderRunning(); }
+    // How many interrupt questions were answered OK so far: a window running
+    // many renders tells the user's stop from a stop percentage with it.
+    int InterruptsConfirmed() const { return interruptsConfirmed_; }
     // A render was started and its outcome has not been handed on yet.
     bool RenderInFlight() const { return renderInFlight_; }
 
@@ -181,6 +191,8 @@ class DrawingSession : private DocumentObserver {
     std::function<void(const Status&)> failureSink_;
     bool renderRequested_ = false;
     bool renderInFlight_ = false;
+    std::function<void(const JobOutcome&)> ownRenderDone_;
+    int interruptsConfirmed_ = 0;
 };
 
 }  // namespace bv

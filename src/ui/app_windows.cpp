@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "app/drawing_session.h"
+#include "ui/batch_window.h"
 #include "ui/custom_brush_window.h"
 #include "ui/high_definition_window.h"
 #include "ui/menus/help_menu.h"
@@ -12,6 +13,7 @@
 #include "ui/parameters_window.h"
 #include "ui/picture_panels.h"
 #include "ui/print_window.h"
+#include "ui/script_window.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -19,6 +21,8 @@ namespace bv::ui {
 AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
     drawing.SetTexts(Texts());
     parameters_ = new ParametersWindow(drawing, &main_);
+    batch_ = new BatchWindow(drawing, parameters_, &main_);
+    script_ = new ScriptWindow(drawing, &main_, parameters_, &main_);
     QObject::connect(&main_, &MainWindow::ToolWindowAsked, &main_,
                      [this](ToolWindow window) { ShowToolWindow(window); });
     QObject::connect(&main_, &MainWindow::Moved, parameters_, &ParametersWindow::MainWindowMoved);
@@ -29,6 +33,8 @@ AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
     QObject::connect(&main_, &MainWindow::Closing, parameters_, &ParametersWindow::close);
     QObject::connect(&main_.Help().Languages(), &LanguageMenu::LanguageApplied, parameters_,
                      &ParametersWindow::ShowAgainForLanguage);
+    QObject::connect(&main_, &MainWindow::Closing, batch_, &BatchWindow::close);
+    QObject::connect(&main_, &MainWindow::Closing, script_, &ScriptWindow::close);
     QObject::connect(parameters_, &ParametersWindow::SplitResetAsked, &main_,
                      &MainWindow::ResetSplit);
     QObject::connect(parameters_, &ParametersWindow::WindowStyleCycleAsked, &main_,
@@ -80,6 +86,18 @@ void AppWindows::ShowToolWindow(ToolWindow window) {
             print_->show();
             print_->raise();
             print_->activateWindow();
+            break;
+        case ToolWindow::Batch:
+            parameters_->hide();
+            batch_->show();
+            batch_->raise();
+            break;
+        case ToolWindow::Script:
+            // The parameters window comes too, docked to the script window's right.
+            parameters_->ShowNextToMain();
+            script_->show();
+            script_->raise();
+            parameters_->move(script_->frameGeometry().right() + 1, script_->frameGeometry().top());
             break;
     }
 }

@@ -16,6 +16,8 @@ class CustomBrushWindow;
 class HighDefinitionWindow;
 class ParametersWindow;
 class PrintWindow;
+class BatchWindow;
+class ScriptWindow;
 
 class AppWindows {
   public:
@@ -26,6 +28,8 @@ class AppWindows {
     PrintWindow& Print() { return *print_; }
     CustomBrushWindow& BrushSet() { return *brushSet_; }
     HighDefinitionWindow& HighDefinition() { return *highDefinition_; }
+    BatchWindow& Batch() { return *batch_; }
+    ScriptWindow& Script() { return *script_; }
 
   private:
     void ShowToolWindow(ToolWindow window);
@@ -37,6 +41,8 @@ class AppWindows {
     PrintWindow* print_;
     CustomBrushWindow* brushSet_;
     HighDefinitionWindow* highDefinition_;
+    BatchWindow* batch_;  // tool windows of the main window too
+    ScriptWindow* script_;
 };
 
 }  // namespace bv::ui

@@ -14,6 +14,8 @@ namespace bv::ui {
 namespace {
 // The first entry widens the drop-down.
 constexpr int kEditMenuPadding = 75;
+constexpr int kBatchProcessingRow = 19;
+constexpr int kScriptRow = 208;
 }  // namespace
 
 EditMenu::EditMenu(MainWindow& window, FileCommands& files)
@@ -43,6 +45,12 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     menu_->addSeparator();
     AddMenuAction(menu_, text_row::kDrawingParametersMenu, QKeySequence("F10"),
                   [&window] { window.ShowParameters(); });
+    AddMenuAction(menu_, kBatchProcessingRow, QKeySequence("Ctrl+B"), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Batch);
+    })->setObjectName("batchAction");
+    AddMenuAction(menu_, kScriptRow, QKeySequence("F5"), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Script);
+    })->setObjectName("scriptAction");
     ApplyTexts();
 }
 
