@@ -2,6 +2,7 @@
 
 #include "app/drawing_session.h"
 #include "ui/parameters_window.h"
+#include "ui/retouch_painting.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -21,12 +22,21 @@ AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
                      &MainWindow::ResetSplit);
     QObject::connect(parameters_, &ParametersWindow::WindowStyleCycleAsked, &main_,
                      &MainWindow::CycleWindowStyle);
+    retouch_ = new RetouchPainting(main_);
+    // A stroke puts the parameters window aside; the brush going off brings it back.
+    QObject::connect(retouch_, &RetouchPainting::StrokeStarted, parameters_,
+                     &ParametersWindow::hide);
+    QObject::connect(retouch_, &RetouchPainting::SwitchedOff, &main_,
+                     [this] { ShowToolWindow(ToolWindow::DrawingParameters); });
 }
 
 void AppWindows::ShowToolWindow(ToolWindow window) {
     switch (window) {
         case ToolWindow::DrawingParameters:
             parameters_->ShowNextToMain();
+            break;
+        case ToolWindow::Retouch:
+            retouch_->Toggle();
             break;
     }
 }

@@ -13,6 +13,7 @@ class DrawingSession;
 namespace bv::ui {
 
 class ParametersWindow;
+class RetouchPainting;
 
 class AppWindows {
   public:
@@ -20,12 +21,14 @@ class AppWindows {
 
     MainWindow& Main() { return main_; }
     ParametersWindow& Parameters() { return *parameters_; }
+    RetouchPainting& Retouch() { return *retouch_; }
 
   private:
     void ShowToolWindow(ToolWindow window);
 
     MainWindow main_;
     ParametersWindow* parameters_;  // a tool window of the main window, deleted with it
+    RetouchPainting* retouch_;      // the retouch brush, deleted with the main window
 };
 
 }  // namespace bv::ui

@@ -7,6 +7,7 @@
 #include "ui/file_commands.h"
 #include "ui/main_window.h"
 #include "ui/menus/menu_action.h"
+#include "ui/retouch_window.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -41,6 +42,9 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     menu_->addSeparator();
     AddMenuAction(menu_, Text(text_row::kDrawingParametersMenu), QKeySequence("F10"),
                   [&window] { window.ShowParameters(); });
+    AddMenuAction(menu_, Text(kManualBrushRow), QKeySequence("F8"), [&window] {
+        window.ToggleRetouch();
+    })->setObjectName("retouchAction");
 }
 
 void EditMenu::HistoryCommandsChanged(bool undoEnabled, bool redoEnabled) {

@@ -12,6 +12,7 @@
 #include "ui/menus/edit_menu.h"
 #include "ui/menus/help_menu.h"
 #include "ui/picture_panels.h"
+#include "ui/retouch_window.h"
 #include "ui/window_style.h"
 #include "ui/window_texts.h"
 #include "ui/zoom_field.h"
@@ -98,6 +99,10 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
     AddTool(ToolIcon::Parameters, Text(text_row::kDrawingParameters), [&window] {
         window.ShowParameters();
     })->setObjectName("parametersTool");
+    retouch_ = bar_->addAction(Text(kManualBrushRow));
+    retouch_->setToolTip(Text(kManualBrushRow));
+    retouch_->setObjectName("retouchTool");
+    QObject::connect(retouch_, &QAction::triggered, bar_, [&window] { window.ToggleRetouch(); });
     AddTool(ToolIcon::About, Text(text_row::kAbout), [&help] { help.ShowAbout(); });
     AddTool(ToolIcon::Help, Text(text_row::kOnlineHelp), [&help] { help.AskOnlineHelp(); });
     AddZoomTools(window);
@@ -161,6 +166,7 @@ void MainToolBar::RefreshIcons(int windowStyle) {
     const bool light = DarkWindowStyle(windowStyle);
     for (const auto& [action, icon] : actions_) action->setIcon(ToolBarIcon(icon, light));
     for (const auto& [button, icon] : buttons_) button->setIcon(ToolBarIcon(icon, light));
+    retouch_->setIcon(RetouchToolIcon(light));
 }
 
 }  // namespace bv::ui

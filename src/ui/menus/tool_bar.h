@@ -41,6 +41,7 @@ class MainToolBar {
     QToolBar* bar_;
     std::vector<std::pair<QAction*, ToolIcon>> actions_;
     std::vector<std::pair<QToolButton*, ToolIcon>> buttons_;
+    QAction* retouch_ = nullptr;
 };
 
 }  // namespace bv::ui
