@@ -73,15 +73,17 @@ void BM_RetouchDabOnPanel(benchmark::State& state) {
     p.windows.Retouch().SwitchOff();
 }
 
-// The press: a new mask of the result's size, the tip, the shown copy.
+// The press after an earlier stroke: a new mask of the result's size, the
+// tip, the shown copy. The stroke's end between presses is not timed.
 void BM_RetouchStrokeStart(benchmark::State& state) {
     RetouchProgram p(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 20);
+    RetouchPainter& painter = p.windows.Retouch().Painter();
+    painter.Brush().size = bv::kRetouchMinSize;
     for (auto _ : state) {
         p.Send(QEvent::MouseButtonPress, p.Middle(0), Qt::LeftButton, Qt::LeftButton);
         state.PauseTiming();
-        // Off and on again drops the stroke (and records one history entry).
-        p.windows.Retouch().Painter().SwitchOff();
-        benchmark::DoNotOptimize(p.windows.Retouch().Painter().SwitchOn().ok());
+        p.Send(QEvent::MouseButtonRelease, p.Middle(0), Qt::LeftButton, Qt::NoButton);
+        while (painter.Rendering()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.ResumeTiming();
     }
 }

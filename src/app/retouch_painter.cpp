@@ -57,12 +57,14 @@ int RetouchWheelSize(int size, bool up) {
 struct RetouchPainter::Job {
     explicit Job(RetouchStroke s) : stroke(std::move(s)) {}
     RetouchStroke stroke;
+    // The part of the source under the painted box, and where that part lies
+    // in the result (so the worker needs no copy of the whole source).
     RasterImage source;
+    RetouchOffset offset;
     // The current result snapshot the stroke starts from (JPEG), or the
     // result itself when the history holds none.
     std::vector<uint8_t> snapshot;
     RasterImage result;
-    int zoom = 100;
     DrawingParameters params;
     std::string styleName;
     EngineSession* engine = nullptr;
@@ -119,6 +121,8 @@ Status RetouchPainter::StartStroke() {
         Result<RetouchStroke> stroke =
             RetouchStroke::Start(*brush, brush_, result.width(), result.height());
         if (!stroke.ok()) return stroke.status();
+        // The shown copy keeps its buffer from stroke to stroke: a fresh one
+        // of a large picture costs more in page faults than the copy itself.
         shown_ = result;
         stroke_.emplace(std::move(*stroke));
     } catch (const std::bad_alloc&) {
@@ -152,16 +156,22 @@ Status RetouchPainter::EndStroke(int x, int y, int zoom,
     auto job = std::make_shared<Job>(std::move(*stroke_));
     stroke_.reset();
     try {
-        job->source = doc.SourceImage();
+        const RasterImage& source = doc.SourceImage();
+        const RetouchMask& mask = job->stroke.Mask();
+        const RetouchOffset offset =
+            RetouchSourceOffset(mask.width(), mask.height(), source.width(), source.height(), zoom);
+        if (const std::optional<RetouchMask::Box> box = mask.PaintedBox()) {
+            job->source = SourceRectangle(source, box->x0 - offset.x, box->y0 - offset.y,
+                                          box->x1 - offset.x, box->y1 - offset.y);
+            job->offset = {box->x0, box->y0};
+        }
         if (history.ResultTop() >= 0)
             job->snapshot = history.Snapshot(kResultEntry, history.ResultTop());
         else
             job->result = doc.ResultImage();
     } catch (const std::bad_alloc&) {
-        shown_ = RasterImage();
         return Status::Error(kMemoryFailureMessage);
     }
-    job->zoom = zoom;
     job->params = drawing_.Parameters();
     job->styleName = drawing_.StyleName();
     job->engine = &drawing_.Engine();
@@ -207,10 +217,7 @@ void RetouchPainter::RunJob(Job& job) {
         inputs.customBrush = supplied.customBrush;
         inputs.reliefBrush = supplied.reliefBrush;
         inputs.strokeCache = supplied.strokeCache;
-        const RetouchOffset offset =
-            RetouchSourceOffset(job.result.width(), job.result.height(), job.source.width(),
-                                job.source.height(), job.zoom);
-        job.status = job.stroke.Render(job.source, job.result, offset, inputs);
+        job.status = job.stroke.Render(job.source, job.result, job.offset, inputs);
     } catch (const std::bad_alloc&) {
         job.status = Status::Error(kMemoryFailureMessage);
     }
@@ -219,7 +226,6 @@ void RetouchPainter::RunJob(Job& job) {
 void RetouchPainter::Finish(const std::shared_ptr<Job>& job) {
     WaitForWorker();
     rendering_ = false;
-    shown_ = RasterImage();
     Status status = job->status;
     if (status.ok()) status = drawing_.Doc().RecordRender(std::move(job->result), job->styleName);
     if (!status.ok()) {
