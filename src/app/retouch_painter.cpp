@@ -18,6 +18,14 @@ constexpr int kCursorMinSide = 16;
 constexpr int kCursorMaxSide = 250;
 constexpr int kWheelSizeStep = 5;
 
+// The share of the whole run a report stands for, phases counted equal.
+int OverallPercent(int current, int total, int phase, int phases) {
+    if (total <= 0 || phases <= 0) return 0;
+    const int within = std::clamp(current * 100 / total, 0, 100);
+    const int done = std::clamp(phase - 1, 0, phases - 1);
+    return (done * 100 + within) / phases;
+}
+
 }  // namespace
 
 Result<RasterImage> RetouchBrushPreview(const RasterImage& brushPicture,
@@ -70,6 +78,8 @@ struct RetouchPainter::Job {
     EngineSession* engine = nullptr;
     RenderState* state = nullptr;
     std::function<void(const Status&)> done;
+    // Hands a percentage to the session's thread (empty: nobody listens).
+    std::function<void(int)> progress;
     Status status;
 };
 
@@ -77,7 +87,9 @@ RetouchPainter::RetouchPainter(DrawingSession& drawing, StepDispatcher dispatch)
     : drawing_(drawing),
       dispatch_(std::move(dispatch)),
       alive_(std::make_shared<RetouchPainter*>(this)) {
-    drawing_.AddBusyCondition(this, [this] { return rendering_; });
+    // Commands wait while a stroke is painted or rendered: the stroke ends on
+    // the result snapshot it started from.
+    drawing_.AddBusyCondition(this, [this] { return rendering_ || stroke_.has_value(); });
 }
 
 RetouchPainter::~RetouchPainter() {
@@ -181,6 +193,13 @@ Status RetouchPainter::EndStroke(int x, int y, int zoom,
     rendering_ = true;
     std::weak_ptr<RetouchPainter*> alive = alive_;
     StepDispatcher dispatch = dispatch_;
+    if (progress_)
+        job->progress = [alive, dispatch](int percent) {
+            dispatch([alive, percent] {
+                if (std::shared_ptr<RetouchPainter*> painter = alive.lock())
+                    if ((*painter)->progress_) (*painter)->progress_(percent);
+            });
+        };
     worker_ = std::thread([job, alive, dispatch] {
         RunJob(*job);
         dispatch([job, alive] {
@@ -204,6 +223,14 @@ void RetouchPainter::RunJob(Job& job) {
         EngineSession& engine = *job.engine;
         RenderContext ctx(*job.state, engine.Random());
         ctx.SetAssets(&engine.Assets());
+        int shown = -1;
+        if (job.progress)
+            ctx.SetProgressHook([&job, &shown](int current, int total, int phase, int phases) {
+                const int percent = OverallPercent(current, total, phase, phases);
+                if (percent == shown) return;
+                shown = percent;
+                job.progress(percent);
+            });
         RasterImage paperTile;
         if (Status s = engine.PreparePaperTexture(job.params.finishing, paperTile, ctx); !s.ok()) {
             job.status = s;

@@ -69,7 +69,8 @@ class RetouchPainter {
     bool Active() const { return active_; }
 
     // The press on the result: a new mask and brush tip, and a shown copy of
-    // the result that the dabs mark. Refused while the session is busy.
+    // the result that the dabs mark. Refused while the session is busy; the
+    // session counts as busy from here until the stroke's result is recorded.
     Status StartStroke();
     bool Stroking() const { return stroke_.has_value(); }
     // A dab centred on (x, y) in result pixels; the changed part of the shown
@@ -87,6 +88,8 @@ class RetouchPainter {
                      std::function<void(const Status&)> done);
     // A stroke's end is being rendered.
     bool Rendering() const { return rendering_; }
+    // Hears the render's progress in percent (0..100), on the session's thread.
+    void SetProgressView(std::function<void(int percent)> view) { progress_ = std::move(view); }
     // Waits for a stroke's end on the worker (tests and closing); its result
     // is still handed back through the dispatcher.
     void WaitForWorker();
@@ -100,6 +103,7 @@ class RetouchPainter {
     StepDispatcher dispatch_;
     std::shared_ptr<RetouchPainter*> alive_;
     RetouchBrushSettings brush_;
+    std::function<void(int)> progress_;
     bool active_ = false;
     std::optional<RetouchStroke> stroke_;
     RasterImage shown_;

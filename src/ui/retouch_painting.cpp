@@ -8,6 +8,7 @@
 #include "ui/image_convert.h"
 #include "ui/main_window.h"
 #include "ui/picture_panels.h"
+#include "ui/progress_panel.h"
 #include "ui/retouch_window.h"
 
 namespace bv::ui {
@@ -49,6 +50,9 @@ RetouchPainting::RetouchPainting(MainWindow& window)
         QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
     };
     painter_ = std::make_unique<RetouchPainter>(window.Drawing(), dispatch);
+    painter_->SetProgressView([this](int percent) {
+        if (main_.Progress()->Displaying()) main_.Progress()->Position(percent);
+    });
     window_ = new RetouchWindow(*painter_, &window);
     connect(window_, &RetouchWindow::BrushChanged, this, &RetouchPainting::RefreshCursor);
     connect(window_, &RetouchWindow::Closed, this, [this] {
@@ -167,11 +171,13 @@ void RetouchPainting::Release(QPoint position) {
         at.x(), at.y(), main_.Panels()->Zoom(),
         [this](const RetouchPatch& patch) { ShowPatch(patch); },
         [this](const Status& done) {
+            main_.Progress()->Ended();
             RefreshCursor();
             main_.Report(done);
             if (window_->isVisible()) window_->activateWindow();
             Q_EMIT StrokeFinished();
         });
+    if (painter_->Rendering()) main_.Progress()->Started();
     RefreshCursor();
     main_.Report(ended);
 }

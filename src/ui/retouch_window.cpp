@@ -21,6 +21,8 @@ namespace bv::ui {
 namespace {
 
 constexpr int kSliderTick = 10;
+// Wide enough for the title bar to show the window's whole title.
+constexpr int kSliderMinWidth = 220;
 // Where the window first shows, from the main window's top-left corner.
 constexpr int kPlaceLeft = 25;
 constexpr int kPlaceTop = 140;
@@ -36,6 +38,7 @@ QSlider* MakeSlider(QWidget* parent, int minimum, int maximum, const char* name)
     // Neither slider keeps the keyboard focus: the keys stay with the windows' commands.
     slider->setFocusPolicy(Qt::NoFocus);
     slider->setObjectName(name);
+    slider->setMinimumWidth(kSliderMinWidth);
     return slider;
 }
 

@@ -18,6 +18,7 @@
 #include "styles/catalogue.h"
 #include "ui/image_convert.h"
 #include "ui/picture_panels.h"
+#include "ui/progress_panel.h"
 #include "ui/retouch_painting.h"
 #include "ui/retouch_window.h"
 #include "ui_fixture.h"
@@ -80,6 +81,9 @@ struct Retouching {
         random = p.session.Random();
         SendMouse(Panel(), QEvent::MouseButtonPress, At(pixels.front()), Qt::LeftButton,
                   Qt::LeftButton);
+        // Commands such as undo wait until the stroke is recorded.
+        if (!p.window.Busy())
+            QTest::qFail("the stroke does not hold commands back", __FILE__, __LINE__);
         for (size_t i = 0; i + 1 < pixels.size(); ++i) {
             SendMouse(Panel(), QEvent::MouseMove, At(pixels[i]), Qt::NoButton, Qt::LeftButton);
             expected->Paint(shown, pixels[i].x(), pixels[i].y());
@@ -94,6 +98,8 @@ struct Retouching {
         if (!QTest::qWaitFor([this] { return !painting.Painter().Rendering(); }, kStrokeWaitMs))
             QTest::qFail("the stroke's end did not come back", __FILE__, __LINE__);
         QCoreApplication::processEvents();
+        if (p.window.Busy() || p.window.Progress()->Displaying())
+            QTest::qFail("the stroke's end left the program busy", __FILE__, __LINE__);
         return std::move(*expected);
     }
 
