@@ -13,6 +13,7 @@
 #include "ui/parameters_window.h"
 #include "ui/picture_panels.h"
 #include "ui/print_window.h"
+#include "ui/retouch_painting.h"
 #include "ui/script_window.h"
 #include "ui/window_texts.h"
 
@@ -74,6 +75,12 @@ void AppWindows::ConnectBrushWindows(DrawingSession& drawing) {
 void AppWindows::SetPrintEntryEnabled(bool enabled) {
     for (const char* name : {"printAction", "printTool"})
         if (auto* action = main_.findChild<QAction*>(name)) action->setEnabled(enabled);
+    retouch_ = new RetouchPainting(main_);
+    // A stroke puts the parameters window aside; the brush going off brings it back.
+    QObject::connect(retouch_, &RetouchPainting::StrokeStarted, parameters_,
+                     &ParametersWindow::hide);
+    QObject::connect(retouch_, &RetouchPainting::SwitchedOff, &main_,
+                     [this] { ShowToolWindow(ToolWindow::DrawingParameters); });
 }
 
 void AppWindows::ShowToolWindow(ToolWindow window) {
@@ -98,6 +105,9 @@ void AppWindows::ShowToolWindow(ToolWindow window) {
             script_->show();
             script_->raise();
             parameters_->move(script_->frameGeometry().right() + 1, script_->frameGeometry().top());
+            break;
+        case ToolWindow::Retouch:
+            retouch_->Toggle();
             break;
     }
 }

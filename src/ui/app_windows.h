@@ -18,6 +18,7 @@ class ParametersWindow;
 class PrintWindow;
 class BatchWindow;
 class ScriptWindow;
+class RetouchPainting;
 
 class AppWindows {
   public:
@@ -30,6 +31,7 @@ class AppWindows {
     HighDefinitionWindow& HighDefinition() { return *highDefinition_; }
     BatchWindow& Batch() { return *batch_; }
     ScriptWindow& Script() { return *script_; }
+    RetouchPainting& Retouch() { return *retouch_; }
 
   private:
     void ShowToolWindow(ToolWindow window);
@@ -43,6 +45,7 @@ class AppWindows {
     HighDefinitionWindow* highDefinition_;
     BatchWindow* batch_;  // tool windows of the main window too
     ScriptWindow* script_;
+    RetouchPainting* retouch_;  // the retouch brush, deleted with the main window
 };
 
 }  // namespace bv::ui

@@ -194,6 +194,11 @@ void MainWindow::ShowParameters() {
     Q_EMIT ToolWindowAsked(ToolWindow::DrawingParameters);
 }
 
+void MainWindow::ToggleRetouch() {
+    if (Busy()) return;
+    Q_EMIT ToolWindowAsked(ToolWindow::Retouch);
+}
+
 void MainWindow::ResetSplit() {
     panels_->SetSplitOffset(0);
 }
@@ -334,7 +339,7 @@ void MainWindow::ZoomToFitLoaded() {
 void MainWindow::ImagesChanged(bool source, bool result) {
     if (source) panels_->SetSource(ToQImage(Doc().SourceImage()));
     if (result) panels_->SetResult(ToQImage(Doc().ResultImage()));
-    panels_->CentreBoth();
+    if (!retouchActive_) panels_->CentreBoth();
 }
 
 void MainWindow::LabelsChanged() {

@@ -32,7 +32,7 @@ class ProcessingBar;
 class ProgressPanel;
 
 // The windows the main window asks for; AppWindows shows them.
-enum class ToolWindow { DrawingParameters, Print, Batch, Script };
+enum class ToolWindow { DrawingParameters, Print, Batch, Script, Retouch };
 
 // The client rectangle whose frame (the client grown by frame) lies inside
 // available: made no larger than the room the frame leaves, then moved in.
@@ -77,6 +77,11 @@ class MainWindow : public QMainWindow, public SessionListener {
 
     // Asks for the drawing-parameters window (refused while busy).
     void ShowParameters();
+    // The retouch brush on or off (refused while busy).
+    void ToggleRetouch();
+    // While the retouch brush is on the pictures keep their place when they change.
+    void SetRetouchActive(bool active) { retouchActive_ = active; }
+    bool RetouchActive() const { return retouchActive_; }
     // The split of the two panels back to equal widths (Up, Down, Space).
     void ResetSplit();
     // The window style (style numbers of the settings file) and the Insert key's cycle.
@@ -166,6 +171,7 @@ class MainWindow : public QMainWindow, public SessionListener {
     QTimer markerTimer_;
     Dialogs dialogs_;
     bool longFileNames_ = false;
+    bool retouchActive_ = false;
     int windowStyle_ = kObsidianWindowStyle;
     int keyZoomTick_ = 1;
     int zoomBeforeRender_ = 100;

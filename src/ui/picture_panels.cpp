@@ -226,6 +226,28 @@ void PicturePanel::SetCropBand(const QImage& brightened, const QRect& band) {
     update();
 }
 
+void PicturePanel::PaintOver(const QImage& patch, QPoint at) {
+    if (picture_.isNull() || patch.isNull() || displayed_.isEmpty()) return;
+    const bool scaledCurrent = !scaled_.isNull() && scaledFrom_ == picture_.cacheKey();
+    {
+        QPainter painter(&picture_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(at, patch);
+    }
+    const double sx = static_cast<double>(displayed_.width()) / picture_.width();
+    const double sy = static_cast<double>(displayed_.height()) / picture_.height();
+    const QRectF shown(at.x() * sx, at.y() * sy, patch.width() * sx, patch.height() * sy);
+    if (scaledCurrent) {
+        // The scaled copy takes the patch scaled alike, instead of the whole
+        // picture being scaled again on the next paint.
+        QPainter painter(&scaled_);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, scaledSmooth_);
+        painter.drawImage(shown, patch);
+        scaledFrom_ = picture_.cacheKey();
+    }
+    update(shown.translated(position_).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
 void PicturePanel::RefreshBackground() {
     BackgroundKey key;
     key.size = size();

@@ -98,6 +98,10 @@ class PicturePanel : public QWidget {
     // copy; an empty band shows the plain picture.
     void SetCropBand(const QImage& brightened, const QRect& band);
     QRect CropBandRect() const { return band_; }
+    // New pixels over a part of the picture, its top-left at `at` in picture
+    // pixels: the picture and its scaled copy take them, and only that part
+    // of the panel is repainted (the retouch brush's dabs).
+    void PaintOver(const QImage& patch, QPoint at);
 
   Q_SIGNALS:
     void DragStarted();

@@ -7,6 +7,7 @@
 #include "ui/file_commands.h"
 #include "ui/main_window.h"
 #include "ui/menus/menu_action.h"
+#include "ui/retouch_window.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -51,6 +52,9 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     AddMenuAction(menu_, kScriptRow, QKeySequence("F5"), [&window] {
         if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Script);
     })->setObjectName("scriptAction");
+    AddMenuAction(menu_, kManualBrushRow, QKeySequence("F8"), [&window] {
+        window.ToggleRetouch();
+    })->setObjectName("retouchAction");
     ApplyTexts();
 }
 

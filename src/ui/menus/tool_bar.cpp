@@ -13,6 +13,7 @@
 #include "ui/menus/help_menu.h"
 #include "ui/picture_panels.h"
 #include "ui/print_window.h"
+#include "ui/retouch_window.h"
 #include "ui/window_style.h"
 #include "ui/window_texts.h"
 #include "ui/zoom_field.h"
@@ -102,6 +103,10 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
     AddTool(ToolIcon::Print, text_row::kPrintMenu, [&window] {
         if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Print);
     })->setObjectName("printTool");
+    retouch_ = bar_->addAction(Text(kManualBrushRow));
+    retouch_->setObjectName("retouchTool");
+    actionHints_.push_back({retouch_, kManualBrushRow});
+    QObject::connect(retouch_, &QAction::triggered, bar_, [&window] { window.ToggleRetouch(); });
     AddTool(ToolIcon::About, text_row::kAbout, [&help] { help.ShowAbout(); });
     AddTool(ToolIcon::Help, text_row::kOnlineHelp, [&help] { help.AskOnlineHelp(); });
     AddZoomTools(window);
@@ -177,6 +182,7 @@ void MainToolBar::RefreshIcons(int windowStyle) {
     const bool light = DarkWindowStyle(windowStyle);
     for (const auto& [action, icon] : actions_) action->setIcon(ToolBarIcon(icon, light));
     for (const auto& [button, icon] : buttons_) button->setIcon(ToolBarIcon(icon, light));
+    retouch_->setIcon(RetouchToolIcon(light));
 }
 
 }  // namespace bv::ui

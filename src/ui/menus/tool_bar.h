@@ -46,6 +46,7 @@ class MainToolBar {
     std::vector<std::pair<QAction*, int>> actionHints_;
     std::vector<std::pair<QToolButton*, int>> buttonHints_;
     QToolButton* zoom100_ = nullptr;
+    QAction* retouch_ = nullptr;
 };
 
 }  // namespace bv::ui
