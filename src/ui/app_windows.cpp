@@ -2,6 +2,8 @@
 
 #include "app/drawing_session.h"
 #include "ui/parameters_window.h"
+#include "ui/resize_window.h"
+#include "ui/source_modification_window.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -17,6 +19,16 @@ AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
     QObject::connect(&main_, &MainWindow::WindowStyleChanged, parameters_,
                      &ParametersWindow::ShowAfterWindowStyle);
     QObject::connect(&main_, &MainWindow::Closing, parameters_, &ParametersWindow::close);
+    sourceModification_ = new SourceModificationWindow(drawing, &main_);
+    resize_ = new ResizeWindow(drawing, &main_);
+    QObject::connect(&main_, &MainWindow::Closing, sourceModification_,
+                     &SourceModificationWindow::close);
+    // The parameters window gives way to the source-modification window.
+    QObject::connect(sourceModification_, &SourceModificationWindow::Closed, parameters_, [this] {
+        if (!main_.isVisible()) return;
+        parameters_->ShowNextToMain();
+    });
+    QObject::connect(resize_, &ResizeWindow::Resized, &main_, &MainWindow::ShowAtFullSize);
     QObject::connect(parameters_, &ParametersWindow::SplitResetAsked, &main_,
                      &MainWindow::ResetSplit);
     QObject::connect(parameters_, &ParametersWindow::WindowStyleCycleAsked, &main_,
@@ -27,6 +39,18 @@ void AppWindows::ShowToolWindow(ToolWindow window) {
     switch (window) {
         case ToolWindow::DrawingParameters:
             parameters_->ShowNextToMain();
+            break;
+        case ToolWindow::SourceModification:
+            parameters_->hide();
+            sourceModification_->show();
+            sourceModification_->raise();
+            sourceModification_->activateWindow();
+            break;
+        case ToolWindow::ResizeSource:
+            sourceModification_->close();
+            parameters_->close();
+            resize_->Prepare();
+            resize_->open();
             break;
     }
 }

@@ -13,6 +13,8 @@ class DrawingSession;
 namespace bv::ui {
 
 class ParametersWindow;
+class ResizeWindow;
+class SourceModificationWindow;
 
 class AppWindows {
   public:
@@ -20,12 +22,16 @@ class AppWindows {
 
     MainWindow& Main() { return main_; }
     ParametersWindow& Parameters() { return *parameters_; }
+    SourceModificationWindow& SourceModification() { return *sourceModification_; }
+    ResizeWindow& Resize() { return *resize_; }
 
   private:
     void ShowToolWindow(ToolWindow window);
 
     MainWindow main_;
     ParametersWindow* parameters_;  // a tool window of the main window, deleted with it
+    SourceModificationWindow* sourceModification_;  // likewise
+    ResizeWindow* resize_;                          // likewise
 };
 
 }  // namespace bv::ui
