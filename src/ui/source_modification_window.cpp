@@ -232,14 +232,6 @@ void SourceModificationWindow::ResetValues() {
 }
 
 void SourceModificationWindow::showEvent(QShowEvent* event) {
-    // The first time, over the source panel: the left half of the main window.
-    if (!placed_ && parentWidget() != nullptr) {
-        placed_ = true;
-        adjustSize();
-        const QRect main = parentWidget()->geometry();
-        const QPoint centre(main.left() + main.width() / 4, main.center().y());
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
     QWidget::showEvent(event);
     origin_ = QPoint(kModificationPreviewStartX, kModificationPreviewStartY);
     ResetValues();

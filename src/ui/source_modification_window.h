@@ -110,7 +110,6 @@ class SourceModificationWindow : public QWidget, public SessionListener {
     quint64 lastId_ = 0;
     int lastChanged_ = -1;
     bool resetting_ = false;
-    bool placed_ = false;  // placed over the source panel once
 };
 
 }  // namespace bv::ui
