@@ -131,6 +131,11 @@ class DrawingSession : private DocumentObserver {
     // Previews the square region at (originX, originY) of the source at zoom
     // 25..100, pixelScale device pixels per screen point (PreviewSnapshot).
     Result<uint64_t> StartPreview(int zoom, int originX, int originY, int pixelScale = 1);
+    // A preview worked out by a window's own task (see PreviewTask); its
+    // outcome comes to PreviewFinished like a style preview's.
+    Result<uint64_t> StartPreviewTask(PreviewTask task) {
+        return job_->StartPreviewTask(std::move(task));
+    }
     void CancelPreview() { job_->CancelPreview(); }
     bool PreviewRunning() const { return job_->PreviewRunning(); }
 

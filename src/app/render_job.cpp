@@ -87,7 +87,7 @@ class RenderJob::ReporterView : public ProgressView {
 
 struct RenderJob::Pending {
     uint64_t id = 0;
-    std::variant<RenderSnapshot, PreviewSnapshot> snapshot;
+    std::variant<RenderSnapshot, PreviewSnapshot, PreviewTask> snapshot;
 };
 
 RenderJob::RenderJob(EngineSession& session, RenderJobCallbacks callbacks, const RunRegistry& runs)
@@ -137,13 +137,22 @@ Result<uint64_t> RenderJob::StartRender(RenderSnapshot snapshot) {
 }
 
 Result<uint64_t> RenderJob::StartPreview(PreviewSnapshot snapshot) {
+    return QueuePreview(std::make_unique<Pending>(Pending{0, std::move(snapshot)}));
+}
+
+Result<uint64_t> RenderJob::StartPreviewTask(PreviewTask task) {
+    return QueuePreview(std::make_unique<Pending>(Pending{0, std::move(task)}));
+}
+
+Result<uint64_t> RenderJob::QueuePreview(std::unique_ptr<Pending> job) {
     uint64_t id = 0;
     {
         std::lock_guard lock(mutex_);
         if (RenderOwnsTheWorker()) return Status::Error(kDocumentBusyMessage);
         if (running_) previewState_.cancelRequested = true;
         id = nextId_++;
-        pending_ = std::make_unique<Pending>(Pending{id, std::move(snapshot)});
+        job->id = id;
+        pending_ = std::move(job);
     }
     wake_.notify_all();
     return id;
@@ -151,7 +160,7 @@ Result<uint64_t> RenderJob::StartPreview(PreviewSnapshot snapshot) {
 
 void RenderJob::CancelPreview() {
     std::lock_guard lock(mutex_);
-    if (pending_ && std::holds_alternative<PreviewSnapshot>(pending_->snapshot)) pending_.reset();
+    if (pending_ && !std::holds_alternative<RenderSnapshot>(pending_->snapshot)) pending_.reset();
     if (running_ && runningKind_ == JobKind::Preview) previewState_.cancelRequested = true;
     idle_.notify_all();
 }
@@ -240,8 +249,10 @@ void RenderJob::WorkerLoop() {
         }
         if (auto* render = std::get_if<RenderSnapshot>(&job->snapshot))
             RunRender(job->id, *render);
+        else if (auto* preview = std::get_if<PreviewSnapshot>(&job->snapshot))
+            RunPreview(job->id, *preview);
         else
-            RunPreview(job->id, std::get<PreviewSnapshot>(job->snapshot));
+            RunPreviewTask(job->id, std::get<PreviewTask>(job->snapshot));
         {
             std::lock_guard lock(mutex_);
             running_ = false;
@@ -339,6 +350,22 @@ void RenderJob::RunPreview(uint64_t id, PreviewSnapshot& snapshot) {
             !s.ok() && outcome.status.ok())
             outcome.status = s;
         outcome.picture = std::move(picture);
+    } catch (const std::bad_alloc&) {
+        outcome.status = Status::Error(kMemoryFailureMessage);
+    }
+    if (callbacks_.finished) callbacks_.finished(std::move(outcome));
+}
+
+void RenderJob::RunPreviewTask(uint64_t id, PreviewTask& task) {
+    JobOutcome outcome;
+    outcome.kind = JobKind::Preview;
+    outcome.id = id;
+    try {
+        RenderContext ctx(previewState_, session_.Random(), nullptr);
+        ctx.SetPreviewMode(true);
+        ctx.SetAssets(&session_.Assets());
+        outcome.status = task(ctx, outcome.picture);
+        outcome.cancelled = previewState_.cancelRequested;
     } catch (const std::bad_alloc&) {
         outcome.status = Status::Error(kMemoryFailureMessage);
     }

@@ -81,6 +81,11 @@ struct JobOutcome {
     WindowRequests windows;
 };
 
+// A preview made by other code than a style (the source-modification
+// window's): it runs on the worker with the previews' cancellation, so that a
+// newer preview of either sort cancels it, and fills the preview's picture.
+using PreviewTask = std::function<Status(RenderContext& ctx, RasterImage& picture)>;
+
 // Called on the worker thread.
 struct RenderJobCallbacks {
     std::function<void(JobKind, uint64_t id, const RasterImage&)> partial;
@@ -117,6 +122,8 @@ class RenderJob {
     // Starts a preview, cancelling a running one and replacing one that
     // waits. Refused while a render runs or waits.
     Result<uint64_t> StartPreview(PreviewSnapshot snapshot);
+    // Starts a preview task on the same terms as StartPreview.
+    Result<uint64_t> StartPreviewTask(PreviewTask task);
 
     void CancelPreview();
     // Sets CancelRequested of the render (the kernel stops at its next poll).
@@ -150,6 +157,8 @@ class RenderJob {
     bool RenderOwnsTheWorker() const;
     void RunRender(uint64_t id, RenderSnapshot& snapshot);
     void RunPreview(uint64_t id, PreviewSnapshot& snapshot);
+    void RunPreviewTask(uint64_t id, PreviewTask& task);
+    Result<uint64_t> QueuePreview(std::unique_ptr<Pending> job);
     // Where the render stops to ask the question the GUI raised.
     void AtReport();
     // Blocks the worker while the GUI's question is open (mutex_ held by lock).

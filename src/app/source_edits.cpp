@@ -57,7 +57,7 @@ Status ApplyEdit(RasterImage& img, const EditOp& op, RenderContext& ctx) {
                                          std::to_string(kMaxContrastValue) + " to " +
                                          std::to_string(kMaxContrastValue) + ".");
                 if (op.value < 0) return AdjustContrast(img, kContrastPivot, op.value);
-                return LocalContrast(img, 2 * op.value, MeanColour(img), &ctx);
+                return LocalContrast(img, 2 * op.value, op.mean ? *op.mean : MeanColour(img), &ctx);
             case EditKind::Saturation:
                 return AdjustSaturation(img, op.value, ctx);
             case EditKind::BlurSharpen:

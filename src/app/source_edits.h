@@ -7,6 +7,7 @@
 #include "core/raster_image.h"
 #include "core/render_context.h"
 #include "core/status.h"
+#include "core/tone.h"
 
 namespace bv {
 
@@ -29,10 +30,13 @@ struct EditOp {
     int value = 0;
     int width = 0;
     int height = 0;
+    // The colour LocalContrast blends with: the picture's own mean when null
+    // (a preview region passes the whole source's).
+    const MeanColourRgb* mean = nullptr;
 };
 
 // Applies one edit in place. The mean colour that LocalContrast blends with is
-// the picture's own, as it is when the edit runs.
+// op.mean, else the picture's own as it is when the edit runs.
 Status ApplyEdit(RasterImage& img, const EditOp& op, RenderContext& ctx);
 
 }  // namespace bv

@@ -13,8 +13,10 @@
 #include "ui/parameters_window.h"
 #include "ui/picture_panels.h"
 #include "ui/print_window.h"
+#include "ui/resize_window.h"
 #include "ui/retouch_painting.h"
 #include "ui/script_window.h"
+#include "ui/source_modification_window.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -36,6 +38,16 @@ AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
                      &ParametersWindow::ShowAgainForLanguage);
     QObject::connect(&main_, &MainWindow::Closing, batch_, &BatchWindow::close);
     QObject::connect(&main_, &MainWindow::Closing, script_, &ScriptWindow::close);
+    sourceModification_ = new SourceModificationWindow(drawing, &main_);
+    resize_ = new ResizeWindow(drawing, &main_);
+    QObject::connect(&main_, &MainWindow::Closing, sourceModification_,
+                     &SourceModificationWindow::close);
+    // The parameters window gives way to the source-modification window.
+    QObject::connect(sourceModification_, &SourceModificationWindow::Closed, parameters_, [this] {
+        if (!main_.isVisible()) return;
+        parameters_->ShowNextToMain();
+    });
+    QObject::connect(resize_, &ResizeWindow::Resized, &main_, &MainWindow::ShowAtFullSize);
     QObject::connect(parameters_, &ParametersWindow::SplitResetAsked, &main_,
                      &MainWindow::ResetSplit);
     QObject::connect(parameters_, &ParametersWindow::WindowStyleCycleAsked, &main_,
@@ -108,6 +120,18 @@ void AppWindows::ShowToolWindow(ToolWindow window) {
             break;
         case ToolWindow::Retouch:
             retouch_->Toggle();
+            break;
+        case ToolWindow::SourceModification:
+            parameters_->hide();
+            sourceModification_->show();
+            sourceModification_->raise();
+            sourceModification_->activateWindow();
+            break;
+        case ToolWindow::ResizeSource:
+            sourceModification_->close();
+            parameters_->close();
+            resize_->Prepare();
+            resize_->open();
             break;
     }
 }

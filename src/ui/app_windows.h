@@ -19,6 +19,8 @@ class PrintWindow;
 class BatchWindow;
 class ScriptWindow;
 class RetouchPainting;
+class ResizeWindow;
+class SourceModificationWindow;
 
 class AppWindows {
   public:
@@ -32,6 +34,8 @@ class AppWindows {
     BatchWindow& Batch() { return *batch_; }
     ScriptWindow& Script() { return *script_; }
     RetouchPainting& Retouch() { return *retouch_; }
+    SourceModificationWindow& SourceModification() { return *sourceModification_; }
+    ResizeWindow& Resize() { return *resize_; }
 
   private:
     void ShowToolWindow(ToolWindow window);
@@ -46,6 +50,8 @@ class AppWindows {
     BatchWindow* batch_;  // tool windows of the main window too
     ScriptWindow* script_;
     RetouchPainting* retouch_;  // the retouch brush, deleted with the main window
+    SourceModificationWindow* sourceModification_;  // likewise
+    ResizeWindow* resize_;                          // likewise
 };
 
 }  // namespace bv::ui

@@ -32,7 +32,15 @@ class ProcessingBar;
 class ProgressPanel;
 
 // The windows the main window asks for; AppWindows shows them.
-enum class ToolWindow { DrawingParameters, Print, Batch, Script, Retouch };
+enum class ToolWindow {
+    DrawingParameters,
+    Print,
+    Batch,
+    Script,
+    Retouch,
+    SourceModification,
+    ResizeSource
+};
 
 // The client rectangle whose frame (the client grown by frame) lies inside
 // available: made no larger than the room the frame leaves, then moved in.

@@ -318,6 +318,43 @@ TEST_F(RenderJobTest, NewPreviewCancelsTheRunningOne) {
     EXPECT_EQ(rec.started, 0);  // a preview never shows progress
 }
 
+// A window's own preview task runs on the worker under the previews' rules:
+// a newer preview cancels it, and CancelPreview stops it.
+TEST_F(RenderJobTest, PreviewTaskIsCancelledLikeAStylePreview) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    std::atomic<bool> waiting{false};
+    auto untilCancelled = [&waiting](RenderContext& ctx, RasterImage&) {
+        waiting = true;
+        while (!ctx.CancelRequested()) std::this_thread::sleep_for(1ms);
+        return Status::Ok();
+    };
+    Result<uint64_t> a = job.StartPreviewTask(untilCancelled);
+    ASSERT_TRUE(a.ok());
+    while (!waiting) std::this_thread::sleep_for(1ms);
+    Result<uint64_t> b = job.StartPreviewTask([](RenderContext& ctx, RasterImage& picture) {
+        picture = Grey(3, 2);
+        return ctx.PreviewMode() ? Status::Ok() : Status::Error("not in preview mode");
+    });
+    ASSERT_TRUE(b.ok());
+    job.WaitIdle();
+    waiting = false;
+    Result<uint64_t> c = job.StartPreviewTask(untilCancelled);
+    ASSERT_TRUE(c.ok());
+    while (!waiting) std::this_thread::sleep_for(1ms);
+    job.CancelPreview();
+    job.WaitIdle();
+    ASSERT_TRUE(rec.WaitFor([&] { return rec.outcomes.size() == 3; }));
+    EXPECT_EQ(rec.outcomes[0].id, *a);
+    EXPECT_TRUE(rec.outcomes[0].cancelled);
+    EXPECT_EQ(rec.outcomes[1].id, *b);
+    EXPECT_FALSE(rec.outcomes[1].cancelled);
+    EXPECT_TRUE(rec.outcomes[1].status.ok());
+    EXPECT_TRUE(rec.outcomes[1].picture.SamePixels(Grey(3, 2)));
+    EXPECT_EQ(rec.outcomes[2].id, *c);
+    EXPECT_TRUE(rec.outcomes[2].cancelled);
+    EXPECT_FALSE(session.State().busy);
+}
+
 TEST_F(RenderJobTest, PreviewShowsTheRegionAtTheOrigin) {
     RenderJob job(session, rec.Callbacks(), TestRuns());
     PreviewSnapshot snap;

@@ -37,6 +37,12 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     AddMenuAction(menu_, text_row::kWallpaper, QKeySequence("Ctrl+W"),
                   [&files] { files.Wallpaper(); });
     menu_->addSeparator();
+    AddMenuAction(menu_, text_row::kModifySource, QKeySequence("F9"), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::SourceModification);
+    })->setObjectName("modifySourceAction");
+    AddMenuAction(menu_, text_row::kResizeSource, QKeySequence("Ctrl+R"), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::ResizeSource);
+    })->setObjectName("resizeSourceAction");
     AddMenuAction(menu_, text_row::kRotateRight, QKeySequence("R"), [this] { RotateRight(); });
     AddMenuAction(menu_, text_row::kRotateLeft, QKeySequence("L"), [this] { RotateLeft(); });
     AddMenuAction(menu_, text_row::kAutomaticContrast, QKeySequence("Ctrl+A"),

@@ -97,6 +97,9 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
     AddTool(ToolIcon::Crop, text_row::kCrop, [&window] {
         window.StartCropMode();
     })->setObjectName("cropTool");
+    AddTool(ToolIcon::ModifySource, text_row::kModifySource, [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::SourceModification);
+    })->setObjectName("modifySourceTool");
     AddTool(ToolIcon::Parameters, text_row::kDrawingParameters, [&window] {
         window.ShowParameters();
     })->setObjectName("parametersTool");
