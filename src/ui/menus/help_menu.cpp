@@ -11,6 +11,13 @@
 
 namespace bv::ui {
 
+namespace {
+
+constexpr int kDonationRow = 29;  // "How about a coffee?"
+constexpr int kCreditsRow = 169;
+
+}  // namespace
+
 HelpMenu::HelpMenu(MainWindow& window)
     : window_(window), menu_(new QMenu("&" + Text(text_row::kHelpMenu), &window)) {
     AddMenuAction(menu_, Text(text_row::kOnlineHelp), QKeySequence("F1"),
@@ -18,19 +25,24 @@ HelpMenu::HelpMenu(MainWindow& window)
     AddMenuAction(menu_, "Check for update", QKeySequence("Ctrl+U"),
                   [this] { CheckForUpdate(false); });
     appearance_ = std::make_unique<AppearanceMenu>(window, menu_);
+    AddMenuAction(menu_, Text(kCreditsRow), {},
+                  [this] { Q_EMIT window_.ToolWindowAsked(ToolWindow::Credits); });
     AddMenuAction(menu_, Text(text_row::kAbout), {}, [this] { ShowAbout(); });
+    AddMenuAction(menu_, Text(kDonationRow), QKeySequence("F2"), [this] { ShowDonation(); });
 }
 
 HelpMenu::~HelpMenu() = default;
 
 void HelpMenu::ShowAbout() {
-    window_.Ask().inform(QString("Brushvale %1\nTurns a photograph into a drawing or a painting.")
-                             .arg(BRUSHVALE_VERSION_TEXT));
+    Q_EMIT window_.ToolWindowAsked(ToolWindow::About);
+}
+
+void HelpMenu::ShowDonation() {
+    Q_EMIT window_.ToolWindowAsked(ToolWindow::Donation);
 }
 
 void HelpMenu::AskOnlineHelp() {
-    if (window_.Ask().confirm("Brushvale", Text(text_row::kOnlineHelpQuestion)))
-        OpenWebPage(kHomePageUrl);
+    Q_EMIT window_.ToolWindowAsked(ToolWindow::OnlineHelp);
 }
 
 void HelpMenu::CheckForUpdate(bool silent) {

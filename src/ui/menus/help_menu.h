@@ -1,6 +1,6 @@
 #pragma once
 // The Help menu: the online help, the update check, the window styles and
-// the about box.
+// the credits, the about window and the donation window.
 
 #include <memory>
 
@@ -20,7 +20,8 @@ class HelpMenu {
     AppearanceMenu& Appearance() { return *appearance_; }
 
     void ShowAbout();
-    // Asks, then opens the home page.
+    void ShowDonation();
+    // Asks, then opens the help page.
     void AskOnlineHelp();
     // Compares the site's version file with this version; silent: only a newer version is told.
     void CheckForUpdate(bool silent);

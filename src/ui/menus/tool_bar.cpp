@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kHeldZoomTickMs = 10;
 constexpr int kToolIconSide = 32;
+constexpr int kDonationHintRow = 29;  // "How about a coffee?"
 
 // A zoom button: held down with any button but the right one it zooms on every
 // tick of a timer, the step growing with the tick count; a right click makes
@@ -100,6 +101,9 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
     })->setObjectName("parametersTool");
     AddTool(ToolIcon::About, Text(text_row::kAbout), [&help] { help.ShowAbout(); });
     AddTool(ToolIcon::Help, Text(text_row::kOnlineHelp), [&help] { help.AskOnlineHelp(); });
+    AddTool(ToolIcon::Donation, Text(kDonationHintRow), [&help] {
+        help.ShowDonation();
+    })->setObjectName("donationTool");
     AddZoomTools(window);
     RefreshIcons(window.WindowStyle());
 }

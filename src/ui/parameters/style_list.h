@@ -31,6 +31,8 @@ class StyleList : public QObject {
     void SetMergeRowEnabled(bool enabled);
     void ShowRow(int row);
     void HidePopup();
+    // The open list (its rows and keys), for the style-sample pop-up.
+    QAbstractItemView* ListView() const { return list_.data(); }
 
   protected:
     // The open list's keys, so that they never stop on a heading.
@@ -39,6 +41,10 @@ class StyleList : public QObject {
   Q_SIGNALS:
     // A row was chosen with the mouse or the keyboard in the list.
     void RowChosen(int row);
+    // The list opened or closed, and the row under the mouse or the keys.
+    void ListShown();
+    void ListHidden();
+    void RowHighlighted(int row);
 
   private:
     QComboBox* combo_;
