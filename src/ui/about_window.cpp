@@ -69,6 +69,7 @@ AboutWindow::AboutWindow(const WebLinks& links, std::function<QString()> languag
     connect(&frameTimer_, &QTimer::timeout, this, &AboutWindow::NextFrame);
     closeTimer_.setSingleShot(true);
     closeTimer_.setInterval(kAboutCloseDelayMs);
+    closeTimer_.setTimerType(Qt::PreciseTimer);
     connect(&closeTimer_, &QTimer::timeout, this, [this] {
         closing_ = true;
         close();
