@@ -35,7 +35,7 @@ void DrawCylinderFrame(const RasterImage& strip, int offset, RasterImage& out) {
         const int column = (start + kCylinderAngleSteps - i) % stripWidth;
         // sin of the angle: 0 at the rims, 1 in front.
         const double facing = std::sin(i * kHalfTurnStep);
-        const int light = kEdgeLight + static_cast<int>((256 - kEdgeLight) * facing);
+        const int light = kEdgeLight + static_cast<int>(std::lround((256 - kEdgeLight) * facing));
         for (int y = 0; y < out.height(); ++y) {
             const uint8_t* from = strip.row(y) + column * bpp;
             uint8_t* to = out.row(y) + x * bpp;

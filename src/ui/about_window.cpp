@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -29,6 +30,25 @@ constexpr int kCopyrightPoints = 15;
 const QColor kVersionColour(220, 40, 30);
 const QColor kCopyrightColour(150, 150, 150);
 
+// The turning strip: a fixed-size picture repainted for every frame.
+class CylinderView : public QWidget {
+  public:
+    using QWidget::QWidget;
+    void Show(QImage frame) {
+        frame_ = std::move(frame);
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, frame_);
+    }
+
+  private:
+    QImage frame_;
+};
+
 QLabel* LinkLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
@@ -43,7 +63,7 @@ QLabel* LinkLabel(QWidget* parent, const char* name) {
 AboutWindow::AboutWindow(const WebLinks& links, std::function<QString()> language, QWidget* parent)
     : QWidget(parent, Qt::Dialog),
       links_(links),
-      cylinder_(new QLabel(this)),
+      cylinder_(new CylinderView(this)),
       version_(new QLabel(this)),
       site_(LinkLabel(this, "siteLink")),
       englishNotice_(LinkLabel(this, "englishNoticeLink")),
@@ -106,7 +126,7 @@ void AboutWindow::BuildStrip() {
 
 void AboutWindow::NextFrame() {
     DrawCylinderFrame(stripPixels_, offset_, framePixels_);
-    cylinder_->setPixmap(QPixmap::fromImage(ToQImage(framePixels_)));
+    static_cast<CylinderView*>(cylinder_)->Show(ToQImage(framePixels_));
     offset_ = (offset_ + 1) % kCylinderStripWidth;
 }
 
@@ -127,7 +147,6 @@ void AboutWindow::changeEvent(QEvent* event) {
 
 void AboutWindow::showEvent(QShowEvent* event) {
     closeTimer_.stop();
-    setWindowOpacity(1.0);
     frameTimer_.start();
     QWidget::showEvent(event);
 }
@@ -142,6 +161,14 @@ void AboutWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     frameTimer_.stop();
     if (!closeTimer_.isActive()) closeTimer_.start();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {

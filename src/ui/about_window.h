@@ -39,6 +39,7 @@ class AboutWindow : public QWidget {
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -54,7 +55,7 @@ class AboutWindow : public QWidget {
     QTimer frameTimer_;
     QTimer closeTimer_;
     bool closing_ = false;
-    QLabel* cylinder_;
+    QWidget* cylinder_;
     QLabel* version_;
     QLabel* site_;
     QLabel* englishNotice_;

@@ -33,7 +33,8 @@ BusySpinner::~BusySpinner() {
 }
 
 void BusySpinner::ShowOverAnchor() {
-    if (!owner_ || !owner_->isVisible()) return;
+    // Not over a window that is hidden or shrunk to its thumbnail.
+    if (!owner_ || !owner_->isVisible() || (anchor_ && !anchor_->isVisible())) return;
     const QWidget* anchor = anchor_ ? anchor_.data() : owner_.data();
     const QPoint centre = anchor->mapToGlobal(anchor->rect().center());
     move(centre - QPoint(kSpinnerSide / 2, kSpinnerSide / 2));

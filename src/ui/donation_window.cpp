@@ -24,6 +24,7 @@ constexpr int kAmountCount = 7;
 constexpr int kPreselectedAmount = 1;  // the second amount
 constexpr int kTextHeight = 150;
 constexpr int kWindowWidth = 460;
+constexpr int kListMargin = 4;  // so that every amount shows without a scroll bar
 
 }  // namespace
 
@@ -47,7 +48,7 @@ DonationWindow::DonationWindow(const WebLinks& links, std::function<QString()> l
     amounts_->setObjectName("amounts");
     for (int i = 0; i < kAmountCount; ++i) amounts_->addItem(QString());
     amounts_->setFixedHeight(amounts_->sizeHintForRow(0) * kAmountCount +
-                             2 * amounts_->frameWidth());
+                             2 * amounts_->frameWidth() + kListMargin);
     picture_->setObjectName("thankYou");
     picture_->setCursor(Qt::PointingHandCursor);
     picture_->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/about_cylinder.h"
 #include "styles/catalogue.h"
 #include "ui/about_window.h"
 #include "ui/busy_spinner.h"
@@ -60,6 +61,7 @@ class MinorWindowsTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
     void AboutStopsTurningAtOnceAndClosesAfterTheDelay();
+    void CylinderShowsTheStripColumnOfItsOffsetInFront();
     void SpinnerFollowsThePreviewAndTheParametersWindow();
     void SamplePopupShowsTheSampleOfTheRowUnderTheMouse();
     void DonationAndHelpAddressesComeFromTheSettings();
@@ -91,6 +93,28 @@ void MinorWindowsTest::AboutStopsTurningAtOnceAndClosesAfterTheDelay() {
     QVERIFY(about.isVisible() && about.Turning());
     about.close();
     QTRY_VERIFY(!about.isVisible());
+}
+
+// The column facing the viewer is the strip's, unshaded, half a turn
+// (180 steps) past the offset, wrapping at the strip's end, and the strip is
+// not mirrored.
+void MinorWindowsTest::CylinderShowsTheStripColumnOfItsOffsetInFront() {
+    RasterImage strip(kCylinderStripWidth, 3);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            strip.SetPixel(x, y, RgbColour(x % 256, x / 256 * 40 + y, 200));
+    RasterImage frame;
+    for (const int offset : {0, 1, 500, kCylinderStripWidth - 181, kCylinderStripWidth - 1}) {
+        DrawCylinderFrame(strip, offset, frame);
+        QCOMPARE(frame.width(), kCylinderFrameWidth);
+        const int column = (offset + kCylinderAngleSteps / 2) % kCylinderStripWidth;
+        // The column to its left is the strip's column before it: the strip reads left to right.
+        const int before = (column + kCylinderStripWidth - 1) % kCylinderStripWidth;
+        for (int y = 0; y < strip.height(); ++y) {
+            QCOMPARE(frame.GetPixel(kCylinderCentre, y), strip.GetPixel(column, y));
+            QCOMPARE(frame.GetPixel(kCylinderCentre - 1, y), strip.GetPixel(before, y));
+        }
+    }
 }
 
 void MinorWindowsTest::SpinnerFollowsThePreviewAndTheParametersWindow() {
