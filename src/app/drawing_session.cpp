@@ -218,7 +218,9 @@ Result<uint64_t> DrawingSession::StartPreview(int zoom, int originX, int originY
     snapshot.originX = originX;
     snapshot.originY = originY;
     snapshot.pixelScale = pixelScale;
-    return job_->StartPreview(std::move(snapshot));
+    Result<uint64_t> id = job_->StartPreview(std::move(snapshot));
+    if (id.ok()) Notify([](SessionListener& l) { l.PreviewStarted(); });
+    return id;
 }
 
 bool DrawingSession::Busy() const {

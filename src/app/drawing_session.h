@@ -53,6 +53,8 @@ class SessionListener {
     virtual void RenderRequested() {}
     virtual void RenderPartial(const RasterImage& /*drawnSoFar*/) {}
     virtual void RenderFinished(const JobOutcome& /*outcome*/) {}
+    // A preview was handed to the worker.
+    virtual void PreviewStarted() {}
     virtual void PreviewPartial(uint64_t /*id*/, const RasterImage& /*picture*/) {}
     virtual void PreviewFinished(const JobOutcome& /*outcome*/) {}
 

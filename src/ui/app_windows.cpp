@@ -1,15 +1,27 @@
 #include "ui/app_windows.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <memory>
 
 #include "app/drawing_session.h"
+#include "ui/about_window.h"
 #include "ui/batch_window.h"
+#include "ui/busy_spinner.h"
+#include "ui/credits_window.h"
 #include "ui/custom_brush_window.h"
+#include "ui/donation_window.h"
 #include "ui/high_definition_window.h"
 #include "ui/menus/help_menu.h"
 #include "ui/menus/language_menu.h"
+#include "ui/online_help.h"
 #include "ui/parameters/brush_buttons.h"
 #include "ui/parameters/preview_pane.h"
+#include "ui/parameters/style_list.h"
 #include "ui/parameters_window.h"
 #include "ui/picture_panels.h"
 #include "ui/print_window.h"
@@ -17,15 +29,43 @@
 #include "ui/retouch_painting.h"
 #include "ui/script_window.h"
 #include "ui/source_modification_window.h"
+#include "ui/splash_window.h"
+#include "ui/style_sample_popup.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
 
-AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
+namespace {
+
+constexpr int kSampleGap = 6;  // between the open list and the sample
+
+// The windows made at start-up, for the splash window's percentage.
+constexpr int kStartupWindows = 9;
+
+}  // namespace
+
+AppWindows::AppWindows(DrawingSession& drawing) : links_(LoadWebLinks()), main_(drawing) {
+    auto splash = std::make_unique<SplashWindow>();
+    splash->show();
+    int made = 1;
+    const auto progress = [&] { splash->SetProgress(made++ * 100 / kStartupWindows); };
+    progress();
     drawing.SetTexts(Texts());
+    const auto language = [this] { return Language(); };
+    credits_ = new CreditsWindow(links_, &main_);
+    donation_ = new DonationWindow(links_, language, &main_);
+    about_ = new AboutWindow(links_, language, &main_);
+    progress();
     parameters_ = new ParametersWindow(drawing, &main_);
+    progress();
+    samplePopup_ = new StyleSamplePopup(parameters_);
+    spinner_ =
+        new BusySpinner(drawing, parameters_, parameters_->findChild<QWidget*>("previewLabel"));
+    ConnectSamplePopup(parameters_->findChild<StyleList*>());
+    progress();
     batch_ = new BatchWindow(drawing, parameters_, &main_);
     script_ = new ScriptWindow(drawing, &main_, parameters_, &main_);
+    progress();
     QObject::connect(&main_, &MainWindow::ToolWindowAsked, &main_,
                      [this](ToolWindow window) { ShowToolWindow(window); });
     QObject::connect(&main_, &MainWindow::Moved, parameters_, &ParametersWindow::MainWindowMoved);
@@ -34,6 +74,7 @@ AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
     QObject::connect(&main_, &MainWindow::WindowStyleChanged, parameters_,
                      &ParametersWindow::ShowAfterWindowStyle);
     QObject::connect(&main_, &MainWindow::Closing, parameters_, &ParametersWindow::close);
+    QObject::connect(&main_, &MainWindow::Closing, about_, &QWidget::close);
     QObject::connect(&main_.Help().Languages(), &LanguageMenu::LanguageApplied, parameters_,
                      &ParametersWindow::ShowAgainForLanguage);
     QObject::connect(&main_, &MainWindow::Closing, batch_, &BatchWindow::close);
@@ -48,6 +89,7 @@ AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
         parameters_->ShowNextToMain();
     });
     QObject::connect(resize_, &ResizeWindow::Resized, &main_, &MainWindow::ShowAtFullSize);
+    progress();
     QObject::connect(parameters_, &ParametersWindow::SplitResetAsked, &main_,
                      &MainWindow::ResetSplit);
     QObject::connect(parameters_, &ParametersWindow::WindowStyleCycleAsked, &main_,
@@ -57,7 +99,21 @@ AppWindows::AppWindows(DrawingSession& drawing) : main_(drawing) {
                      [this](bool available) { SetPrintEntryEnabled(available); });
     // Without a printer there is nothing to print on: the entry is off from the start.
     if (!print_->HasPrinter()) SetPrintEntryEnabled(false);
+    progress();
     ConnectBrushWindows(drawing);
+    progress();
+    retouch_ = new RetouchPainting(main_);
+    // A stroke puts the parameters window aside; the brush going off brings it back.
+    QObject::connect(retouch_, &RetouchPainting::StrokeStarted, parameters_,
+                     &ParametersWindow::hide);
+    QObject::connect(retouch_, &RetouchPainting::SwitchedOff, &main_,
+                     [this] { ShowToolWindow(ToolWindow::DrawingParameters); });
+    progress();
+    splash->hide();
+}
+
+QString AppWindows::Language() const {
+    return TextsLanguage();
 }
 
 void AppWindows::ConnectBrushWindows(DrawingSession& drawing) {
@@ -87,12 +143,6 @@ void AppWindows::ConnectBrushWindows(DrawingSession& drawing) {
 void AppWindows::SetPrintEntryEnabled(bool enabled) {
     for (const char* name : {"printAction", "printTool"})
         if (auto* action = main_.findChild<QAction*>(name)) action->setEnabled(enabled);
-    retouch_ = new RetouchPainting(main_);
-    // A stroke puts the parameters window aside; the brush going off brings it back.
-    QObject::connect(retouch_, &RetouchPainting::StrokeStarted, parameters_,
-                     &ParametersWindow::hide);
-    QObject::connect(retouch_, &RetouchPainting::SwitchedOff, &main_,
-                     [this] { ShowToolWindow(ToolWindow::DrawingParameters); });
 }
 
 void AppWindows::ShowToolWindow(ToolWindow window) {
@@ -133,6 +183,54 @@ void AppWindows::ShowToolWindow(ToolWindow window) {
             resize_->Prepare();
             resize_->open();
             break;
+        case ToolWindow::About:
+            about_->show();
+            about_->raise();
+            about_->activateWindow();
+            break;
+        case ToolWindow::Credits:
+            credits_->show();
+            credits_->raise();
+            break;
+        case ToolWindow::Donation:
+            donation_->show();
+            donation_->raise();
+            break;
+        case ToolWindow::OnlineHelp:
+            AskOnlineHelp(main_.Ask(), links_);
+            break;
+    }
+}
+
+// The sample follows the row under the mouse while the list is open and the
+// style-sample option is on; opening the list closes the spinner.
+void AppWindows::ConnectSamplePopup(StyleList* list) {
+    if (!list) return;
+    samplePopup_->SetKeyTarget(list->ListView());
+    QObject::connect(list, &StyleList::ListShown, samplePopup_, [this, list] {
+        spinner_->close();
+        if (list->ListView()) ShowSampleBeside(list, list->ListView()->currentIndex().row());
+    });
+    QObject::connect(list, &StyleList::RowHighlighted, samplePopup_,
+                     [this, list](int row) { ShowSampleBeside(list, row); });
+    QObject::connect(list, &StyleList::ListHidden, samplePopup_, &QWidget::hide);
+}
+
+void AppWindows::ShowSampleBeside(StyleList* list, int row) {
+    QAbstractItemView* view = list->ListView();
+    if (!main_.Settings().preview || !view || !view->isVisible()) return;
+    const QRect popup = view->window()->frameGeometry();
+    const QRect rowRect = view->visualRect(view->model()->index(row, 0));
+    QPoint at(popup.right() + kSampleGap, view->viewport()->mapToGlobal(rowRect.topLeft()).y());
+    samplePopup_->ShowRow(row, at);
+    // Kept on the screen: to the left of the list when there is no room on its right.
+    if (const QScreen* screen = view->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QSize size = samplePopup_->size();
+        if (at.x() + size.width() > room.right()) at.setX(popup.left() - kSampleGap - size.width());
+        at.setY(std::clamp(at.y() - size.height() / 2, room.top(),
+                           std::max(room.top(), room.bottom() - size.height())));
+        samplePopup_->move(at);
     }
 }
 

@@ -5,6 +5,7 @@
 // window joins by adding itself here and its entry to a menu.
 
 #include "ui/main_window.h"
+#include "ui/web_links.h"
 
 namespace bv {
 class DrawingSession;
@@ -12,15 +13,21 @@ class DrawingSession;
 
 namespace bv::ui {
 
+class AboutWindow;
+class BatchWindow;
+class BusySpinner;
+class CreditsWindow;
 class CustomBrushWindow;
+class DonationWindow;
 class HighDefinitionWindow;
 class ParametersWindow;
 class PrintWindow;
-class BatchWindow;
-class ScriptWindow;
-class RetouchPainting;
 class ResizeWindow;
+class RetouchPainting;
+class ScriptWindow;
 class SourceModificationWindow;
+class StyleList;
+class StyleSamplePopup;
 
 class AppWindows {
   public:
@@ -36,22 +43,40 @@ class AppWindows {
     RetouchPainting& Retouch() { return *retouch_; }
     SourceModificationWindow& SourceModification() { return *sourceModification_; }
     ResizeWindow& Resize() { return *resize_; }
+    AboutWindow& About() { return *about_; }
+    CreditsWindow& Credits() { return *credits_; }
+    DonationWindow& Donation() { return *donation_; }
+    BusySpinner& Spinner() { return *spinner_; }
+    StyleSamplePopup& SamplePopup() { return *samplePopup_; }
+    // The web addresses (settings) and how pages open; tests replace the opening.
+    WebLinks& Links() { return links_; }
+    // The name of the language in use.
+    QString Language() const;
 
   private:
     void ShowToolWindow(ToolWindow window);
     void SetPrintEntryEnabled(bool enabled);
     void ConnectBrushWindows(DrawingSession& drawing);
+    void ConnectSamplePopup(StyleList* list);
+    void ShowSampleBeside(StyleList* list, int row);
 
+    WebLinks links_;
     MainWindow main_;
-    ParametersWindow* parameters_;  // a tool window of the main window, deleted with it
+    // The tool windows belong to the main window and are deleted with it.
+    ParametersWindow* parameters_;
     PrintWindow* print_;
     CustomBrushWindow* brushSet_;
     HighDefinitionWindow* highDefinition_;
-    BatchWindow* batch_;  // tool windows of the main window too
+    BatchWindow* batch_;
     ScriptWindow* script_;
-    RetouchPainting* retouch_;  // the retouch brush, deleted with the main window
-    SourceModificationWindow* sourceModification_;  // likewise
-    ResizeWindow* resize_;                          // likewise
+    RetouchPainting* retouch_;
+    SourceModificationWindow* sourceModification_;
+    ResizeWindow* resize_;
+    AboutWindow* about_;
+    CreditsWindow* credits_;
+    DonationWindow* donation_;
+    BusySpinner* spinner_;
+    StyleSamplePopup* samplePopup_;
 };
 
 }  // namespace bv::ui

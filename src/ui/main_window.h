@@ -39,7 +39,11 @@ enum class ToolWindow {
     Script,
     Retouch,
     SourceModification,
-    ResizeSource
+    ResizeSource,
+    About,
+    Credits,
+    Donation,
+    OnlineHelp
 };
 
 // The client rectangle whose frame (the client grown by frame) lies inside

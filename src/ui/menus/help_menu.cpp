@@ -15,6 +15,8 @@ namespace bv::ui {
 namespace {
 // The first entry widens the drop-down.
 constexpr int kHelpMenuPadding = 50;
+constexpr int kDonationRow = 29;  // "How about a coffee?"
+constexpr int kCreditsRow = 169;
 }  // namespace
 
 HelpMenu::HelpMenu(MainWindow& window) : window_(window), menu_(new QMenu(&window)) {
@@ -25,7 +27,10 @@ HelpMenu::HelpMenu(MainWindow& window) : window_(window), menu_(new QMenu(&windo
                   [this] { CheckForUpdate(false); });
     languages_ = new LanguageMenu(menu_);
     appearance_ = std::make_unique<AppearanceMenu>(window, menu_);
+    AddMenuAction(menu_, kCreditsRow, {},
+                  [this] { Q_EMIT window_.ToolWindowAsked(ToolWindow::Credits); });
     AddMenuAction(menu_, text_row::kAbout, {}, [this] { ShowAbout(); });
+    AddMenuAction(menu_, kDonationRow, QKeySequence("F2"), [this] { ShowDonation(); });
     ApplyTexts();
 }
 
@@ -39,14 +44,15 @@ void HelpMenu::ApplyTexts() {
 HelpMenu::~HelpMenu() = default;
 
 void HelpMenu::ShowAbout() {
-    window_.Ask().inform(
-        QString("Brushvale %1\n").arg(BRUSHVALE_VERSION_TEXT) +
-        ExtraText("about.purpose", "Turns a photograph into a drawing or a painting."));
+    Q_EMIT window_.ToolWindowAsked(ToolWindow::About);
+}
+
+void HelpMenu::ShowDonation() {
+    Q_EMIT window_.ToolWindowAsked(ToolWindow::Donation);
 }
 
 void HelpMenu::AskOnlineHelp() {
-    if (window_.Ask().confirm("Brushvale", Text(text_row::kOnlineHelpQuestion)))
-        OpenWebPage(kHomePageUrl);
+    Q_EMIT window_.ToolWindowAsked(ToolWindow::OnlineHelp);
 }
 
 void HelpMenu::CheckForUpdate(bool silent) {

@@ -1,6 +1,6 @@
 #pragma once
 // The Help menu: the online help, the update check, the languages, the
-// window styles and the about box.
+// window styles, the credits, the about window and the donation window.
 
 #include <memory>
 
@@ -23,7 +23,8 @@ class HelpMenu {
     void ApplyTexts();
 
     void ShowAbout();
-    // Asks, then opens the home page.
+    void ShowDonation();
+    // Asks, then opens the help page.
     void AskOnlineHelp();
     // Compares the site's version file with this version; silent: only a newer version is told.
     void CheckForUpdate(bool silent);

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kHeldZoomTickMs = 10;
 constexpr int kToolIconSide = 32;
+constexpr int kDonationHintRow = 29;  // "How about a coffee?"
 
 // A zoom button: held down with any button but the right one it zooms on every
 // tick of a timer, the step growing with the tick count; a right click makes
@@ -112,6 +113,9 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
     QObject::connect(retouch_, &QAction::triggered, bar_, [&window] { window.ToggleRetouch(); });
     AddTool(ToolIcon::About, text_row::kAbout, [&help] { help.ShowAbout(); });
     AddTool(ToolIcon::Help, text_row::kOnlineHelp, [&help] { help.AskOnlineHelp(); });
+    AddTool(ToolIcon::Donation, kDonationHintRow, [&help] {
+        help.ShowDonation();
+    })->setObjectName("donationTool");
     AddZoomTools(window);
     RefreshIcons(window.WindowStyle());
     ApplyTexts();

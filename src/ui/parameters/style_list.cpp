@@ -102,6 +102,7 @@ StyleList::StyleList(QComboBox* combo) : QObject(combo), combo_(combo) {
     list_ = combo_->view();
     list_->installEventFilter(this);
     connect(combo_, &QComboBox::activated, this, &StyleList::RowChosen);
+    connect(combo_, &QComboBox::highlighted, this, &StyleList::RowHighlighted);
     ApplyTexts();
 }
 
@@ -122,6 +123,10 @@ void StyleList::ApplyTexts() {
 }
 
 bool StyleList::eventFilter(QObject* watched, QEvent* event) {
+    if (!list_.isNull() && watched == list_.data()) {
+        if (event->type() == QEvent::Show) Q_EMIT ListShown();
+        if (event->type() == QEvent::Hide) Q_EMIT ListHidden();
+    }
     if (event->type() != QEvent::KeyPress || list_.isNull() || watched != list_.data())
         return QObject::eventFilter(watched, event);
     QAbstractItemView* list = list_.data();

@@ -33,6 +33,8 @@ class StyleList : public QObject {
     void HidePopup();
     // The rows' texts in the language in use.
     void ApplyTexts();
+    // The open list (its rows and keys), for the style-sample pop-up.
+    QAbstractItemView* ListView() const { return list_.data(); }
 
   protected:
     // The open list's keys, so that they never stop on a heading.
@@ -41,6 +43,10 @@ class StyleList : public QObject {
   Q_SIGNALS:
     // A row was chosen with the mouse or the keyboard in the list.
     void RowChosen(int row);
+    // The list opened or closed, and the row under the mouse or the keys.
+    void ListShown();
+    void ListHidden();
+    void RowHighlighted(int row);
 
   private:
     QComboBox* combo_;
