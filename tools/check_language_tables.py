@@ -33,7 +33,7 @@ ZOOM_ROWS = {30, 31, 32}
 SAME_AS_ENGLISH = {
     "Afrikaans": {61},  # Minimum radius
     "Danish": ZOOM_ROWS | {127, 208},  # Printer, Script
-    "Dutch": ZOOM_ROWS | {22, 24, 127, 160, 208},  # Help, Online help, Printer, Contrast, Script
+    "Dutch": ZOOM_ROWS | {22, 24, 99, 100, 127, 160, 208},  # Help, Online help, Cartoon, Printer...
     "French": ZOOM_ROWS | {77, 161, 190, 208, 226, 228, 231},  # Texture ... Angle
     "Italian": ZOOM_ROWS | {0, 77, 208},  # File, Texture, Script
     "Portuguese": ZOOM_ROWS | {129, 130, 208},  # Vertical, Horizontal, Script
@@ -46,6 +46,10 @@ SAME_AS_ENGLISH = {
 # Style-list entries: a list item shows "&" as it stands ("Pen & Ink"), so it
 # is text there, not an accelerator mark.
 LIST_ROWS = set(range(81, 107))
+
+# The donation window's text: its own in these languages, English in the others.
+DONATION_LANGUAGES = ("English", "French", "Polish", "Italian", "Spanish", "Hungarian",
+                      "Japanese", "Hangul")
 
 # Extra texts whose English reads the same in a language (key sets by language).
 EXTRA_SAME_AS_ENGLISH = {}
@@ -220,6 +224,24 @@ def check_extra_tables(folder, report):
             check_text(where, line, english_text, text, report, qt_arguments=True)
 
 
+def check_donation_texts(folder, report):
+    """Each donation text is readable, names the program and is not the English one."""
+    english = None
+    for name in DONATION_LANGUAGES:
+        path = folder / "donation" / f"{name}.txt"
+        lines = read_lines(path, report)
+        if lines is None:
+            continue
+        text = "\n".join(lines)
+        where = f"donation/{name}.txt"
+        if "Brushvale" not in text:
+            report.fault(where, 1, "does not name Brushvale")
+        if name == "English":
+            english = text
+        elif text == english:
+            report.fault(where, 1, "is the English text")
+
+
 def main(argv):
     folder = pathlib.Path(argv[1]) if len(argv) > 1 else (
         pathlib.Path(__file__).resolve().parent.parent / "assets" / "lang")
@@ -231,6 +253,7 @@ def main(argv):
         report.fault("English.txt", len(english), f"{len(english)} rows, expected {ENGLISH_ROWS}")
     for name, rows_expected in LANGUAGES.items():
         check_row_table(folder, name, rows_expected, english, report)
+    check_donation_texts(folder, report)
     check_extra_tables(folder, report)
     if report.faults:
         print(f"{report.faults} fault(s) in the language tables")
