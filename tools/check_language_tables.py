@@ -51,13 +51,19 @@ LIST_ROWS = set(range(81, 107))
 DONATION_LANGUAGES = ("English", "French", "Polish", "Italian", "Spanish", "Hungarian",
                       "Japanese", "Hangul")
 
-# Extra texts whose English reads the same in a language (key sets by language).
-EXTRA_SAME_AS_ENGLISH = {}
+# Extra texts that read the same in English: "OK" in the languages that keep
+# it, and the French title the about window shows in every language.
+EXTRA_SAME_EVERYWHERE = re.compile(r"\.ok$|^copyright\.title_french$")
+EXTRA_SAME_AS_ENGLISH = {
+    "Afrikaans": {"parameters.menu"},  # Parameters
+    "Dutch": {"parameters.menu"},
+}
 
 URL = re.compile(r"https?://[A-Za-z0-9._~:/?#=&-]*[A-Za-z0-9/]")
 AMOUNT = re.compile(r"\$\d+(?:\.\d+)?")
 PLACEHOLDER_X = re.compile(r"(?<![A-Za-z])X(?![A-Za-z])")
 QT_ARGUMENT = re.compile(r"%\d+")
+FILE_PATTERNS = re.compile(r"\(\*[^)]*\)")
 ACCELERATOR = re.compile(r"&(?!&)(.)")
 
 
@@ -125,6 +131,10 @@ def check_text(where, line, english, text, report, list_item=False, qt_arguments
         report.fault(where, line, "placeholder X missing")
     if "|" in english or "|" in text:
         check_filter(where, line, english, text, report)
+    if FILE_PATTERNS.findall(text) != FILE_PATTERNS.findall(english):
+        report.fault(where, line, f"file patterns differ: English has {FILE_PATTERNS.findall(english)}")
+    if text.count(";;") != english.count(";;"):
+        report.fault(where, line, "number of ;; filter separators differs from English")
     if not list_item:
         check_accelerator(where, line, english, text, report)
 
@@ -219,7 +229,8 @@ def check_extra_tables(folder, report):
             if english_text.strip() and not text.strip():
                 report.fault(where, line, f"'{key}' is empty")
                 continue
-            if text == english_text and re.search("[A-Za-z]{2}", text) and key not in allowed:
+            same_allowed = key in allowed or EXTRA_SAME_EVERYWHERE.search(key)
+            if text == english_text and re.search("[A-Za-z]{2}", text) and not same_allowed:
                 report.fault(where, line, f"'{key}' left in English")
             check_text(where, line, english_text, text, report, qt_arguments=True)
 
