@@ -135,6 +135,9 @@ def check_text(where, line, english, text, report, list_item=False, qt_arguments
         report.fault(where, line, f"file patterns differ: English has {FILE_PATTERNS.findall(english)}")
     if text.count(";;") != english.count(";;"):
         report.fault(where, line, "number of ;; filter separators differs from English")
+    for ellipsis in ("…", "..."):
+        if english.rstrip().endswith(ellipsis) != text.rstrip().endswith(ellipsis):
+            report.fault(where, line, f"ending '{ellipsis}' differs from English (it says a window follows)")
     if not list_item:
         check_accelerator(where, line, english, text, report)
 
