@@ -12,6 +12,8 @@ class DrawingSession;
 
 namespace bv::ui {
 
+class AddTextWindow;
+class FramesWindow;
 class ParametersWindow;
 
 class AppWindows {
@@ -20,12 +22,22 @@ class AppWindows {
 
     MainWindow& Main() { return main_; }
     ParametersWindow& Parameters() { return *parameters_; }
+    FramesWindow& Frames() { return *frames_; }
+    AddTextWindow& AddText() { return *addText_; }
 
   private:
     void ShowToolWindow(ToolWindow window);
+    // The frames window, modal; asked from the parameters window, that one
+    // hides meanwhile and comes back when the frames window closes.
+    void ShowFrames(bool fromParameters);
+    void ShowAddText();
+    void ConnectFinishingWindows(DrawingSession& drawing);
 
     MainWindow main_;
     ParametersWindow* parameters_;  // a tool window of the main window, deleted with it
+    FramesWindow* frames_;
+    AddTextWindow* addText_;
+    bool parametersBackAfterFrames_ = false;
 };
 
 }  // namespace bv::ui

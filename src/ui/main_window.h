@@ -32,7 +32,7 @@ class ProcessingBar;
 class ProgressPanel;
 
 // The windows the main window asks for; AppWindows shows them.
-enum class ToolWindow { DrawingParameters };
+enum class ToolWindow { DrawingParameters, Frames, AddText };
 
 // The client rectangle whose frame (the client grown by frame) lies inside
 // available: made no larger than the room the frame leaves, then moved in.

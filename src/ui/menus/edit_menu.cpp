@@ -11,6 +11,11 @@
 
 namespace bv::ui {
 
+namespace {
+constexpr int kAddTextMenuRow = 21;
+constexpr int kFrameParametersRow = 115;
+}  // namespace
+
 EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     : window_(window), menu_(new QMenu("&" + Text(text_row::kEditMenu), &window)) {
     undoAction_ =
@@ -23,17 +28,21 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     undoAction_->setObjectName("undoAction");
     redoAction_->setObjectName("redoAction");
     menu_->addSeparator();
-    AddMenuAction(menu_, Text(text_row::kCopy), QKeySequence("Ctrl+C"), [&files] { files.Copy(); });
-    AddMenuAction(menu_, Text(text_row::kPaste), QKeySequence("Ctrl+V"),
-                  [&files] { files.Paste(); });
+    QAction* copy = AddMenuAction(menu_, Text(text_row::kCopy), QKeySequence("Ctrl+C"),
+                                  [&files] { files.Copy(); });
+    QAction* paste = AddMenuAction(menu_, Text(text_row::kPaste), QKeySequence("Ctrl+V"),
+                                   [&files] { files.Paste(); });
     AddMenuAction(menu_, Text(text_row::kUseDrawingAsSource), QKeySequence("F12"),
                   [this] { Swap(); });
     AddMenuAction(menu_, Text(text_row::kWallpaper), QKeySequence("Ctrl+W"),
                   [&files] { files.Wallpaper(); });
     menu_->addSeparator();
-    AddMenuAction(menu_, Text(text_row::kRotateRight), QKeySequence("R"),
-                  [this] { RotateRight(); });
-    AddMenuAction(menu_, Text(text_row::kRotateLeft), QKeySequence("L"), [this] { RotateLeft(); });
+    QAction* right = AddMenuAction(menu_, Text(text_row::kRotateRight), QKeySequence("R"),
+                                   [this] { RotateRight(); });
+    QAction* left = AddMenuAction(menu_, Text(text_row::kRotateLeft), QKeySequence("L"),
+                                  [this] { RotateLeft(); });
+    for (QAction* action : {copy, paste, right, left})
+        typingKeys_.emplace_back(action, action->shortcut());
     AddMenuAction(menu_, Text(text_row::kAutomaticContrast), QKeySequence("Ctrl+A"),
                   [this] { AutomaticContrast(); });
     AddMenuAction(menu_, Text(text_row::kInvertColours), QKeySequence("Ctrl+I"),
@@ -41,6 +50,17 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     menu_->addSeparator();
     AddMenuAction(menu_, Text(text_row::kDrawingParametersMenu), QKeySequence("F10"),
                   [&window] { window.ShowParameters(); });
+    AddMenuAction(menu_, Text(kAddTextMenuRow), QKeySequence("Ctrl+T"), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::AddText);
+    })->setObjectName("addTextAction");
+    AddMenuAction(menu_, Text(kFrameParametersRow) + "...", QKeySequence(), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Frames);
+    })->setObjectName("framesAction");
+}
+
+void EditMenu::SuspendTypingKeys(bool suspended) {
+    for (const auto& [action, key] : typingKeys_)
+        action->setShortcut(suspended ? QKeySequence() : key);
 }
 
 void EditMenu::HistoryCommandsChanged(bool undoEnabled, bool redoEnabled) {

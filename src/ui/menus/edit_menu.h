@@ -4,7 +4,10 @@
 // tone changes, and the drawing-parameters window. Every command is refused
 // while the program is busy; a failure is told to the user.
 
+#include <QKeySequence>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/status.h"
 
@@ -37,6 +40,9 @@ class EditMenu {
     void RotateRight();
     void AutomaticContrast();
     void InvertImages();
+    // While the add-text window is open the copy, paste and rotation keys
+    // are taken off, so that typing cannot trigger them.
+    void SuspendTypingKeys(bool suspended);
 
   private:
     void Run(const std::function<Status(Document&)>& command);
@@ -45,6 +51,8 @@ class EditMenu {
     QMenu* menu_;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
+    // The keys the add-text window takes off, with their actions.
+    std::vector<std::pair<QAction*, QKeySequence>> typingKeys_;
 };
 
 }  // namespace bv::ui

@@ -98,6 +98,9 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
     AddTool(ToolIcon::Parameters, Text(text_row::kDrawingParameters), [&window] {
         window.ShowParameters();
     })->setObjectName("parametersTool");
+    AddTool(ToolIcon::AddText, Text(text_row::kAddText), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::AddText);
+    })->setObjectName("addTextTool");
     AddTool(ToolIcon::About, Text(text_row::kAbout), [&help] { help.ShowAbout(); });
     AddTool(ToolIcon::Help, Text(text_row::kOnlineHelp), [&help] { help.AskOnlineHelp(); });
     AddZoomTools(window);
