@@ -36,6 +36,8 @@ constexpr int kFirstAnchorRow = 142;  // 142..151: user defined, then the nine a
 constexpr int kShadowRow = 152;
 constexpr int kCancelRow = 38;
 
+constexpr int kPlaceOffset = 120;
+
 QColor ToQColor(Colour c) {
     return QColor(ColourRed(c), ColourGreen(c), ColourBlue(c));
 }
@@ -120,23 +122,24 @@ void AddTextWindow::BuildControls() {
     });
 
     auto position = [this, grid, &row](const char* scrollName, const char* boxName,
-                                       Qt::Orientation orientation, QScrollBar*& scroll,
-                                       QSpinBox*& box) {
+                                       Qt::Orientation orientation, QLabel*& label,
+                                       QScrollBar*& scroll, QSpinBox*& box) {
+        label = new QLabel(this);
         scroll = new QScrollBar(orientation, this);
         scroll->setObjectName(scrollName);
         box = new QSpinBox(this);
         box->setObjectName(boxName);
-        grid->addWidget(new QLabel(orientation == Qt::Horizontal ? "x" : "y", this), row, 0);
+        grid->addWidget(label, row, 0);
         grid->addWidget(scroll, row, 1);
         grid->addWidget(box, row++, 2);
-        const bool horizontal = orientation == Qt::Horizontal;
+        const bool horizontal = &scroll == &xScroll_;
         connect(scroll, &QScrollBar::valueChanged, this,
                 [this, horizontal](int v) { PositionEdited(horizontal, v); });
         connect(box, &QSpinBox::valueChanged, this,
                 [this, horizontal](int v) { PositionEdited(horizontal, v); });
     };
-    position("xScroll", "xBox", Qt::Horizontal, xScroll_, xBox_);
-    position("yScroll", "yBox", Qt::Horizontal, yScroll_, yBox_);
+    position("xScroll", "xBox", Qt::Horizontal, xLabel_, xScroll_, xBox_);
+    position("yScroll", "yBox", Qt::Horizontal, yLabel_, yScroll_, yBox_);
 
     shadowCheck_ = new QCheckBox(this);
     shadowCheck_->setObjectName("shadowCheck");
@@ -182,6 +185,8 @@ void AddTextWindow::ApplyTexts() {
     const QSignalBlocker blocker(anchorCombo_);
     for (int i = 0; i < kTextAnchorCount; ++i)
         anchorCombo_->setItemText(i, Text(kFirstAnchorRow + i));
+    xLabel_->setText(ExtraText("text.x", "x"));
+    yLabel_->setText(ExtraText("text.y", "y"));
     shadowCheck_->setText(Text(kShadowRow));
     opacityLabel_->setText(ExtraText("text.opacity", "Opacity"));
     okButton_->setText(ExtraText("window.ok", "OK"));
@@ -206,6 +211,11 @@ void AddTextWindow::ShowSettings() {
 
 void AddTextWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The first time, over the source picture, leaving the result to look at.
+    if (!placed_ && parentWidget()) {
+        placed_ = true;
+        move(parentWidget()->geometry().topLeft() + QPoint(kPlaceOffset, kPlaceOffset));
+    }
     if (live_.Active()) return;
     ShowSettings();
     live_.Activate(drawing_.ResultImage(), Settings(), FrameInfo());

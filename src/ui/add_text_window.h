@@ -88,13 +88,16 @@ class AddTextWindow : public QWidget, public SessionListener {
     LiveText live_;
     QImage livePicture_;
     bool showing_ = false;
-    bool recording_ = false;  // OK replaces the result: not an outside change
+    bool recording_ = false;
+    bool placed_ = false;  // OK replaces the result: not an outside change
 
     QLabel* textLabel_ = nullptr;
     QLineEdit* textEdit_ = nullptr;
     QPushButton* fontButton_ = nullptr;
     QPushButton* colourButton_ = nullptr;
     QComboBox* anchorCombo_ = nullptr;
+    QLabel* xLabel_ = nullptr;
+    QLabel* yLabel_ = nullptr;
     QScrollBar* xScroll_ = nullptr;
     QScrollBar* yScroll_ = nullptr;
     QSpinBox* xBox_ = nullptr;
