@@ -288,7 +288,7 @@ void AddTextWindow::ChooseColour() {
 }
 
 void AddTextWindow::Accept() {
-    if (!live_.Active()) return hide();
+    if (!live_.Active()) return End();
     Result<RasterImage> written = live_.Accept();
     if (written.ok()) {
         recording_ = true;
@@ -314,11 +314,9 @@ void AddTextWindow::End() {
 }
 
 void AddTextWindow::closeEvent(QCloseEvent* event) {
-    if (live_.Active()) {
-        live_.Cancel();
-        livePicture_ = QImage();
-        Q_EMIT Ended();
-    }
+    if (live_.Active()) live_.Cancel();
+    livePicture_ = QImage();
+    Q_EMIT Ended();
     QWidget::closeEvent(event);
 }
 

@@ -48,9 +48,13 @@ void AppWindows::ConnectFinishingWindows(DrawingSession& drawing) {
     QObject::connect(addText_, &AddTextWindow::LivePictureChanged, &main_,
                      [this](const QImage& picture) { main_.Panels()->SetResult(picture); });
     QObject::connect(addText_, &AddTextWindow::Ended, &main_, [this, &drawing] {
-        main_.Edit().SuspendTypingKeys(false);
+        if (typingKeysTaken_) main_.Edit().SuspendTypingKeys(false);
+        typingKeysTaken_ = false;
         main_.Panels()->SetResult(ToQImage(drawing.ResultImage()));
     });
+    frames_->SetWindowStyle(main_.WindowStyle());
+    QObject::connect(&main_, &MainWindow::WindowStyleChanged, frames_,
+                     [this] { frames_->SetWindowStyle(main_.WindowStyle()); });
     QObject::connect(&main_, &MainWindow::Closing, frames_, &QWidget::close);
     QObject::connect(&main_, &MainWindow::Closing, addText_, &QWidget::close);
 }
@@ -68,7 +72,8 @@ void AppWindows::ShowFrames(bool fromParameters) {
 }
 
 void AppWindows::ShowAddText() {
-    main_.Edit().SuspendTypingKeys(true);
+    if (!typingKeysTaken_) main_.Edit().SuspendTypingKeys(true);
+    typingKeysTaken_ = true;
     addText_->show();
     addText_->raise();
     addText_->activateWindow();

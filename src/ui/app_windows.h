@@ -38,6 +38,7 @@ class AppWindows {
     FramesWindow* frames_;
     AddTextWindow* addText_;
     bool parametersBackAfterFrames_ = false;
+    bool typingKeysTaken_ = false;  // by the add-text window
 };
 
 }  // namespace bv::ui

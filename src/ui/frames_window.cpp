@@ -1,5 +1,6 @@
 #include "ui/frames_window.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "document/settings_file.h"
 #include "finishing/frames_preview.h"
 #include "ui/image_convert.h"
 #include "ui/window_texts.h"
@@ -288,6 +290,20 @@ void FramesWindow::changeEvent(QEvent* event) {
         showing_ = wasShowing;
     }
     QWidget::changeEvent(event);
+}
+
+void FramesWindow::SetWindowStyle(int style) {
+    // Light text on dark grey with Charcoal; black on a pale pink, the entry
+    // under the pointer on pale yellow, with the others.
+    const char* charcoal =
+        "QAbstractItemView { background: rgb(35, 35, 35); color: rgb(192, 192, 192); }"
+        "QAbstractItemView::item:selected, QAbstractItemView::item:hover {"
+        " background: rgb(95, 95, 95); color: white; }";
+    const char* light =
+        "QAbstractItemView { background: rgb(255, 250, 255); color: black; }"
+        "QAbstractItemView::item:selected, QAbstractItemView::item:hover {"
+        " background: rgb(255, 233, 150); color: black; }";
+    kindCombo_->view()->setStyleSheet(style == kCharcoalWindowStyle ? charcoal : light);
 }
 
 void FramesWindow::ShowSettings() {

@@ -55,6 +55,8 @@ class FramesWindow : public QWidget, public SessionListener {
 
     FramesDialogs& Ask() { return dialogs_; }
     const QTimer& PreviewTimer() const { return previewTimer_; }
+    // The frame list's colours follow the window style (style numbers of the settings file).
+    void SetWindowStyle(int style);
     // The last preview painted (null before the first).
     const QImage& PreviewPicture() const { return previewPicture_; }
     // Waits until the preview asked for has been painted (tests).

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 
 #include "document/document.h"
 #include "ui/file_commands.h"
@@ -59,8 +60,9 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
 }
 
 void EditMenu::SuspendTypingKeys(bool suspended) {
+    typingKeysSuspended_ = std::max(0, typingKeysSuspended_ + (suspended ? 1 : -1));
     for (const auto& [action, key] : typingKeys_)
-        action->setShortcut(suspended ? QKeySequence() : key);
+        action->setShortcut(typingKeysSuspended_ > 0 ? QKeySequence() : key);
 }
 
 void EditMenu::HistoryCommandsChanged(bool undoEnabled, bool redoEnabled) {

@@ -40,8 +40,9 @@ class EditMenu {
     void RotateRight();
     void AutomaticContrast();
     void InvertImages();
-    // While the add-text window is open the copy, paste and rotation keys
-    // are taken off, so that typing cannot trigger them.
+    // While a window that takes typing is open (the add-text window) the
+    // copy, paste and rotation keys are taken off, so that typing cannot
+    // trigger them. Counted: the keys come back when every window gave them back.
     void SuspendTypingKeys(bool suspended);
 
   private:
@@ -53,6 +54,7 @@ class EditMenu {
     QAction* redoAction_ = nullptr;
     // The keys the add-text window takes off, with their actions.
     std::vector<std::pair<QAction*, QKeySequence>> typingKeys_;
+    int typingKeysSuspended_ = 0;
 };
 
 }  // namespace bv::ui
