@@ -296,13 +296,11 @@ void FramesWindow::SetWindowStyle(int style) {
     // Light text on dark grey with Charcoal; black on a pale pink, the entry
     // under the pointer on pale yellow, with the others.
     const char* charcoal =
-        "QAbstractItemView { background: rgb(35, 35, 35); color: rgb(192, 192, 192); }"
-        "QAbstractItemView::item:selected, QAbstractItemView::item:hover {"
-        " background: rgb(95, 95, 95); color: white; }";
+        "QAbstractItemView { background: rgb(35, 35, 35); color: rgb(192, 192, 192);"
+        " selection-background-color: rgb(95, 95, 95); selection-color: white; }";
     const char* light =
-        "QAbstractItemView { background: rgb(255, 250, 255); color: black; }"
-        "QAbstractItemView::item:selected, QAbstractItemView::item:hover {"
-        " background: rgb(255, 233, 150); color: black; }";
+        "QAbstractItemView { background: rgb(255, 250, 255); color: black;"
+        " selection-background-color: rgb(255, 233, 150); selection-color: black; }";
     kindCombo_->view()->setStyleSheet(style == kCharcoalWindowStyle ? charcoal : light);
 }
 
