@@ -5,17 +5,22 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 
 #include "app/drawing_session.h"
 #include "ui/about_window.h"
+#include "ui/add_text_window.h"
 #include "ui/batch_window.h"
 #include "ui/busy_spinner.h"
 #include "ui/credits_window.h"
 #include "ui/custom_brush_window.h"
 #include "ui/donation_window.h"
+#include "ui/frames_window.h"
 #include "ui/high_definition_window.h"
+#include "ui/image_convert.h"
+#include "ui/menus/edit_menu.h"
 #include "ui/menus/help_menu.h"
 #include "ui/menus/language_menu.h"
 #include "ui/online_help.h"
@@ -108,6 +113,7 @@ AppWindows::AppWindows(DrawingSession& drawing) : links_(LoadWebLinks()), main_(
                      &ParametersWindow::hide);
     QObject::connect(retouch_, &RetouchPainting::SwitchedOff, &main_,
                      [this] { ShowToolWindow(ToolWindow::DrawingParameters); });
+    ConnectFinishingWindows(drawing);
     progress();
     splash->hide();
 }
@@ -143,6 +149,54 @@ void AppWindows::ConnectBrushWindows(DrawingSession& drawing) {
 void AppWindows::SetPrintEntryEnabled(bool enabled) {
     for (const char* name : {"printAction", "printTool"})
         if (auto* action = main_.findChild<QAction*>(name)) action->setEnabled(enabled);
+}
+
+void AppWindows::ConnectFinishingWindows(DrawingSession& drawing) {
+    frames_ = new FramesWindow(drawing, &main_);
+    addText_ = new AddTextWindow(drawing, &main_);
+    if (auto* more = parameters_->findChild<QToolButton*>("frameDetailsButton"))
+        QObject::connect(more, &QToolButton::clicked, &main_, [this] { ShowFrames(true); });
+    if (auto* more = parameters_->findChild<QToolButton*>("textDetailsButton"))
+        QObject::connect(more, &QToolButton::clicked, &main_, [this] { ShowAddText(); });
+    QObject::connect(frames_, &FramesWindow::Hidden, &main_, [this] {
+        if (!parametersBackAfterFrames_) return;
+        parametersBackAfterFrames_ = false;
+        parameters_->ShowNextToMain();
+    });
+    // The live text shows in the result panel; when the editing ends the
+    // panel shows the document's result again and the typing keys come back.
+    QObject::connect(addText_, &AddTextWindow::LivePictureChanged, &main_,
+                     [this](const QImage& picture) { main_.Panels()->SetResult(picture); });
+    QObject::connect(addText_, &AddTextWindow::Ended, &main_, [this, &drawing] {
+        if (typingKeysTaken_) main_.Edit().SuspendTypingKeys(false);
+        typingKeysTaken_ = false;
+        main_.Panels()->SetResult(ToQImage(drawing.ResultImage()));
+    });
+    frames_->SetWindowStyle(main_.WindowStyle());
+    QObject::connect(&main_, &MainWindow::WindowStyleChanged, frames_,
+                     [this] { frames_->SetWindowStyle(main_.WindowStyle()); });
+    QObject::connect(&main_, &MainWindow::Closing, frames_, &QWidget::close);
+    QObject::connect(&main_, &MainWindow::Closing, addText_, &QWidget::close);
+}
+
+void AppWindows::ShowFrames(bool fromParameters) {
+    if (frames_->isVisible()) return frames_->raise();
+    if (fromParameters && parameters_->isVisible()) {
+        parametersBackAfterFrames_ = true;
+        parameters_->hide();
+    }
+    frames_->setWindowModality(Qt::ApplicationModal);
+    frames_->show();
+    frames_->raise();
+    frames_->activateWindow();
+}
+
+void AppWindows::ShowAddText() {
+    if (!typingKeysTaken_) main_.Edit().SuspendTypingKeys(true);
+    typingKeysTaken_ = true;
+    addText_->show();
+    addText_->raise();
+    addText_->activateWindow();
 }
 
 void AppWindows::ShowToolWindow(ToolWindow window) {
@@ -198,6 +252,12 @@ void AppWindows::ShowToolWindow(ToolWindow window) {
             break;
         case ToolWindow::OnlineHelp:
             AskOnlineHelp(main_.Ask(), links_);
+            break;
+        case ToolWindow::Frames:
+            ShowFrames(false);
+            break;
+        case ToolWindow::AddText:
+            ShowAddText();
             break;
     }
 }

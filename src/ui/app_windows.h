@@ -14,11 +14,13 @@ class DrawingSession;
 namespace bv::ui {
 
 class AboutWindow;
+class AddTextWindow;
 class BatchWindow;
 class BusySpinner;
 class CreditsWindow;
 class CustomBrushWindow;
 class DonationWindow;
+class FramesWindow;
 class HighDefinitionWindow;
 class ParametersWindow;
 class PrintWindow;
@@ -53,12 +55,20 @@ class AppWindows {
     // The name of the language in use.
     QString Language() const;
 
+    FramesWindow& Frames() { return *frames_; }
+    AddTextWindow& AddText() { return *addText_; }
+
   private:
     void ShowToolWindow(ToolWindow window);
     void SetPrintEntryEnabled(bool enabled);
     void ConnectBrushWindows(DrawingSession& drawing);
     void ConnectSamplePopup(StyleList* list);
     void ShowSampleBeside(StyleList* list, int row);
+    // The frames window, modal; asked from the parameters window, that one
+    // hides meanwhile and comes back when the frames window closes.
+    void ShowFrames(bool fromParameters);
+    void ShowAddText();
+    void ConnectFinishingWindows(DrawingSession& drawing);
 
     WebLinks links_;
     MainWindow main_;
@@ -77,6 +87,10 @@ class AppWindows {
     DonationWindow* donation_;
     BusySpinner* spinner_;
     StyleSamplePopup* samplePopup_;
+    FramesWindow* frames_;
+    AddTextWindow* addText_;
+    bool parametersBackAfterFrames_ = false;
+    bool typingKeysTaken_ = false;  // by the add-text window
 };
 
 }  // namespace bv::ui

@@ -43,7 +43,9 @@ enum class ToolWindow {
     About,
     Credits,
     Donation,
-    OnlineHelp
+    OnlineHelp,
+    Frames,
+    AddText
 };
 
 // The client rectangle whose frame (the client grown by frame) lies inside

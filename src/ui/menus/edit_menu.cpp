@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 
 #include "document/document.h"
 #include "ui/file_commands.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr int kEditMenuPadding = 75;
 constexpr int kBatchProcessingRow = 19;
 constexpr int kScriptRow = 208;
+constexpr int kAddTextMenuRow = 21;
+constexpr int kFrameParametersRow = 115;
 }  // namespace
 
 EditMenu::EditMenu(MainWindow& window, FileCommands& files)
@@ -31,8 +34,10 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     undoAction_->setObjectName("undoAction");
     redoAction_->setObjectName("redoAction");
     menu_->addSeparator();
-    AddMenuAction(menu_, text_row::kCopy, QKeySequence("Ctrl+C"), [&files] { files.Copy(); });
-    AddMenuAction(menu_, text_row::kPaste, QKeySequence("Ctrl+V"), [&files] { files.Paste(); });
+    QAction* copy =
+        AddMenuAction(menu_, text_row::kCopy, QKeySequence("Ctrl+C"), [&files] { files.Copy(); });
+    QAction* paste =
+        AddMenuAction(menu_, text_row::kPaste, QKeySequence("Ctrl+V"), [&files] { files.Paste(); });
     AddMenuAction(menu_, text_row::kUseDrawingAsSource, QKeySequence("F12"), [this] { Swap(); });
     AddMenuAction(menu_, text_row::kWallpaper, QKeySequence("Ctrl+W"),
                   [&files] { files.Wallpaper(); });
@@ -43,8 +48,12 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     AddMenuAction(menu_, text_row::kResizeSource, QKeySequence("Ctrl+R"), [&window] {
         if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::ResizeSource);
     })->setObjectName("resizeSourceAction");
-    AddMenuAction(menu_, text_row::kRotateRight, QKeySequence("R"), [this] { RotateRight(); });
-    AddMenuAction(menu_, text_row::kRotateLeft, QKeySequence("L"), [this] { RotateLeft(); });
+    QAction* right =
+        AddMenuAction(menu_, text_row::kRotateRight, QKeySequence("R"), [this] { RotateRight(); });
+    QAction* left =
+        AddMenuAction(menu_, text_row::kRotateLeft, QKeySequence("L"), [this] { RotateLeft(); });
+    for (QAction* action : {copy, paste, right, left})
+        typingKeys_.emplace_back(action, action->shortcut());
     AddMenuAction(menu_, text_row::kAutomaticContrast, QKeySequence("Ctrl+A"),
                   [this] { AutomaticContrast(); });
     AddMenuAction(menu_, text_row::kInvertColours, QKeySequence("Ctrl+I"),
@@ -61,12 +70,24 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     AddMenuAction(menu_, kManualBrushRow, QKeySequence("F8"), [&window] {
         window.ToggleRetouch();
     })->setObjectName("retouchAction");
+    AddMenuAction(menu_, kAddTextMenuRow, QKeySequence("Ctrl+T"), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::AddText);
+    })->setObjectName("addTextAction");
+    AddMenuAction(menu_, kFrameParametersRow, QKeySequence(), [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Frames);
+    })->setObjectName("framesAction");
     ApplyTexts();
 }
 
 void EditMenu::ApplyTexts() {
     menu_->setTitle("&" + Text(text_row::kEditMenu));
     ApplyRowTexts(menu_);
+}
+
+void EditMenu::SuspendTypingKeys(bool suspended) {
+    typingKeysSuspended_ = std::max(0, typingKeysSuspended_ + (suspended ? 1 : -1));
+    for (const auto& [action, key] : typingKeys_)
+        action->setShortcut(typingKeysSuspended_ > 0 ? QKeySequence() : key);
 }
 
 void EditMenu::HistoryCommandsChanged(bool undoEnabled, bool redoEnabled) {

@@ -4,7 +4,10 @@
 // tone changes, and the drawing-parameters window. Every command is refused
 // while the program is busy; a failure is told to the user.
 
+#include <QKeySequence>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/status.h"
 
@@ -38,6 +41,10 @@ class EditMenu {
     void RotateRight();
     void AutomaticContrast();
     void InvertImages();
+    // While a window that takes typing is open (the add-text window) the
+    // copy, paste and rotation keys are taken off, so that typing cannot
+    // trigger them. Counted: the keys come back when every window gave them back.
+    void SuspendTypingKeys(bool suspended);
 
   private:
     void Run(const std::function<Status(Document&)>& command);
@@ -46,6 +53,9 @@ class EditMenu {
     QMenu* menu_;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
+    // The keys the add-text window takes off, with their actions.
+    std::vector<std::pair<QAction*, QKeySequence>> typingKeys_;
+    int typingKeysSuspended_ = 0;
 };
 
 }  // namespace bv::ui

@@ -104,6 +104,9 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
     AddTool(ToolIcon::Parameters, text_row::kDrawingParameters, [&window] {
         window.ShowParameters();
     })->setObjectName("parametersTool");
+    AddTool(ToolIcon::AddText, text_row::kAddText, [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::AddText);
+    })->setObjectName("addTextTool");
     AddTool(ToolIcon::Print, text_row::kPrintMenu, [&window] {
         if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Print);
     })->setObjectName("printTool");

@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QSpinBox>
+#include <QToolButton>
 #include <algorithm>
 
 #include "styles/catalogue.h"
@@ -15,6 +18,27 @@ namespace bv::ui {
 
 namespace {
 constexpr int kStrengthRows = 3;  // light, medium, strong
+constexpr int kDetailsButtonWidth = 18;
+
+// Puts a "..." button beside the option's check box; a click checks the option.
+QToolButton* AddDetailsButton(QGridLayout* grid, QCheckBox* option, const char* name) {
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(option), &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(option);
+    auto* cell = new QHBoxLayout;
+    cell->setSpacing(0);
+    auto* button = new QToolButton(option->parentWidget());
+    button->setObjectName(name);
+    button->setText("...");
+    // Narrow, so that the window keeps its width.
+    button->setAutoRaise(true);
+    button->setFixedWidth(kDetailsButtonWidth);
+    cell->addWidget(option);
+    cell->addWidget(button);
+    grid->addLayout(cell, row, column, rowSpan, columnSpan);
+    QObject::connect(button, &QToolButton::clicked, option, [option] { option->setChecked(true); });
+    return button;
+}
 }  // namespace
 
 FinishingOptions::FinishingOptions(Ui::ParametersWindow& ui, DrawingParameters& params,
@@ -36,6 +60,9 @@ FinishingOptions::FinishingOptions(Ui::ParametersWindow& ui, DrawingParameters& 
     option(ui_.textCheck, [](DrawingParameters& p, bool on) { p.finishing.addText = on; });
     option(ui_.eraseBackgroundCheck,
            [](DrawingParameters& p, bool on) { p.dontEraseBackground = on; });
+    frameDetails_ = AddDetailsButton(ui_.optionsLayout, ui_.frameCheck, "frameDetailsButton");
+    textDetails_ = AddDetailsButton(ui_.optionsLayout, ui_.textCheck, "textDetailsButton");
+
     connect(ui_.textureIndexBox, &QSpinBox::valueChanged, this, [this](int v) {
         if (showing_) return;
         params_.finishing.textureIndex = v - 1;

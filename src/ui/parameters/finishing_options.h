@@ -8,6 +8,7 @@
 namespace Ui {
 class ParametersWindow;
 }
+class QToolButton;
 class QWidget;
 
 namespace bv {
@@ -27,6 +28,10 @@ class FinishingOptions : public QObject {
     void ApplyTexts();
     // The texture index and strength keep their own Up and Down keys.
     bool KeepsUpDown(const QWidget* focused) const;
+    // The "..." buttons beside "Add a frame" and "Add text": a click checks
+    // the option and asks for the frames or the add-text window.
+    QToolButton* FrameDetailsButton() const { return frameDetails_; }
+    QToolButton* TextDetailsButton() const { return textDetails_; }
 
   Q_SIGNALS:
     // An option changed the parameters.
@@ -35,6 +40,8 @@ class FinishingOptions : public QObject {
   private:
     Ui::ParametersWindow& ui_;
     DrawingParameters& params_;
+    QToolButton* frameDetails_ = nullptr;
+    QToolButton* textDetails_ = nullptr;
     bool showing_ = false;
 };
 

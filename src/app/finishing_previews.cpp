@@ -1,0 +1,245 @@
+#include "app/finishing_previews.h"
+
+#include <chrono>
+#include <new>
+#include <utility>
+
+#include "finishing/frames_preview.h"
+#include "kernels/brushstroke.h"
+
+namespace bv {
+
+// ---- NewestTaskThread ----
+
+NewestTaskThread::NewestTaskThread() : worker_([this] { Loop(); }) {}
+
+NewestTaskThread::~NewestTaskThread() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        waiting_ = nullptr;
+        state_.cancelRequested = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void NewestTaskThread::Post(Task task, bool cancelRunning) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_ = std::move(task);
+        if (running_ && cancelRunning) state_.cancelRequested = true;
+    }
+    wake_.notify_all();
+}
+
+void NewestTaskThread::CancelAll() {
+    std::lock_guard lock(mutex_);
+    waiting_ = nullptr;
+    if (running_) state_.cancelRequested = true;
+    idle_.notify_all();
+}
+
+void NewestTaskThread::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !running_ && !waiting_; });
+}
+
+void NewestTaskThread::Loop() {
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || waiting_ != nullptr; });
+            if (stopping_) return;
+            task = std::move(waiting_);
+            waiting_ = nullptr;
+            running_ = true;
+            state_.OnIdleReset();
+        }
+        task(state_);
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+        }
+        idle_.notify_all();
+    }
+}
+
+// ---- FramePreviewer ----
+
+namespace {
+uint32_t ClockSeed() {
+    return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+}  // namespace
+
+FramePreviewer::FramePreviewer(AssetProvider* assets, WindowStepDispatcher dispatch, Done done)
+    : assets_(assets),
+      dispatch_(std::move(dispatch)),
+      done_(std::move(done)),
+      latest_(std::make_shared<std::atomic<uint64_t>>(0)),
+      random_(ClockSeed()) {}
+
+FramePreviewer::~FramePreviewer() {
+    // Steps already handed to the dispatcher see an id that no longer matches.
+    *latest_ = 0;
+    worker_.CancelAll();
+    worker_.WaitIdle();
+}
+
+uint64_t FramePreviewer::Request(FramePreviewRequest request) {
+    const uint64_t id = ++*latest_;
+    worker_.Post(
+        [this, id, request = std::move(request)](RenderState& state) { Paint(id, request, state); },
+        true);
+    return id;
+}
+
+void FramePreviewer::Cancel() {
+    ++*latest_;
+    worker_.CancelAll();
+}
+
+void FramePreviewer::Paint(uint64_t id, const FramePreviewRequest& request, RenderState& state) {
+    auto picture = std::make_shared<Result<RasterImage>>(
+        Status::Error("There is no source picture to preview."));
+    if (request.source) try {
+            RenderContext ctx(state, random_);
+            ctx.SetAssets(assets_);
+            // The brushstrokes preview stops between its strips once it is obsolete.
+            FramePreviewInputs in{request.settings, *request.source, request.customFrame.chosen(),
+                                  &FrameRandomStrokes,
+                                  [&state] { return bool(state.cancelRequested); }};
+            *picture = PaintFramePreview(in, ctx);
+        } catch (const std::bad_alloc&) {
+            *picture = Status::Error(kMemoryFailureMessage);
+        }
+    if (state.cancelRequested || *latest_ != id) return;
+    std::weak_ptr<std::atomic<uint64_t>> latest = latest_;
+    dispatch_([latest, id, picture, done = done_] {
+        auto current = latest.lock();
+        if (current && *current == id) done(id, *picture);
+    });
+}
+
+// ---- LiveText ----
+
+LiveText::LiveText(WindowStepDispatcher dispatch, Shown shown)
+    : dispatch_(std::move(dispatch)),
+      shown_(std::move(shown)),
+      generation_(std::make_shared<std::atomic<uint64_t>>(0)) {}
+
+LiveText::~LiveText() {
+    *generation_ = 0;
+    worker_.CancelAll();
+    worker_.WaitIdle();
+}
+
+void LiveText::Activate(const RasterImage& result, const TextSettings& settings,
+                        const TextFrameInfo& frame) {
+    {
+        std::lock_guard lock(mutex_);
+        newBase_ = std::make_shared<const RasterImage>(result);
+        frame_ = frame;
+        wanted_ = settings;
+    }
+    active_ = true;
+    const uint64_t generation = ++*generation_;
+    worker_.Post([this, generation](RenderState&) { Catch(generation); }, false);
+}
+
+void LiveText::Change(const TextSettings& settings) {
+    if (!active_) return;
+    {
+        std::lock_guard lock(mutex_);
+        wanted_ = settings;
+    }
+    const uint64_t generation = ++*generation_;
+    worker_.Post([this, generation](RenderState&) { Catch(generation); }, false);
+}
+
+void LiveText::Catch(uint64_t generation) {
+    std::shared_ptr<const RasterImage> base;
+    TextSettings settings;
+    TextFrameInfo frame;
+    {
+        std::lock_guard lock(mutex_);
+        base = std::move(newBase_);
+        newBase_ = nullptr;
+        settings = wanted_;
+        frame = frame_;
+    }
+    auto shown = std::make_shared<LiveTextPicture>();
+    try {
+        if (base) {
+            picture_ = *base;
+            overlayOpen_ = false;
+        }
+        // A text that could not be drawn yet (no font, bad settings) is tried
+        // afresh: the picture is still untouched then.
+        if (!overlayOpen_) {
+            lastStatus_ = overlay_.Activate(picture_, settings, frame);
+            overlayOpen_ = lastStatus_.ok();
+        } else {
+            lastStatus_ = overlay_.Change(settings);
+        }
+        if (generation == 0) return;  // the final drawing takes the picture itself
+        shown->picture = picture_;
+    } catch (const std::bad_alloc&) {
+        lastStatus_ = Status::Error(kMemoryFailureMessage);
+        if (generation == 0) return;
+    }
+    shown->generation = generation;
+    shown->status = lastStatus_;
+    shown->x = overlay_.x();
+    shown->y = overlay_.y();
+    shown->xRange = overlay_.xRange();
+    shown->yRange = overlay_.yRange();
+    if (*generation_ != generation) return;
+    std::weak_ptr<std::atomic<uint64_t>> current = generation_;
+    dispatch_([current, shown, done = shown_] {
+        auto now = current.lock();
+        if (now && *now == shown->generation) done(*shown);
+    });
+}
+
+Result<RasterImage> LiveText::Accept() {
+    if (!active_) return Status::Error("The text window is not open.");
+    active_ = false;
+    ++*generation_;  // pictures still on their way are not shown any more
+    auto final = std::make_shared<Result<RasterImage>>(Status::Error("The text was not written."));
+    worker_.Post(
+        [this, final](RenderState&) {
+            Catch(0);
+            if (!overlayOpen_) {
+                *final = lastStatus_;
+                return;
+            }
+            overlayOpen_ = false;
+            if (Status s = overlay_.Accept(); !s.ok()) {
+                *final = s;
+                return;
+            }
+            *final = std::move(picture_);
+            picture_ = RasterImage();
+        },
+        false);
+    worker_.WaitIdle();
+    return std::move(*final);
+}
+
+void LiveText::Cancel() {
+    active_ = false;
+    ++*generation_;
+    worker_.CancelAll();
+    worker_.WaitIdle();
+    {
+        std::lock_guard lock(mutex_);
+        newBase_ = nullptr;
+    }
+    overlayOpen_ = false;
+    picture_ = RasterImage();
+}
+
+}  // namespace bv
