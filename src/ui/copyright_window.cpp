@@ -69,8 +69,10 @@ CopyrightWindow::CopyrightWindow(std::function<QString()> language, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(english_);
     layout->addWidget(french_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
+    // Our own button, not the box's standard one: a change of language would
+    // give that one Qt's text back after ours.
+    auto* buttons = new QDialogButtonBox(this);
+    ok_ = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     for (QPlainTextEdit* text : {english_, french_}) text->viewport()->installEventFilter(this);

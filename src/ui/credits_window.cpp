@@ -41,8 +41,10 @@ CreditsWindow::CreditsWindow(const WebLinks& links, QWidget* parent)
         lines_.push_back(line);
     }
     layout->addLayout(grid);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
+    // Our own button, not the box's standard one: a change of language would
+    // give that one Qt's text back after ours.
+    auto* buttons = new QDialogButtonBox(this);
+    ok_ = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     ApplyTexts();

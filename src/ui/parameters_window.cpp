@@ -123,6 +123,7 @@ void ParametersWindow::ApplyTexts() {
     options_->ApplyTexts();
     menu_->ApplyTexts();
     thumbnail_->ApplyTexts();
+    if (brushes_) brushes_->ApplyTexts();
 }
 
 void ParametersWindow::changeEvent(QEvent* event) {

@@ -20,6 +20,7 @@
 #include "ui/copyright_window.h"
 #include "ui/donation_window.h"
 #include "ui/menus/help_menu.h"
+#include "ui/menus/language_menu.h"
 #include "ui/style_sample_popup.h"
 #include "ui/window_texts.h"
 #include "ui_fixture.h"
@@ -49,10 +50,9 @@ struct ProgramWithSettings {
     QStringList opened;
 };
 
+// Chosen from the language menu, as a user would.
 void SetLanguage(Program& p, const char* language) {
-    SettingsFile settings = p.window.Settings();
-    settings.language = language;
-    p.window.SetSettings(settings, {});
+    QVERIFY(p.window.Help().Languages().Select(language));
 }
 
 }  // namespace
