@@ -164,15 +164,20 @@ bool DrawingSession::RequestRender() {
     return true;
 }
 
-Result<uint64_t> DrawingSession::StartRequestedRender() {
-    renderRequested_ = false;
+// The pictures, parameters and finishing settings a render starts from, copied.
+RenderSnapshot DrawingSession::CurrentSnapshot() {
     RenderSnapshot snapshot;
     snapshot.source = SourceImage();
     snapshot.result = ResultImage();
     snapshot.params = Parameters();
     snapshot.frames = engine_.Frames();
     snapshot.text = engine_.Text();
-    Result<uint64_t> id = job_->StartRender(std::move(snapshot));
+    return snapshot;
+}
+
+Result<uint64_t> DrawingSession::StartRequestedRender() {
+    renderRequested_ = false;
+    Result<uint64_t> id = job_->StartRender(CurrentSnapshot());
     if (id.ok()) renderInFlight_ = true;
     return id;
 }
@@ -180,12 +185,7 @@ Result<uint64_t> DrawingSession::StartRequestedRender() {
 Result<uint64_t> DrawingSession::StartOwnRender(std::function<void(const JobOutcome&)> done,
                                                 bool batchWindowShown) {
     if (renderRequested_ || renderInFlight_) return Status::Error(kDocumentBusyMessage);
-    RenderSnapshot snapshot;
-    snapshot.source = SourceImage();
-    snapshot.result = ResultImage();
-    snapshot.params = Parameters();
-    snapshot.frames = engine_.Frames();
-    snapshot.text = engine_.Text();
+    RenderSnapshot snapshot = CurrentSnapshot();
     snapshot.batchWindowShown = batchWindowShown;
     Result<uint64_t> id = job_->StartRender(std::move(snapshot));
     if (id.ok()) {

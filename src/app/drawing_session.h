@@ -164,6 +164,7 @@ class DrawingSession : private DocumentObserver {
     void Report(const Status& status);
 
   private:
+    RenderSnapshot CurrentSnapshot();
     // DocumentObserver
     void ImagesChanged(bool source, bool result) override;
     void LabelsChanged() override;

@@ -109,16 +109,7 @@ void WindowBatch::RenderEnded(const JobOutcome& job) {
         outcome.message = job.status.message();
     } else {
         outcome.cut = job.cancelled;
-        Result<bool> written = WriteBatchOutput(job.picture, item.output, overwrite_);
-        if (!written) {
-            outcome.status = BatchFileStatus::Failed;
-            outcome.message = written.message();
-        } else if (!*written) {
-            outcome.status = BatchFileStatus::Skipped;
-            outcome.message = item.output + " exists";
-        } else {
-            outcome.status = BatchFileStatus::Written;
-        }
+        WriteBatchItem(job.picture, item, overwrite_, outcome);
     }
     FinishItem();
     Continue();

@@ -230,16 +230,7 @@ class BatchWorkers {
             return;
         }
         picture = RasterImage();  // one picture less in memory while encoding
-        Result<bool> written = WriteBatchOutput(result, item.output, options_.overwrite);
-        if (!written) {
-            outcome.status = BatchFileStatus::Failed;
-            outcome.message = written.message();
-        } else if (!*written) {
-            outcome.status = BatchFileStatus::Skipped;
-            outcome.message = item.output + " exists";
-        } else {
-            outcome.status = BatchFileStatus::Written;
-        }
+        WriteBatchItem(result, item, options_.overwrite, outcome);
     }
 
     const std::vector<BatchItem>& items_;
@@ -334,6 +325,20 @@ Result<bool> WriteBatchOutput(const RasterImage& picture, const std::string& pat
     if (!overwrite) return WriteBytesWithoutReplacing(path, *bytes);
     if (Status s = WriteBytesAtomically(path, *bytes); !s.ok()) return s;
     return true;
+}
+
+void WriteBatchItem(const RasterImage& picture, const BatchItem& item, bool overwrite,
+                    BatchFileOutcome& outcome) {
+    Result<bool> written = WriteBatchOutput(picture, item.output, overwrite);
+    if (!written) {
+        outcome.status = BatchFileStatus::Failed;
+        outcome.message = written.message();
+    } else if (!*written) {
+        outcome.status = BatchFileStatus::Skipped;
+        outcome.message = item.output + " exists";
+    } else {
+        outcome.status = BatchFileStatus::Written;
+    }
 }
 
 }  // namespace bv

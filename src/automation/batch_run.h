@@ -143,5 +143,9 @@ BatchSummary RunBatch(const std::vector<BatchItem>& items, const BatchOptions& o
 // opaque PNG, BMP), whole or not at all. Without overwrite an existing file is
 // kept and the result says false; true means written.
 Result<bool> WriteBatchOutput(const RasterImage& picture, const std::string& path, bool overwrite);
+// Writes a drawn picture to the item's output and says in outcome how it went:
+// written, skipped (the output exists, no overwrite) or failed with the reason.
+void WriteBatchItem(const RasterImage& picture, const BatchItem& item, bool overwrite,
+                    BatchFileOutcome& outcome);
 
 }  // namespace bv

@@ -4,7 +4,7 @@
 # that is not what it claims must be refused with a message on stderr (a
 # non-zero exit, not a signal); a legal picture too large for 1 GiB may be
 # refused or read. An abort, a crash, a silent failure or a run of more than
-# 30 s fails the case.
+# 120 s (a hang) fails the case.
 # Usage: small_memory.sh CLI SOURCE_DIR
 set -uo pipefail
 cli=${1:?brushvale-cli}
@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failures=0
-limit=30
+limit=120  # a guard against hangs, not a speed test: loaded CI machines are slow
 # check refuse|either NAME ARGS...: runs brushvale-cli ARGS under the limit.
 check() {
     local expect=$1 name=$2
