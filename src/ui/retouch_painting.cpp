@@ -59,6 +59,8 @@ RetouchPainting::RetouchPainting(MainWindow& window)
         if (Active()) SwitchOff();
     });
     connect(window.Panels(), &PicturePanels::ZoomChanged, this, &RetouchPainting::RefreshCursor);
+    resultObject_ = result_.data();
+    sourceObject_ = source_.data();
     result_->installEventFilter(this);
     source_->installEventFilter(this);
 }
@@ -111,7 +113,7 @@ QPoint RetouchPainting::PixelAt(QPoint position) const {
 }
 
 bool RetouchPainting::eventFilter(QObject* watched, QEvent* event) {
-    if (!Active() || (watched != result_ && watched != source_)) return false;
+    if (!Active() || (watched != resultObject_ && watched != sourceObject_)) return false;
     switch (event->type()) {
         case QEvent::Wheel: {
             // The wheel sets the brush size instead of the zoom.
@@ -122,17 +124,17 @@ bool RetouchPainting::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             // A press on the result starts a stroke, never a pan or the full-screen view.
-            if (watched != result_) return false;
+            if (watched != resultObject_) return false;
             Press();
             return true;
         case QEvent::MouseMove: {
-            if (watched != result_) return false;
+            if (watched != resultObject_) return false;
             auto* mouse = static_cast<QMouseEvent*>(event);
             Move(mouse->position().toPoint(), mouse->buttons().testFlag(Qt::LeftButton));
             return true;
         }
         case QEvent::MouseButtonRelease:
-            if (watched != result_) return false;
+            if (watched != resultObject_) return false;
             Release(static_cast<QMouseEvent*>(event)->position().toPoint());
             return true;
         default:

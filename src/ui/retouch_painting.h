@@ -66,6 +66,10 @@ class RetouchPainting : public QObject {
     RetouchWindow* window_;
     QPointer<PicturePanel> result_;
     QPointer<PicturePanel> source_;
+    // The same panels for the event filter, compared without a cast: their
+    // last events arrive while they are already half destroyed.
+    QPointer<QObject> resultObject_;
+    QPointer<QObject> sourceObject_;
 };
 
 }  // namespace bv::ui

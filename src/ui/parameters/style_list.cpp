@@ -127,9 +127,9 @@ bool StyleList::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Show) Q_EMIT ListShown();
         if (event->type() == QEvent::Hide) Q_EMIT ListHidden();
     }
-    if (event->type() != QEvent::KeyPress || list_.isNull() || watched != list_.data())
+    QAbstractItemView* list = ListView();
+    if (event->type() != QEvent::KeyPress || !list || watched != list)
         return QObject::eventFilter(watched, event);
-    QAbstractItemView* list = list_.data();
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     const int rowHeight = std::max(1, list->sizeHintForRow(kFirstStyleListRow));

@@ -34,7 +34,7 @@ class StyleList : public QObject {
     // The rows' texts in the language in use.
     void ApplyTexts();
     // The open list (its rows and keys), for the style-sample pop-up.
-    QAbstractItemView* ListView() const { return list_.data(); }
+    QAbstractItemView* ListView() const { return qobject_cast<QAbstractItemView*>(list_.data()); }
 
   protected:
     // The open list's keys, so that they never stop on a heading.
@@ -52,7 +52,10 @@ class StyleList : public QObject {
     QComboBox* combo_;
     // The open list whose keys are taken; kept apart from the combo box, which
     // may already be half destroyed when its list's last events arrive.
-    QPointer<QAbstractItemView> list_;
+    // Held as a QObject: while the combo box is destroyed the list is already
+    // a plain QWidget when its last events arrive, and only a checked cast
+    // may ask what it is.
+    QPointer<QObject> list_;
     bool mergeAllowed_ = true;
 };
 
