@@ -34,7 +34,6 @@ constexpr int kFontRow = 140;
 constexpr int kColourRow = 141;
 constexpr int kFirstAnchorRow = 142;  // 142..151: user defined, then the nine anchors
 constexpr int kShadowRow = 152;
-constexpr int kCancelRow = 38;
 
 constexpr int kPlaceOffset = 120;
 
@@ -190,7 +189,7 @@ void AddTextWindow::ApplyTexts() {
     shadowCheck_->setText(Text(kShadowRow));
     opacityLabel_->setText(ExtraText("text.opacity", "Opacity"));
     okButton_->setText(ExtraText("window.ok", "OK"));
-    cancelButton_->setText(Text(kCancelRow));
+    cancelButton_->setText(Text(text_row::kCancel));
 }
 
 void AddTextWindow::changeEvent(QEvent* event) {

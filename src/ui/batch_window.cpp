@@ -34,7 +34,6 @@ constexpr int kFilesRow = 33;
 constexpr int kOutputFolderRow = 34;
 constexpr int kOverwriteRow = 35;
 constexpr int kAddFilesRow = 37;
-constexpr int kCancelRow = 38;
 constexpr int kProcessRow = 39;
 // Half transparent while the parameters are chosen.
 constexpr double kChoosingOpacity = 127.0 / 255.0;
@@ -152,7 +151,7 @@ void BatchWindow::ApplyTexts() {
     folderLabel_->setText(Text(kOutputFolderRow));
     overwrite_->setText(Text(kOverwriteRow));
     addButton_->setText(Text(kAddFilesRow));
-    cancelButton_->setText(Text(kCancelRow));
+    cancelButton_->setText(Text(text_row::kCancel));
     processButton_->setText(Text(kProcessRow));
 }
 

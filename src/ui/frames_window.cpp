@@ -31,7 +31,6 @@ namespace bv::ui {
 namespace {
 
 // Language rows of the frames window.
-constexpr int kFrameParametersRow = 115;
 constexpr int kFrameStyleRow = 116;
 constexpr int kFillColourRow = 117;
 constexpr int kLineColourRow = 118;
@@ -264,7 +263,7 @@ void FramesWindow::BuildControls() {
 }
 
 void FramesWindow::ApplyTexts() {
-    setWindowTitle(Text(kFrameParametersRow));
+    setWindowTitle(Text(text_row::kFrameParameters));
     kindLabel_->setText(Text(kFrameStyleRow).trimmed());
     for (int kind = 0; kind < kFrameKindCount; ++kind)
         kindCombo_->setItemText(kind, KindText(kind));

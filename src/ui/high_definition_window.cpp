@@ -22,9 +22,6 @@ namespace {
 constexpr int kSliderStep = 10;
 constexpr int kSliderPage = 50;
 constexpr int kSliderTicks = 50;
-constexpr int kWidthRow = 154;
-constexpr int kHeightRow = 155;
-constexpr int kCancelRow = 38;
 
 }  // namespace
 
@@ -104,7 +101,7 @@ HighDefinitionWindow::~HighDefinitionWindow() {
 void HighDefinitionWindow::ApplyTexts() {
     setWindowTitle(ExtraText("hd.title", "High-definition render"));
     okButton_->setText(ExtraText("hd.ok", "OK"));
-    cancelButton_->setText(Text(kCancelRow));
+    cancelButton_->setText(Text(text_row::kCancel));
     slider_->setToolTip(ExtraText("hd.percent", "Size of the picture, in percent of the source"));
     PercentChanged(slider_->value());
 }
@@ -148,8 +145,9 @@ void HighDefinitionWindow::PercentChanged(int percent) {
     }
     const PictureSize size = ShownSize();
     percentLabel_->setText(QString::number(Percent()) + "%");
-    sizeLabel_->setText(Text(kWidthRow).trimmed() + ": " + QString::number(size.width) + "   " +
-                        Text(kHeightRow).trimmed() + ": " + QString::number(size.height));
+    sizeLabel_->setText(Text(text_row::kWidth).trimmed() + ": " + QString::number(size.width) +
+                        "   " + Text(text_row::kHeight).trimmed() + ": " +
+                        QString::number(size.height));
 }
 
 void HighDefinitionWindow::keyPressEvent(QKeyEvent* event) {

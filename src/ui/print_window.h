@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/print_layout.h"
+#include "ui/window_texts.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -26,10 +27,8 @@ class DrawingSession;
 
 namespace bv::ui {
 
-// Language rows of the window.
+// Language rows of the window besides the shared ones of ui/window_texts.h.
 namespace text_row {
-inline constexpr int kPrintMenu = 4;
-inline constexpr int kCancel = 38;
 inline constexpr int kPrintPreview = 126;
 inline constexpr int kPrinter = 127;
 inline constexpr int kImageScale = 128;

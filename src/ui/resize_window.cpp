@@ -20,11 +20,8 @@ namespace {
 
 // The language rows of this window.
 constexpr int kResizeSourceRow = 153;
-constexpr int kWidthRow = 154;
-constexpr int kHeightRow = 155;
 constexpr int kKeepRatioRow = 156;
 constexpr int kDesktopSizeRow = 157;
-constexpr int kCancelRow = 38;
 
 constexpr int kFieldWidth = 70;
 constexpr int kPercentWidth = 48;
@@ -136,12 +133,12 @@ void ResizeWindow::BuildLayout() {
 
 void ResizeWindow::ApplyTexts() {
     setWindowTitle(Text(kResizeSourceRow));
-    widthLabel_->setText(Text(kWidthRow).trimmed());
-    heightLabel_->setText(Text(kHeightRow).trimmed());
+    widthLabel_->setText(Text(text_row::kWidth).trimmed());
+    heightLabel_->setText(Text(text_row::kHeight).trimmed());
     keepRatio_->setText(Text(kKeepRatioRow).trimmed());
     desktopSize_->setText(Text(kDesktopSizeRow).trimmed());
     ok_->setText(ExtraText("resize.ok", "OK"));
-    cancel_->setText(Text(kCancelRow));
+    cancel_->setText(Text(text_row::kCancel));
 }
 
 void ResizeWindow::changeEvent(QEvent* event) {

@@ -30,7 +30,6 @@ constexpr int kBlurSharpenRow = 162;
 constexpr int kMedianRow = 163;
 constexpr int kResetValuesRow = 164;
 constexpr int kApplyChangesRow = 165;
-constexpr int kCancelRow = 38;
 constexpr int kAutomaticVibrancyRow = 242;
 
 constexpr int kVibrancyIconSide = 40;
@@ -195,7 +194,7 @@ void SourceModificationWindow::ApplyTexts() {
     vibrancy_->setToolTip(ExtraText("modify.vibrancy_hint", "Color vibrancy!"));
     reset_->setText(Text(kResetValuesRow));
     apply_->setText(Text(kApplyChangesRow));
-    cancel_->setText(Text(kCancelRow));
+    cancel_->setText(Text(text_row::kCancel));
 }
 
 void SourceModificationWindow::changeEvent(QEvent* event) {

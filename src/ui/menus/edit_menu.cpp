@@ -19,7 +19,6 @@ constexpr int kEditMenuPadding = 75;
 constexpr int kBatchProcessingRow = 19;
 constexpr int kScriptRow = 208;
 constexpr int kAddTextMenuRow = 21;
-constexpr int kFrameParametersRow = 115;
 }  // namespace
 
 EditMenu::EditMenu(MainWindow& window, FileCommands& files)
@@ -73,7 +72,7 @@ EditMenu::EditMenu(MainWindow& window, FileCommands& files)
     AddMenuAction(menu_, kAddTextMenuRow, QKeySequence("Ctrl+T"), [&window] {
         if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::AddText);
     })->setObjectName("addTextAction");
-    AddMenuAction(menu_, kFrameParametersRow, QKeySequence(), [&window] {
+    AddMenuAction(menu_, text_row::kFrameParameters, QKeySequence(), [&window] {
         if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Frames);
     })->setObjectName("framesAction");
     ApplyTexts();
