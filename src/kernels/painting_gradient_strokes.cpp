@@ -118,7 +118,6 @@ struct GradientStrokesRun {
     bool Underpainting();
     bool StrokePasses();
     void RecolourForStroke(int x0, int y0, int xc, int yc, int off);
-    void ExtendBeyondPicture(int i0, int i1, int p0, int p1);
     void TryStroke(int k, int x0, int y0, int xc, int yc, bool accept, RasterImage& b);
 };
 
@@ -191,25 +190,6 @@ void GradientStrokesRun::RecolourForStroke(int x0, int y0, int xc, int yc, int o
             for (int c = 0; c < 3; ++c) b[3 * p + c] = static_cast<uint8_t>(Clamp255(base[c] + t));
         }
     }
-    ExtendBeyondPicture(i0, i1, p0, p1);
-}
-
-// Brush pixels that lay outside the picture got no colour from it; they take
-// the colour of the nearest recoloured pixel of the same row or column, so a
-// stroke that moves in from the border paints this stroke's colours, not the
-// ones an earlier stroke elsewhere left in the brush. The brush centre always
-// lies on the picture, so both ranges are non-empty.
-void GradientStrokesRun::ExtendBeyondPicture(int i0, int i1, int p0, int p1) {
-    const int bw = brush.width(), bh = brush.height();
-    for (int i = i0; i < i1; ++i) {
-        uint8_t* b = brush.ColourRow(i);
-        for (int p = 0; p < p0; ++p) std::copy_n(b + 3 * p0, 3, b + 3 * p);
-        for (int p = p1; p < bw; ++p) std::copy_n(b + 3 * (p1 - 1), 3, b + 3 * p);
-    }
-    const size_t rowBytes = static_cast<size_t>(bw) * 3;
-    for (int i = 0; i < i0; ++i) std::copy_n(brush.ColourRow(i0), rowBytes, brush.ColourRow(i));
-    for (int i = i1; i < bh; ++i)
-        std::copy_n(brush.ColourRow(i1 - 1), rowBytes, brush.ColourRow(i));
 }
 
 void GradientStrokesRun::TryStroke(int k, int x0, int y0, int xc, int yc, bool accept,

@@ -158,14 +158,6 @@ void PlainGradientStrokes(const RasterImage& in, RasterImage& out, int t1, int t
                     for (int c = 0; c < 3; ++c)
                         brush.row(i)[4 * p + c] = static_cast<uint8_t>(clamp(base[c] + t));
                 }
-            // Brush pixels off the picture copy the nearest recoloured pixel:
-            // first along their row, then whole rows.
-            for (int i = 0; i < bh; ++i)
-                for (int p = 0; p < bw; ++p) {
-                    const int ip = std::clamp(i, -y0, h - 1 - y0);
-                    const int pp = std::clamp(p, -x0, w - 1 - x0);
-                    for (int c = 0; c < 3; ++c) brush.row(i)[4 * p + c] = brush.row(ip)[4 * pp + c];
-                }
             double dA = rng.RandomFloat() * 0.009 - 0.0045;
             int n = std::min(rng.RandomInt((500 - k) / lenDiv), 150) +
                     (2 * g.magnitude[g.Index(xc, yc)]) / lenDiv;
