@@ -237,22 +237,30 @@ Candidate Painter::MakeCandidate(int cx, int cy, int sz) {
         c.v[1] = {x1, y1};
         c.v[2] = {x2, y2};
     }
+    if (kind_.shape == PainterShape::ShadedTriangle) {
+        // The shaded fill leaves out a triangle's right and bottom edge, so a
+        // vertex held to the last pixel could never paint the last column or
+        // row and they would stay black. Vertices are held to the picture's far
+        // edge instead; each takes the colour of the pixel it touches.
+        for (int i = 0; i < 3; ++i) {
+            c.v[i].x = ClampInt(c.v[i].x, 0, w_);
+            c.v[i].y = ClampInt(c.v[i].y, 0, h_);
+            c.corner[i] = PixelColour(in_, std::min(c.v[i].x, w_ - 1), std::min(c.v[i].y, h_ - 1));
+        }
+        return c;
+    }
     for (int i = 1; i < c.count; ++i) {
         c.v[i].x = ClampInt(c.v[i].x, 0, w_ - 1);
         c.v[i].y = ClampInt(c.v[i].y, 0, h_ - 1);
     }
-    if (kind_.shape == PainterShape::Quadrilateral) {
-        int r = 0, g = 0, b = 0;
-        for (int i = 0; i < 4; ++i) {
-            const Colour p = PixelColour(in_, c.v[i].x, c.v[i].y);
-            r += ColourRed(p);
-            g += ColourGreen(p);
-            b += ColourBlue(p);
-        }
-        c.flat = RgbColour(std::min(r / 4, 255), std::min(g / 4, 255), std::min(b / 4, 255));
-    } else {
-        for (int i = 0; i < 3; ++i) c.corner[i] = PixelColour(in_, c.v[i].x, c.v[i].y);
+    int r = 0, g = 0, b = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Colour p = PixelColour(in_, c.v[i].x, c.v[i].y);
+        r += ColourRed(p);
+        g += ColourGreen(p);
+        b += ColourBlue(p);
     }
+    c.flat = RgbColour(std::min(r / 4, 255), std::min(g / 4, 255), std::min(b / 4, 255));
     return c;
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 using painting_test::AllWhite;
 using painting_test::Assets;
+using painting_test::NoisePicture;
 using painting_test::PhotoCrop;
 using painting_test::TestContext;
 using painting_test::TestPicture;
@@ -188,6 +189,7 @@ TEST(ReliefBrushStrokes, MatchesThePlainStepByStepPainting) {
         {PhotoCrop(200, 400, 48, 40), 220, 30, 20, 0, 255, false, false, &ReliefBrush()},
         {TestPicture(30, 22), 240, 40, 50, 130, 130, true, true, &ReliefBrush()},
         {TestPicture(35, 47), 200, 30, 100, 60, 200, true, false, &custom},
+        {NoisePicture(44, 31, 13), 50, 50, 50, 130, 130, false, false, &ReliefBrush()},
     };
     for (const Case& c : cases) {
         TestContext a, b;
