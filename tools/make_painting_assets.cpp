@@ -208,23 +208,24 @@ bv::RasterImage SoftBrush(int width, int height, uint32_t seed) {
 }
 
 // The relief brush: black, alpha carries the height of the paint it leaves.
-// The middle is thick with bristle furrows; the rim thins out softly.
+// Its dabs are laid unturned whatever the stroke's direction, so the relief has
+// no direction of its own: lumps of pressed paint, lit from the top-left like
+// the paper, thick in the middle and thinning out softly at the rim.
 bv::RasterImage ReliefBrush(int width, int height) {
     bv::RasterImage brush(width, height, bv::PixelFormat::Bgra32);
     brush.SetAlphaMark(true);
     const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
     const double radius = 0.5 * std::min(width, height) - 1.5;
+    auto lumps = [](double x, double y) { return bv::proc::Fbm(x / 7.0, y / 7.0, 301, 3); };
     for (int y = 0; y < height; ++y) {
         uint8_t* row = brush.row(y);
         for (int x = 0; x < width; ++x) {
             const double dx = x - cx, dy = y - cy;
             const double r = std::hypot(dx, dy) / radius;
             const double body = 1.0 - SmoothStep(0.55, 1.0, r);
-            // Furrows left by bristles, lit from the top-left like the paper.
-            const double f0 = Bristles(x, y, 301, 0.9), f1 = Bristles(x + 1, y + 1, 301, 0.9);
-            const double ridge = 0.5 + 0.5 * bv::proc::GradientNoise(x / 6.0, y / 6.0, 302);
-            const double relief =
-                0.66 + 0.45 * (f0 - f1) + 0.12 * Bristles(x, y, 303, 0.9) + 0.12 * ridge;
+            const double lit = lumps(x, y) - lumps(x + 1, y + 1);
+            const double grain = bv::proc::GradientNoise(x / 2.5, y / 2.5, 303);
+            const double relief = 0.70 + 1.1 * lit + 0.08 * grain + 0.10 * lumps(x, y);
             const int a = std::clamp(
                 static_cast<int>(std::lround(255.0 * body * std::clamp(relief, 0.0, 1.0))), 0, 255);
             uint8_t* p = row + 4 * x;
