@@ -132,22 +132,15 @@ TEST_P(BatchStoppedBySignal, KeepsTheFinishedOutputsAndWritesNothingElse) {
     EXPECT_EQ(WEXITSTATUS(status), c.exitStatus) << err;
     EXPECT_NE(err.find("not done (stopped)"), std::string::npos) << err;
 
-    // What is in the folder is what was reported written, each one whole.
-    const std::string listed = testing_cli::FileText(stdoutFile);
+    // The large pictures need seconds of work each, against the moments
+    // between the first output and the signal: they were all still being
+    // drawn (or not started), so the folder holds the first output alone,
+    // whole and as an uninterrupted run writes it, and no temporary.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(outDir))
         names.push_back(entry.path().filename().string());
-    EXPECT_LT(names.size(), std::size(kInputs)) << "every picture was written";
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(name.find(".tmp-"), std::string::npos);
-        EXPECT_NE(listed.find(outDir + "/" + name + "\n"), std::string::npos) << listed;
-        const Result<RasterImage> written = LoadPicture(outDir + "/" + name);
-        ASSERT_TRUE(written.ok()) << written.message();
-        const bool small = name == "a_Brushvale.png";
-        EXPECT_EQ(written->width(), small ? 40 : 1400);
-        EXPECT_EQ(written->height(), small ? 30 : 1050);
-    }
+    EXPECT_EQ(names, std::vector<std::string>{"a_Brushvale.png"});
+    EXPECT_EQ(testing_cli::FileText(stdoutFile), outDir + "/a_Brushvale.png\n");
     EXPECT_EQ(ReadAll(outDir + "/a_Brushvale.png"), first);
 }
 
