@@ -178,6 +178,32 @@ void Lay(const RotatedStrokeCache& cache, const PlannedStroke& st, int rowBegin,
                                 dst);
 }
 
+// One cache line asked for ahead. Written as an instruction of its own on
+// x86-64: the compiler drops a prefetch builtin whose loop has no other effect.
+inline void PrefetchLine(const uint8_t* p) {
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+// Asks for the drawing rows a stroke will be laid on, within [rowBegin, rowEnd).
+void PrefetchStamp(const PlannedStroke& st, int rowBegin, int rowEnd, const RasterImage& dst) {
+    constexpr int kLine = 64;
+    const int left = std::max(0, st.x - st.size / 2);
+    const int right = std::min(dst.width(), st.x - st.size / 2 + st.size);
+    if (left >= right) return;
+    const int top = std::max({0, rowBegin, st.y - st.size / 2});
+    const int end = std::min({dst.height() - 1, rowEnd, st.y - st.size / 2 + st.size});
+    for (int y = top; y < end; ++y) {
+        const uint8_t* first = dst.row(y) + 3 * left;
+        const uint8_t* last = dst.row(y) + 3 * right - 1;
+        for (const uint8_t* p = first; p <= last; p += kLine) PrefetchLine(p);
+        PrefetchLine(last);
+    }
+}
+
 struct StrokeDraws {
     const RasterImage& src;
     const NewPencilSketchSettings& s;
@@ -263,9 +289,16 @@ class BandPainter {
     void LayBand(const std::vector<PlannedStroke>& batch, int band) {
         const int begin = bandEdges_[static_cast<size_t>(band)];
         const int end = bandEdges_[static_cast<size_t>(band) + 1];
-        for (const PlannedStroke& st : batch) {
-            if (st.y + st.size < begin || st.y - st.size >= end) continue;
-            Lay(cache_, st, begin, end, dst_);
+        const auto inBand = [&](const PlannedStroke& st) {
+            return st.y + st.size >= begin && st.y - st.size < end;
+        };
+        // A stroke lands at a random place: the rows of the stroke a few
+        // places ahead are asked for while this one is laid.
+        constexpr size_t kAhead = 3;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (i + kAhead < batch.size() && inBand(batch[i + kAhead]))
+                PrefetchStamp(batch[i + kAhead], begin, end, dst_);
+            if (inBand(batch[i])) Lay(cache_, batch[i], begin, end, dst_);
         }
     }
 
