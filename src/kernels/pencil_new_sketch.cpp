@@ -15,6 +15,7 @@
 #include "core/grey.h"
 #include "core/loop_reports.h"
 #include "core/parallel_rows.h"
+#include "core/prefetch.h"
 #include "kernels/pencil_kernels.h"
 
 namespace bv {
@@ -178,30 +179,12 @@ void Lay(const RotatedStrokeCache& cache, const PlannedStroke& st, int rowBegin,
                                 dst);
 }
 
-// One cache line asked for ahead. Written as an instruction of its own on
-// x86-64: the compiler drops a prefetch builtin whose loop has no other effect.
-inline void PrefetchLine(const uint8_t* p) {
-#if defined(__x86_64__)
-    asm volatile("prefetcht0 %0" : : "m"(*p));
-#else
-    __builtin_prefetch(p);
-#endif
-}
-
 // Asks for the drawing rows a stroke will be laid on, within [rowBegin, rowEnd).
 void PrefetchStamp(const PlannedStroke& st, int rowBegin, int rowEnd, const RasterImage& dst) {
-    constexpr int kLine = 64;
-    const int left = std::max(0, st.x - st.size / 2);
-    const int right = std::min(dst.width(), st.x - st.size / 2 + st.size);
-    if (left >= right) return;
-    const int top = std::max({0, rowBegin, st.y - st.size / 2});
-    const int end = std::min({dst.height() - 1, rowEnd, st.y - st.size / 2 + st.size});
-    for (int y = top; y < end; ++y) {
-        const uint8_t* first = dst.row(y) + 3 * left;
-        const uint8_t* last = dst.row(y) + 3 * right - 1;
-        for (const uint8_t* p = first; p <= last; p += kLine) PrefetchLine(p);
-        PrefetchLine(last);
-    }
+    const int left = st.x - st.size / 2, top = st.y - st.size / 2;
+    const int first = std::max(top, rowBegin);
+    const int end = std::min({top + st.size, rowEnd, dst.height() - 1});
+    if (first < end) PrefetchBlock(dst, left, first, st.size, end - first);
 }
 
 struct StrokeDraws {

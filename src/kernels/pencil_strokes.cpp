@@ -15,6 +15,7 @@
 #include "core/geometry.h"
 #include "core/loop_reports.h"
 #include "core/parallel_rows.h"
+#include "core/prefetch.h"
 #include "kernels/pencil_kernels.h"
 
 namespace bv {
@@ -141,33 +142,6 @@ bool DrawPosition(const RasterImage& src, const RasterImage& dst, int differ, Ps
     return false;
 }
 
-// One cache line asked for ahead. Written as an instruction of its own on
-// x86-64: the compiler drops a prefetch builtin whose loop has no other effect.
-inline void PrefetchLine(const uint8_t* p) {
-#if defined(__x86_64__)
-    asm volatile("prefetcht0 %0" : : "m"(*p));
-#else
-    __builtin_prefetch(p);
-#endif
-}
-
-// Asks the memory system early for the lines of the block [left, left +
-// size) x [top, top + size) of img, clipped to the picture. A stroke lands at
-// a random place, so its pixels are rarely in the cache; asking while the
-// stroke before it is worked shortens the wait. A hint only: no pixel changes.
-void PrefetchBlock(const RasterImage& img, int left, int top, int size) {
-    constexpr int kLine = 64;
-    const int x0 = std::max(0, left), x1 = std::min(img.width(), left + size);
-    const int y0 = std::max(0, top), y1 = std::min(img.height(), top + size);
-    if (x0 >= x1) return;
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* first = img.row(y) + 3 * x0;
-        const uint8_t* last = img.row(y) + 3 * x1 - 1;
-        for (const uint8_t* p = first; p <= last; p += kLine) PrefetchLine(p);
-        PrefetchLine(last);
-    }
-}
-
 // The next strokes start by drawing their positions from the generator's
 // state as it stands now, and the first position drawn is usually taken. The
 // block of the stroke after next is fetched ahead (the next one was fetched
@@ -182,8 +156,8 @@ void PrefetchNextStrokes(const RasterImage& src, const RasterImage& dst, const S
         const int y = ahead.RandomInt(src.height());
         if (t == kBlockAhead) {
             const int size = st.p.width();
-            PrefetchBlock(src, x - st.hw, y - st.hh, size);
-            PrefetchBlock(dst, x - st.hw, y - st.hh, size);
+            PrefetchBlock(src, x - st.hw, y - st.hh, size, size);
+            PrefetchBlock(dst, x - st.hw, y - st.hh, size, size);
         } else {
             PrefetchLine(src.row(y) + 3 * x);
             PrefetchLine(dst.row(y) + 3 * x);
