@@ -15,6 +15,7 @@
 #include "core/geometry.h"
 #include "core/loop_reports.h"
 #include "core/parallel_rows.h"
+#include "core/prefetch.h"
 #include "kernels/pencil_kernels.h"
 
 namespace bv {
@@ -141,6 +142,34 @@ bool DrawPosition(const RasterImage& src, const RasterImage& dst, int differ, Ps
     return false;
 }
 
+// The next stroke starts by drawing positions from the generator's state as
+// it stands now until one differs enough from the drawing. That search is
+// foreseen on the drawing as it is (the stroke being laid rarely changes the
+// outcome, and a wrong guess costs only time): the block under the foreseen
+// position is fetched ahead, and so are the pixels the tries after it test,
+// which the next foresight reads.
+void PrefetchNextStroke(const RasterImage& src, const RasterImage& dst, const Stamp& st, int differ,
+                        const PseudoRandom& random) {
+    constexpr int kTriesForeseen = 8;
+    constexpr int kTriesFetched = 8;
+    PseudoRandom ahead = random;
+    for (int t = 0; t < kTriesForeseen; ++t) {
+        const int x = ahead.RandomInt(src.width());
+        const int y = ahead.RandomInt(src.height());
+        if (std::abs(src.row(y)[3 * x + 2] - dst.row(y)[3 * x + 2]) < differ) continue;
+        const int size = st.p.width();
+        PrefetchBlock(src, x - st.hw, y - st.hh, size, size);
+        PrefetchBlock(dst, x - st.hw, y - st.hh, size, size);
+        break;
+    }
+    for (int t = 0; t < kTriesFetched; ++t) {
+        const int x = ahead.RandomInt(src.width());
+        const int y = ahead.RandomInt(src.height());
+        PrefetchLine(src.row(y) + 3 * x + 2);
+        PrefetchLine(dst.row(y) + 3 * x + 2);
+    }
+}
+
 // The end step: darkening by the difference to the picture and the edge strokes.
 void DarkenByDifference(const RasterImage& src, const RasterImage& edges, RasterImage& dst,
                         int strength) {
@@ -250,6 +279,7 @@ Status RenderPencilStrokes(RasterImage& src, RasterImage& dst, PencilStrokesSett
             strokes.Report(startSize - size, startSize - settings.minimumStrokeSize,
                            When::kOutsidePreview);
         }
+        PrefetchNextStroke(src, dst, st, differ, ctx.Random());
         const UnderStamp under = Measure(src, dst, st, x, y);
         CopyUnderStamp(dst, x - st.hw, y - st.hh, 2 * st.hw, st.q);
         const int64_t errNew = TintAndMeasure(src, st, under.mean, x, y);

@@ -117,6 +117,9 @@ TEST(NewPencilSketch, GivesThePixelsOfTheIndependentReference) {
     RasterImage sample = LoadAsset("samples/source.png");
     RasterImage crop(150, 110);
     for (int y = 0; y < 110; ++y) std::memcpy(crop.row(y), sample.row(y + 300) + 3 * 150, 3 * 150);
+    // Pictures this large are laid in row bands, one per core; long strokes cross the bands.
+    RasterImage large(300, 240);
+    for (int y = 0; y < 240; ++y) std::memcpy(large.row(y), sample.row(y + 200) + 3 * 100, 3 * 300);
     struct Case {
         const char* name;
         RasterImage picture;
@@ -128,6 +131,8 @@ TEST(NewPencilSketch, GivesThePixelsOfTheIndependentReference) {
         {"scene", Scene(70, 50), {20, 60, 40, 40, 0}},
         {"photograph", crop, Defaults()},
         {"tiny", RandomPicture(12, 9, 7), Defaults()},
+        {"photograph in row bands", large, {20, 6, 25, 10, 140}},
+        {"random in row bands, long strokes", RandomPicture(320, 230, 8), {5, 2, 100, 0, 200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
