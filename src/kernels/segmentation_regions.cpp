@@ -6,6 +6,7 @@
 #include <bit>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "core/arith.h"
@@ -143,7 +144,7 @@ class RegionPhase {
           w_(in.width()),
           h_(in.height()),
           cartoon_(settings.paper == nullptr),
-          mask_(static_cast<size_t>(w_) * h_, kWhite),
+          mask_(new Colour[static_cast<size_t>(w_) * h_]),
           whiteRows_(h_, w_),
           whiteColumns_(w_, h_),
           markedRows_(h_, w_),
@@ -174,10 +175,8 @@ class RegionPhase {
         orangeRows_.Assign(py, px, colour == kOrange);
         greenRows_.Assign(py, px, ColourGreen(colour) == kOrangeGreen);
     }
-    // Only the marked pixels of the span need whitening.
+    // A mask pixel whose mark is cleared is white, whatever its colour word.
     void WhitenMaskRow(int py, int from, int to) {
-        Colour* m = &mask_[static_cast<size_t>(py) * w_];
-        markedRows_.ForEachSet(py, from, to - 1, [&](int px) { m[px] = kWhite; });
         markedRows_.AssignRange(py, from, to, false);
         orangeRows_.AssignRange(py, from, to, false);
         greenRows_.AssignRange(py, from, to, false);
@@ -196,9 +195,11 @@ class RegionPhase {
     const int w_;
     const int h_;
     const bool cartoon_;
-    std::vector<Colour> mask_;
+    // The mask's colours; a pixel without a mark in markedRows_ is white and
+    // its word here is not read (nor initialised).
+    std::unique_ptr<Colour[]> mask_;
     // The source column by column (B, G, R of rows 0 .. H - 1 for each column).
-    std::vector<uint8_t> sourceColumns_;
+    std::unique_ptr<uint8_t[]> sourceColumns_;
     // Out pixels still white, by rows and by columns; mask pixels that are
     // not white, that are orange, and whose green byte is that of orange.
     BitLines whiteRows_;
@@ -211,7 +212,7 @@ class RegionPhase {
 };
 
 void RegionPhase::CopySourceColumns() {
-    sourceColumns_.resize(static_cast<size_t>(w_) * h_ * 3);
+    sourceColumns_.reset(new uint8_t[static_cast<size_t>(w_) * h_ * 3]);
     constexpr int kBand = 64;  // columns per task: rows are read in cache-friendly strips
     const int bands = (w_ + kBand - 1) / kBand;
     ParallelRows(0, bands, static_cast<long long>(kBand) * h_, [&](int band) {
@@ -345,26 +346,28 @@ int RegionPhase::Grow(int x, int y, int outerRing, int extra) {
 // Replaces the 4-connected area of the seed colour around (x, y) by orange.
 void RegionPhase::FloodOrange(int x, int y, Colour seed) {
     if (seed == kOrange) return;  // the area is orange already
+    const auto ofSeed = [&](int py, int px) {
+        return markedRows_.Test(py, px) && mask_[static_cast<size_t>(py) * w_ + px] == seed;
+    };
     fillStack_.clear();
     fillStack_.push_back({x, y});
     while (!fillStack_.empty()) {
         const Point p = fillStack_.back();
         fillStack_.pop_back();
         Colour* row = &mask_[static_cast<size_t>(p.y) * w_];
-        if (row[p.x] != seed) continue;
+        if (!ofSeed(p.y, p.x)) continue;
         int left = p.x;
         int right = p.x + 1;
-        while (left > 0 && row[left - 1] == seed) --left;
-        while (right < w_ && row[right] == seed) ++right;
+        while (left > 0 && ofSeed(p.y, left - 1)) --left;
+        while (right < w_ && ofSeed(p.y, right)) ++right;
         std::fill(row + left, row + right, kOrange);
         orangeRows_.AssignRange(p.y, left, right, true);
         greenRows_.AssignRange(p.y, left, right, true);
         for (const int ny : {p.y - 1, p.y + 1}) {
             if (ny < 0 || ny >= h_) continue;
-            const Colour* next = &mask_[static_cast<size_t>(ny) * w_];
             bool inRun = false;
             for (int px = left; px < right; ++px) {
-                const bool open = next[px] == seed;
+                const bool open = ofSeed(ny, px);
                 if (open && !inRun) fillStack_.push_back({px, ny});
                 inRun = open;
             }
