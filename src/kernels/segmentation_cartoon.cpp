@@ -41,9 +41,31 @@ void Posterise(RasterImage& out) {
     });
 }
 
+bool SamePixel(const uint8_t* p, const uint8_t* q) {
+    return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+}
+
+// sum div n, plus 1 when sum mod n > n div 2, for the n = 2, 3 or 4 pixels
+// of a cell: the remainder rounds up only when it is n - 1 of 3 or 4, which
+// is (sum + 1) div n; the divisor is a constant in each branch. The result
+// is at most 255 since sum <= 255 n.
+int RoundedCellAverage(int sum, int n) {
+    switch (n) {
+        case 2:
+            return sum / 2;
+        case 3:
+            return (sum + 1) / 3;
+        default:
+            return (sum + 1) / 4;
+    }
+}
+
 // One 2 x 2 cell whose top-left pixel is a: the neighbours close enough to a
-// join it, and all of them take their rounded average.
+// join it, and all of them take their rounded average. A cell of four equal
+// pixels (most cells of a flat region) keeps its colour: all join and their
+// average is that colour.
 void MergeCell(uint8_t* a, uint8_t* right, uint8_t* below, uint8_t* belowRight) {
+    if (SamePixel(a, right) && SamePixel(a, below) && SamePixel(a, belowRight)) return;
     uint8_t* members[4] = {a, nullptr, nullptr, nullptr};
     int n = 1;
     const int limit = (a[0] + a[1] + a[2]) / kMergeLightness + kMergeTolerance;
@@ -53,14 +75,17 @@ void MergeCell(uint8_t* a, uint8_t* right, uint8_t* below, uint8_t* belowRight) 
         if (d < limit) members[n++] = b;
     }
     if (n == 1) return;
-    uint8_t average[3];
-    for (int c = 0; c < 3; ++c) {
-        int sum = 0;
-        for (int i = 0; i < n; ++i) sum += members[i][c];
-        const int rounded = sum / n + (sum % n > n / 2 ? 1 : 0);
-        average[c] = static_cast<uint8_t>(std::min(rounded, 255));
+    int sum[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c) sum[c] += members[i][c];
+    const uint8_t b = static_cast<uint8_t>(RoundedCellAverage(sum[0], n));
+    const uint8_t g = static_cast<uint8_t>(RoundedCellAverage(sum[1], n));
+    const uint8_t r = static_cast<uint8_t>(RoundedCellAverage(sum[2], n));
+    for (int i = 0; i < n; ++i) {
+        members[i][0] = b;
+        members[i][1] = g;
+        members[i][2] = r;
     }
-    for (int i = 0; i < n; ++i) std::copy(average, average + 3, members[i]);
 }
 
 // Pass i of the merging: cells at (2k + p, 2j + p), p = i mod 2. The cells of

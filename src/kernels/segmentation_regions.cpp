@@ -6,6 +6,7 @@
 #include <bit>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "core/arith.h"
@@ -91,16 +92,36 @@ class BitLines {
             }
         }
     }
-    // Whether any bit of the word holding bit i is set.
-    bool AnyInWord(int line, int i) const { return Word(line, i) != 0; }
-
-  private:
-    static uint64_t Bit(int i) { return uint64_t{1} << (i & 63); }
+    // The number of set bits in [from, to], a span of at most 64.
+    int CountInRange(int line, int from, int to) const {
+        const int first = from >> 6;
+        const int last = to >> 6;
+        if (first == last)
+            return std::popcount(WordAt(line, first) & RangeMask(from & 63, (to & 63) + 1));
+        return std::popcount(WordAt(line, first) & RangeMask(from & 63, 64)) +
+               std::popcount(WordAt(line, last) & RangeMask(0, (to & 63) + 1));
+    }
+    // Word w of a line, 0 beyond either end.
+    uint64_t WordAt(int line, int w) const {
+        if (w < 0 || w >= wordsPerLine_) return 0;
+        return bits_[static_cast<size_t>(line) * wordsPerLine_ + w];
+    }
+    // The bits of word w that have a set bit within 2 places of them.
+    uint64_t NearWord(int line, int w) const {
+        const uint64_t g = WordAt(line, w);
+        const uint64_t before = WordAt(line, w - 1);
+        const uint64_t after = WordAt(line, w + 1);
+        return g | (g << 1) | (g << 2) | (g >> 1) | (g >> 2) | (before >> 62) | (before >> 63) |
+               (after << 62) | (after << 63);
+    }
     // Bits [from, to) of one word, 0 <= from < to <= 64.
     static uint64_t RangeMask(int from, int to) {
         const uint64_t upTo = to == 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
         return upTo & (~uint64_t{0} << from);
     }
+
+  private:
+    static uint64_t Bit(int i) { return uint64_t{1} << (i & 63); }
     uint64_t Word(int line, int i) const {
         return bits_[static_cast<size_t>(line) * wordsPerLine_ + (i >> 6)];
     }
@@ -123,9 +144,10 @@ class RegionPhase {
           w_(in.width()),
           h_(in.height()),
           cartoon_(settings.paper == nullptr),
-          mask_(static_cast<size_t>(w_) * h_, kWhite),
+          mask_(new Colour[static_cast<size_t>(w_) * h_]),
           whiteRows_(h_, w_),
           whiteColumns_(w_, h_),
+          markedRows_(h_, w_),
           orangeRows_(h_, w_),
           greenRows_(h_, w_) {
         for (int y = 0; y < h_; ++y) whiteRows_.AssignRange(y, 0, w_, true);
@@ -149,18 +171,18 @@ class RegionPhase {
     // Every mask write goes through here so that the bit lines follow.
     void SetMask(int px, int py, Colour colour) {
         mask_[static_cast<size_t>(py) * w_ + px] = colour;
+        markedRows_.Set(py, px);
         orangeRows_.Assign(py, px, colour == kOrange);
         greenRows_.Assign(py, px, ColourGreen(colour) == kOrangeGreen);
     }
+    // A mask pixel whose mark is cleared is white, whatever its colour word.
     void WhitenMaskRow(int py, int from, int to) {
-        Colour* m = &mask_[static_cast<size_t>(py) * w_];
-        std::fill(m + from, m + to, kWhite);
+        markedRows_.AssignRange(py, from, to, false);
         orangeRows_.AssignRange(py, from, to, false);
         greenRows_.AssignRange(py, from, to, false);
     }
     void CopySourceColumns();
     bool OutWhite(int px, int py) const { return whiteRows_.Test(py, px); }
-    Colour MaskAt(int px, int py) const { return mask_[static_cast<size_t>(py) * w_ + px]; }
     const uint8_t* Source(int px, int py) const { return in_.row(py) + 3 * px; }
     const uint8_t* SourceColumn(int px) const {
         return &sourceColumns_[static_cast<size_t>(px) * h_ * 3];
@@ -173,13 +195,16 @@ class RegionPhase {
     const int w_;
     const int h_;
     const bool cartoon_;
-    std::vector<Colour> mask_;
+    // The mask's colours; a pixel without a mark in markedRows_ is white and
+    // its word here is not read (nor initialised).
+    std::unique_ptr<Colour[]> mask_;
     // The source column by column (B, G, R of rows 0 .. H - 1 for each column).
-    std::vector<uint8_t> sourceColumns_;
+    std::unique_ptr<uint8_t[]> sourceColumns_;
     // Out pixels still white, by rows and by columns; mask pixels that are
-    // orange, and mask pixels whose green byte is that of orange.
+    // not white, that are orange, and whose green byte is that of orange.
     BitLines whiteRows_;
     BitLines whiteColumns_;
+    BitLines markedRows_;
     BitLines orangeRows_;
     BitLines greenRows_;
     std::vector<Point> fillStack_;
@@ -187,7 +212,7 @@ class RegionPhase {
 };
 
 void RegionPhase::CopySourceColumns() {
-    sourceColumns_.resize(static_cast<size_t>(w_) * h_ * 3);
+    sourceColumns_.reset(new uint8_t[static_cast<size_t>(w_) * h_ * 3]);
     constexpr int kBand = 64;  // columns per task: rows are read in cache-friendly strips
     const int bands = (w_ + kBand - 1) / kBand;
     ParallelRows(0, bands, static_cast<long long>(kBand) * h_, [&](int band) {
@@ -321,26 +346,28 @@ int RegionPhase::Grow(int x, int y, int outerRing, int extra) {
 // Replaces the 4-connected area of the seed colour around (x, y) by orange.
 void RegionPhase::FloodOrange(int x, int y, Colour seed) {
     if (seed == kOrange) return;  // the area is orange already
+    const auto ofSeed = [&](int py, int px) {
+        return markedRows_.Test(py, px) && mask_[static_cast<size_t>(py) * w_ + px] == seed;
+    };
     fillStack_.clear();
     fillStack_.push_back({x, y});
     while (!fillStack_.empty()) {
         const Point p = fillStack_.back();
         fillStack_.pop_back();
         Colour* row = &mask_[static_cast<size_t>(p.y) * w_];
-        if (row[p.x] != seed) continue;
+        if (!ofSeed(p.y, p.x)) continue;
         int left = p.x;
         int right = p.x + 1;
-        while (left > 0 && row[left - 1] == seed) --left;
-        while (right < w_ && row[right] == seed) ++right;
+        while (left > 0 && ofSeed(p.y, left - 1)) --left;
+        while (right < w_ && ofSeed(p.y, right)) ++right;
         std::fill(row + left, row + right, kOrange);
         orangeRows_.AssignRange(p.y, left, right, true);
         greenRows_.AssignRange(p.y, left, right, true);
         for (const int ny : {p.y - 1, p.y + 1}) {
             if (ny < 0 || ny >= h_) continue;
-            const Colour* next = &mask_[static_cast<size_t>(ny) * w_];
             bool inRun = false;
             for (int px = left; px < right; ++px) {
-                const bool open = next[px] == seed;
+                const bool open = ofSeed(ny, px);
                 if (open && !inRun) fillStack_.push_back({px, ny});
                 inRun = open;
             }
@@ -371,26 +398,32 @@ void RegionPhase::SetRegionPixel(int seedX, int seedY, const Bgr& mean, int px, 
 bool RegionPhase::Hole(int px, int py) const {
     int count = 0;
     for (int ny = py - kHoleMargin; ny <= py + kHoleMargin; ++ny)
-        greenRows_.ForEachSet(ny, px - kHoleMargin, px + kHoleMargin, [&](int) { ++count; });
+        count += greenRows_.CountInRange(ny, px - kHoleMargin, px + kHoleMargin);
     return count >= kHoleNeighboursNeeded;
 }
 
 // White mask pixels at least 2 pixels inside the region's box with more
 // than 7 orange-green pixels around them take the region colour too. Only
-// words of the box where some of the five rows has such a pixel are looked at.
+// unmarked pixels with an orange-green pixel within 2 places in one of the
+// five rows around them are counted, 64 of them tested at a time.
 void RegionPhase::FillHoles(int x, int y, const Bgr& mean, int minX, int minY, int maxX, int maxY) {
+    const int from = minX + kHoleMargin;
+    const int to = maxX - kHoleMargin;
+    if (from > to) return;
     for (int py = minY + kHoleMargin; py <= maxY - kHoleMargin; ++py) {
-        for (int px = minX + kHoleMargin; px <= maxX - kHoleMargin; ++px) {
-            bool near = false;
-            for (int ny = py - kHoleMargin; ny <= py + kHoleMargin && !near; ++ny)
-                near = greenRows_.AnyInWord(ny, px - kHoleMargin) ||
-                       greenRows_.AnyInWord(ny, px + kHoleMargin);
-            if (!near) {
-                // Windows up to the end of the right word see nothing either.
-                px = ((px + kHoleMargin) | 63) - kHoleMargin;
-                continue;
+        for (int w = from >> 6; w <= to >> 6; ++w) {
+            uint64_t near = 0;
+            for (int ny = py - kHoleMargin; ny <= py + kHoleMargin; ++ny)
+                near |= greenRows_.NearWord(ny, w);
+            const int spanFrom = std::max(from, w * 64) - w * 64;
+            const int spanTo = std::min(to, w * 64 + 63) - w * 64 + 1;
+            uint64_t candidates =
+                near & ~markedRows_.WordAt(py, w) & BitLines::RangeMask(spanFrom, spanTo);
+            while (candidates != 0) {
+                const int px = w * 64 + std::countr_zero(candidates);
+                candidates &= candidates - 1;
+                if (Hole(px, py)) SetRegionPixel(x, y, mean, px, py);
             }
-            if (MaskAt(px, py) == kWhite && Hole(px, py)) SetRegionPixel(x, y, mean, px, py);
         }
     }
 }

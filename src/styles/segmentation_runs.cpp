@@ -23,6 +23,14 @@ void ResultShowsSource(RunInputs& in) {
     in.ctx.ShowPartial(in.result);
 }
 
+// The region kernels only read their input: a 24-bit source is read where it
+// is, other formats through a 24-bit copy.
+const RasterImage& Bgr24Source(const RasterImage& source, RasterImage& converted) {
+    if (source.format() == PixelFormat::Bgr24) return source;
+    converted = WorkingCopy(source);
+    return converted;
+}
+
 Status ProcessRegionGrowing(RunInputs& in, RegionGrowingMode mode) {
     if (Status checked = CheckSource(in.source); !checked) return checked;
     const Result<const PaperTextureTable*> paper = mode == RegionGrowingMode::Watercolor
@@ -30,7 +38,8 @@ Status ProcessRegionGrowing(RunInputs& in, RegionGrowingMode mode) {
                                                        : ImpastoTextureTable(in.ctx);
     if (!paper) return paper.status();
     ResultShowsSource(in);
-    const RasterImage work = WorkingCopy(in.source);
+    RasterImage converted;
+    const RasterImage& work = Bgr24Source(in.source, converted);
     RasterImage out;
     const Status painted = RenderRegionGrowing(
         work, out, mode, FromSlots<RegionGrowingSettings>(SlotsOf(in.params)), **paper, in.ctx);
@@ -52,7 +61,8 @@ Status ProcessImpasto(RunInputs& in) {
 Status ProcessCartoonify(RunInputs& in) {
     if (Status checked = CheckSource(in.source); !checked) return checked;
     ResultShowsSource(in);
-    const RasterImage work = WorkingCopy(in.source);
+    RasterImage converted;
+    const RasterImage& work = Bgr24Source(in.source, converted);
     RasterImage out;
     const Status painted =
         RenderCartoonify(work, out, FromSlots<CartoonSettings>(SlotsOf(in.params)), in.ctx);

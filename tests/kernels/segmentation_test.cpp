@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -388,6 +390,76 @@ TEST(SegmentationCartoonify, RefusesBadInput) {
                                   AsCartoonSettings(kCartoonDefaults), job.ctx)
                      .ok());
     EXPECT_TRUE(out.empty());
+}
+
+// ---------------------------------------------------------------- real photographs
+
+// The folder of the photographs bench/photos.sh makes: BRUSHVALE_BENCH_PHOTOS,
+// else build/photos beside the program under test.
+std::filesystem::path PhotoFolder() {
+    if (const char* folder = std::getenv("BRUSHVALE_BENCH_PHOTOS")) return folder;
+#ifdef BRUSHVALE_CLI_PATH
+    return std::filesystem::path(BRUSHVALE_CLI_PATH).parent_path().parent_path().parent_path() /
+           "photos";
+#else
+    return {};
+#endif
+}
+
+// Crops of the 1 MP photographs: a bokeh background, a grey sky over a road,
+// sand. Real content grows regions over far more ring pixels than patches do.
+std::vector<Case> PhotoCrops(const std::filesystem::path& folder) {
+    std::vector<Case> cases;
+    for (const char* name : {"LadyBird", "Storm", "Dune"}) {
+        Result<RasterImage> photo = ReadPng((folder / (std::string(name) + "_1mp.png")).string());
+        if (!photo) continue;
+        constexpr int kWidth = 180, kHeight = 130;
+        RasterImage crop(kWidth, kHeight);
+        const int left = (photo->width() - kWidth) / 2;
+        const int top = (photo->height() - kHeight) / 2;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                crop.SetPixel(x, y, photo->GetPixel(left + x, top + y));
+        cases.push_back({name, std::move(crop), {}});
+    }
+    return cases;
+}
+
+TEST(SegmentationPhotographs, MatchPlainVersions) {
+    const std::filesystem::path folder = PhotoFolder();
+    const std::vector<Case> crops = PhotoCrops(folder);
+    if (crops.empty())
+        GTEST_SKIP() << "no photographs in '" << folder.string()
+                     << "': run bench/photos.sh or set BRUSHVALE_BENCH_PHOTOS";
+    for (const Case& c : crops) {
+        for (const bool watercolour : {true, false}) {
+            SCOPED_TRACE(c.name + (watercolour ? " watercolour" : " impasto"));
+            const Slots s = watercolour ? kWatercolourDefaults : kImpastoDefaults;
+            TestJob job(77, true, false);
+            RasterImage out;
+            ASSERT_TRUE(RenderRegionGrowing(c.image, out,
+                                            watercolour ? RegionGrowingMode::Watercolor
+                                                        : RegionGrowingMode::Impasto,
+                                            AsRegionSettings(s), TestPaper(), job.ctx)
+                            .ok());
+            ReferenceJob ref(77, true, false);
+            RasterImage expected;
+            reference::RegionGrowing(c.image, expected, watercolour, s.s1, s.s2, s.s3, s.s4, s.s5,
+                                     TestPaper(), ref.run, ref.ctx);
+            EXPECT_TRUE(out.SamePixels(expected));
+            EXPECT_EQ(job.random.state(), ref.random.state());
+        }
+        SCOPED_TRACE(c.name + " cartoon");
+        const Slots s = kCartoonDefaults;
+        TestJob job(78, true, false);
+        RasterImage out;
+        ASSERT_TRUE(RenderCartoonify(c.image, out, AsCartoonSettings(s), job.ctx).ok());
+        ReferenceJob ref(78, true, false);
+        RasterImage expected;
+        reference::Cartoonify(c.image, expected, s.s1, s.s2, s.s3, s.s4, s.s5, ref.run, ref.ctx);
+        EXPECT_TRUE(out.SamePixels(expected));
+        EXPECT_EQ(job.random.state(), ref.random.state());
+    }
 }
 
 // ---------------------------------------------------------------- code 29
