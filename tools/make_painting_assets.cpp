@@ -92,8 +92,12 @@ Field ImpastoHeightField(int width, int height) {
                 const double profile = std::sqrt(1.0 - across * across) *
                                        std::sqrt(1.0 - along * along) *
                                        (0.7 + 0.5 * (along + 1.0) / 2.0);
+                // Bristle furrows, shallow and unevenly spaced: deep regular ones
+                // read as patches of ruled stripes once the texture is cut up.
                 const double furrows =
-                    0.25 * std::sin(across * rim * 1.7 + 4.0 * unit(8)) *
+                    0.08 *
+                    std::sin(across * rim * (0.9 + 0.6 * unit(9)) + 4.0 * unit(8) +
+                             3.0 * bv::proc::ValueNoise(across * rim * 0.3, along * 2.0, seed + 5)) *
                     (0.6 + 0.4 * bv::proc::ValueNoise(along * 6.0, across * rim * 0.5, seed + 3));
                 const double top = base + load * (profile + furrows * profile);
                 double& cell = h.at(x, y);
