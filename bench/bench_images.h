@@ -1,15 +1,23 @@
 #pragma once
-// Test pictures for benchmarks. A real photograph when bench/photos.sh has made
-// them (BRUSHVALE_BENCH_PHOTOS names their folder, default build/photos of the
-// build tree; BRUSHVALE_BENCH_PHOTO the photograph, default LadyBird), cropped to
-// the asked aspect and scaled to the asked size. Without them a synthetic picture
+// Test pictures for benchmarks. In the benchmark program (which defines
+// BRUSHVALE_BENCH_PHOTO_DIR) a real photograph when bench/photos.sh has made them
+// (BRUSHVALE_BENCH_PHOTOS names their folder, default build/photos of the build
+// tree; BRUSHVALE_BENCH_PHOTO the photograph, default LadyBird), cropped to the
+// asked aspect and scaled to the asked size. Without them a synthetic picture
 // (smooth gradients, hard edges, fine noise) stands in, and the benchmark output
 // says so: synthetic content hides the real cost of the content-driven styles.
+// Tests that include this header always get the synthetic picture.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+
+#include "core/raster_image.h"
+
+#ifdef BRUSHVALE_BENCH_PHOTO_DIR
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +26,10 @@
 #include <string>
 #include <utility>
 
-#include <benchmark/benchmark.h>
-
 #include "core/centred_block.h"
 #include "core/geometry.h"
-#include "core/raster_image.h"
 #include "io/picture_files.h"
+#endif
 
 namespace bv::bench {
 
@@ -87,11 +93,12 @@ inline RasterImage MakeSyntheticImage(int width, int height) {
     return img;
 }
 
-namespace detail {
-
 #ifndef BRUSHVALE_BENCH_PHOTO_DIR
-#define BRUSHVALE_BENCH_PHOTO_DIR "build/photos"
-#endif
+inline RasterImage MakeBenchImage(int width, int height) {
+    return MakeSyntheticImage(width, height);
+}
+#else
+namespace detail {
 
 inline std::string EnvOr(const char* name, const char* fallback) {
     const char* v = std::getenv(name);
@@ -157,5 +164,6 @@ inline RasterImage MakeBenchImage(int width, int height) {
     if (!ResampleBilinear(crop, img).ok()) return MakeSyntheticImage(width, height);
     return img;
 }
+#endif
 
 }  // namespace bv::bench
