@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 
 #include "app/render_job.h"
 #include "app/render_session.h"
@@ -58,7 +59,10 @@ class PreviewRunner {
         RenderJobCallbacks cb;
         cb.finished = [this](JobOutcome outcome) {
             std::lock_guard lock(mutex_);
-            ok_ = outcome.status.ok() && !outcome.cancelled;
+            // A preview may end as cancelled without anyone asking: code 25 stops
+            // itself that way once its drawing has converged.
+            ok_ = outcome.status.ok();
+            failure_ = outcome.status.message();
             done_ = true;
             finished_.notify_all();
         };
@@ -71,6 +75,11 @@ class PreviewRunner {
     std::condition_variable finished_;
     bool done_ = false;
     bool ok_ = false;
+    std::string failure_;
+
+  public:
+    // Why the last preview failed.
+    const std::string& Failure() const { return failure_; }
 };
 
 void BM_PreviewFirst(benchmark::State& state) {
@@ -85,7 +94,7 @@ void BM_PreviewFirst(benchmark::State& state) {
         PreviewSnapshot snapshot = runner->Snapshot(code);
         state.ResumeTiming();
         if (!runner->Run(std::move(snapshot))) {
-            state.SkipWithError("the preview failed");
+            state.SkipWithError(("the preview failed: " + runner->Failure()).c_str());
             break;
         }
         state.PauseTiming();
@@ -102,7 +111,7 @@ void BM_PreviewRepeated(benchmark::State& state) {
     }
     PreviewRunner runner;
     if (!runner.Run(runner.Snapshot(code))) {
-        state.SkipWithError("the preview failed");
+        state.SkipWithError(("the preview failed: " + runner.Failure()).c_str());
         return;
     }
     for (auto _ : state) {
@@ -110,7 +119,7 @@ void BM_PreviewRepeated(benchmark::State& state) {
         PreviewSnapshot snapshot = runner.Snapshot(code);
         state.ResumeTiming();
         if (!runner.Run(std::move(snapshot))) {
-            state.SkipWithError("the preview failed");
+            state.SkipWithError(("the preview failed: " + runner.Failure()).c_str());
             break;
         }
     }
