@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <functional>
 
 #include "bench_images.h"
@@ -25,6 +26,19 @@ void RunOnFreshCopy(benchmark::State& state, const std::function<void(RasterImag
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
 
+// The memory floor of a per-pixel step: every row copied into a picture already in
+// memory (no first touch), what a streaming pass over the picture costs at least.
+void BM_CopyPicture(benchmark::State& state) {
+    const RasterImage source =
+        bench::MakeBenchImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    RasterImage dst = source;
+    const size_t rowBytes = static_cast<size_t>(source.width()) * 3;
+    for (auto _ : state) {
+        for (int y = 0; y < source.height(); ++y) std::memcpy(dst.row(y), source.row(y), rowBytes);
+        benchmark::DoNotOptimize(dst.row(0));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
 void BM_InvertColours(benchmark::State& state) {
     RunOnFreshCopy(state, [](RasterImage& img) { (void)InvertColours(img); });
 }
@@ -85,9 +99,16 @@ void BM_MeanColour(benchmark::State& state) {
     RunOnFreshCopy(state, [](RasterImage& img) { benchmark::DoNotOptimize(MeanColour(img)); });
 }
 
-#define BV_TONE_BENCH(fn) \
-    BENCHMARK(fn)->Apply(bench::AddBenchSizes)->Unit(benchmark::kMillisecond)->UseRealTime()
+// CPU is the processor time of the whole process (all threads): on a shared machine
+// it is the figure to compare, wall time depends on what else runs.
+#define BV_TONE_BENCH(fn)               \
+    BENCHMARK(fn)                       \
+        ->Apply(bench::AddBenchSizes)   \
+        ->Unit(benchmark::kMillisecond) \
+        ->MeasureProcessCPUTime()       \
+        ->UseRealTime()
 
+BV_TONE_BENCH(BM_CopyPicture);
 BV_TONE_BENCH(BM_InvertColours);
 BV_TONE_BENCH(BM_AdjustBrightness);
 BV_TONE_BENCH(BM_AdjustContrast);

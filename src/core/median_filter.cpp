@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/arith.h"
+#include "core/cpu_clones.h"
 #include "core/filters.h"
 #include "core/parallel_rows.h"
 #include "core/row_driver.h"
@@ -125,14 +126,7 @@ inline void ExchangeBytes(uint8_t* __restrict lo, uint8_t* __restrict hi) {
     }
 }
 
-// The exchanges run on AVX2 where the processor has it, chosen when the program
-// is loaded. ThreadSanitizer cannot run code that early (its runtime is not set
-// up yet), so its builds take the plain version only.
-#if defined(__SANITIZE_THREAD__)
-#define BRUSHVALE_AVX2_CLONES
-#else
-#define BRUSHVALE_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
+// The exchanges run on AVX2 where the processor has it (core/cpu_clones.h).
 
 // Square windows of `side` pixels for `count` neighbouring pixels of a row: the
 // window of pixel x has its top-left value at windowRows[j] + 3 * x in window row j.

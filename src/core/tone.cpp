@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/arith.h"
+#include "core/cpu_clones.h"
 #include "core/grey.h"
 #include "core/parallel_rows.h"
 #include "core/row_driver.h"
@@ -46,8 +47,47 @@ void ApplyLevelTables(RasterImage& img, const LevelTable& blue, const LevelTable
     });
 }
 
-void ApplyLevelTable(RasterImage& img, const LevelTable& table) {
-    ApplyLevelTables(img, table, table, table);
+// The per-byte rules of the tone steps as plain arithmetic over the colour bytes of
+// a row (n bytes), which the compiler turns into vector code; a level table gives
+// the same bytes one lookup at a time, several times slower.
+constexpr int kPercent = 100;
+
+BRUSHVALE_AVX2_CLONES void InvertBytes(uint8_t* p, int n) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
+}
+
+// v in -100..100 keeps every result within 0..255 without a clamp.
+BRUSHVALE_AVX2_CLONES void BrightenBytes(uint8_t* p, int n, int v) {
+    if (v <= 0) {
+        for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] + v * p[i] / kPercent);
+    } else {
+        for (int i = 0; i < n; ++i) p[i] = static_cast<uint8_t>(p[i] + v * (255 - p[i]) / kPercent);
+    }
+}
+
+BRUSHVALE_AVX2_CLONES void ContrastBytes(uint8_t* p, int n, int pivot, int v) {
+    for (int i = 0; i < n; ++i) {
+        const int c = p[i];
+        p[i] = static_cast<uint8_t>(std::clamp(c + (c - pivot) * v / kPercent, 0, 255));
+    }
+}
+
+// out may be in itself: each pixel is read before it is written.
+BRUSHVALE_AVX2_CLONES void SaturateRow(const uint8_t* in, uint8_t* out, int width, int v) {
+    for (int x = 0; x < width; ++x) {
+        const int b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
+        const int m = GreyMean(in + 3 * x);
+        out[3 * x] = static_cast<uint8_t>(std::clamp(b + v * (b - m) / kPercent, 0, 255));
+        out[3 * x + 1] = static_cast<uint8_t>(std::clamp(g + v * (g - m) / kPercent, 0, 255));
+        out[3 * x + 2] = static_cast<uint8_t>(std::clamp(r + v * (r - m) / kPercent, 0, 255));
+    }
+}
+
+// byteFn(row, bytes) over the colour bytes of every row, rows spread over the cores.
+template <typename ByteFn>
+void ForEachRowBytes(RasterImage& img, ByteFn&& byteFn) {
+    const int bytes = 3 * img.width();
+    ParallelRows(0, img.height(), img.width(), [&](int y) { byteFn(img.row(y), bytes); });
 }
 
 // Runs rowFn(acc, y) over all rows with one accumulator per band of rows and
@@ -64,24 +104,6 @@ std::array<Acc, kReductionBands> ReduceRows(const RasterImage& img, RowFn&& rowF
                      for (int y = from; y < to; ++y) rowFn(accs[band], y);
                  });
     return accs;
-}
-
-// The new level for each (grey mean, level) pair: c + v * (c - m) / 100, clamped.
-std::vector<uint8_t> MakeSaturationTable(int v) {
-    std::vector<uint8_t> table(kLevels * kLevels);
-    for (int m = 0; m < kLevels; ++m)
-        for (int c = 0; c < kLevels; ++c)
-            table[m * kLevels + c] = static_cast<uint8_t>(Clamp255(c + v * (c - m) / 100));
-    return table;
-}
-
-void SaturateRow(const uint8_t* in, uint8_t* out, int width, const std::vector<uint8_t>& table) {
-    for (int x = 0; x < width; ++x, in += 3, out += 3) {
-        const uint8_t* levels = table.data() + GreyMean(in) * kLevels;
-        out[0] = levels[in[0]];
-        out[1] = levels[in[1]];
-        out[2] = levels[in[2]];
-    }
 }
 
 // Per memory channel (blue, green, red), how many pixels have each level.
@@ -127,7 +149,7 @@ LevelTable EqualizingTable(const std::array<int64_t, kLevels>& counts, float e) 
 
 Status InvertColours(RasterImage& img) {
     if (Status s = CheckBgr24("InvertColours", img); !s) return s;
-    ApplyLevelTable(img, MakeLevelTable([](int c) { return 255 - c; }));
+    ForEachRowBytes(img, InvertBytes);
     return Status::Ok();
 }
 
@@ -135,9 +157,7 @@ Status AdjustBrightness(RasterImage& img, int v) {
     if (Status s = CheckRange("AdjustBrightness", "v", v, -kBrightnessLimit, kBrightnessLimit); !s)
         return s;
     img.SetFormat(PixelFormat::Bgr24);
-    ApplyLevelTable(img, MakeLevelTable([v](int c) {
-                        return v <= 0 ? c + v * c / 100 : c + v * (255 - c) / 100;
-                    }));
+    ForEachRowBytes(img, [v](uint8_t* p, int n) { BrightenBytes(p, n, v); });
     return Status::Ok();
 }
 
@@ -147,7 +167,7 @@ Status AdjustContrast(RasterImage& img, int pivot, int v) {
     if (Status s = CheckRange("AdjustContrast", "v", v, -kToneStrengthLimit, kToneStrengthLimit);
         !s)
         return s;
-    ApplyLevelTable(img, MakeLevelTable([=](int c) { return c + (c - pivot) * v / 100; }));
+    ForEachRowBytes(img, [=](uint8_t* p, int n) { ContrastBytes(p, n, pivot, v); });
     return Status::Ok();
 }
 
@@ -156,20 +176,26 @@ Status AdjustSaturation(RasterImage& img, int v, RenderContext& ctx) {
     if (Status s = CheckRange("AdjustSaturation", "v", v, -kToneStrengthLimit, kToneStrengthLimit);
         !s)
         return s;
-    // Rows go to a copy so that whatever runs during the event pumping still sees
-    // the untouched image; the copy replaces it at the end or on cancellation.
-    RasterImage out = img;
-    const std::vector<uint8_t> table = MakeSaturationTable(v);
-    // After each row: events outside preview mode, then the cancellation poll.
+    // After each row: events outside preview mode, then the cancellation poll, which
+    // keeps the row just done. The calls are made for a chunk of rows before the
+    // rows are computed together (GatedRows), which stops at the same row.
     RowCadence cadence;
     cadence.reportEvery = 0;
     cadence.events = When::kOutsidePreview;
+    cadence.onCancel = RowGate::kStopAfterRow;
     RowReports rows(ctx, 1, 1, cadence);
-    for (int y = 0; y < img.height(); ++y) {
-        SaturateRow(img.row(y), out.row(y), img.width(), table);
-        if (rows.At(y, RowProgress{}) != RowGate::kRun) break;
-    }
-    img = std::move(out);
+    // Whatever runs during the events sees the untouched image: then the rows go
+    // to a copy that replaces it at the end (or on cancellation). In preview mode
+    // no events run and the rows are rewritten in place, which leaves the same pixels.
+    const bool eventsRun = rows.Holds(cadence.events);
+    RasterImage copy;
+    if (eventsRun) copy = img;
+    RasterImage& out = eventsRun ? copy : img;
+    const int w = img.width();
+    GatedRows(
+        0, img.height(), w, [&](int y) { return rows.At(y, RowProgress{}); },
+        [&](int y) { SaturateRow(img.row(y), out.row(y), w, v); });
+    if (eventsRun) img = std::move(copy);
     return Status::Ok();
 }
 

@@ -2,10 +2,14 @@
 // colour steps built on it: ColourBoost and Vibrance.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include "core/arith.h"
 #include "core/exact_divide.h"
+#include "core/parallel_rows.h"
 #include "core/row_driver.h"
 #include "core/tone.h"
 #include "core/tone_internal.h"
@@ -48,16 +52,57 @@ int HueToChannel(int m1, int m2, int h) {
     return Clamp255((v * kRgbMax + kHlsMax / 2) / kHlsMax);
 }
 
+// Remembers the last colours mapped, so a colour met again (photographs repeat
+// colours in flat and smooth parts) is not converted to HLS and back again: a
+// direct-mapped table indexed by a hash of the 24-bit colour.
+class ColourMemo {
+  public:
+    // The remembered mapping of colour rgb (0xRRGGBB), or -1.
+    int Find(uint32_t rgb) const {
+        const Entry& e = entries_[Slot(rgb)];
+        return e.key == rgb + 1 ? static_cast<int>(e.value) : -1;
+    }
+    void Keep(uint32_t rgb, uint32_t mapped) { entries_[Slot(rgb)] = {rgb + 1, mapped}; }
+
+  private:
+    static constexpr int kSlotBits = 12;
+    struct Entry {
+        uint32_t key = 0;  // colour + 1; 0 for an empty slot
+        uint32_t value = 0;
+    };
+    static size_t Slot(uint32_t rgb) { return (rgb * 2654435761u) >> (32 - kSlotBits); }
+    std::array<Entry, size_t{1} << kSlotBits> entries_{};
+};
+
 // Maps every pixel of src through hlsFn(Hls) -> Hls into dst (which may be src).
+// The rows go to the cores in one run each, every run with its own memo.
 template <typename HlsFn>
 void MapThroughHls(const RasterImage& src, RasterImage& dst, HlsFn&& hlsFn) {
     if (&src != &dst) dst = src;  // same size and format; every pixel is rewritten below
-    ForEachPixel(dst, [&](uint8_t* p) {
-        const Hls hls = hlsFn(RgbToHls(p[2], p[1], p[0]));
-        const Rgb rgb = HlsToRgb(hls.h, hls.s, hls.l);
-        p[0] = static_cast<uint8_t>(rgb.b);
-        p[1] = static_cast<uint8_t>(rgb.g);
-        p[2] = static_cast<uint8_t>(rgb.r);
+    const int w = dst.width();
+    const int h = dst.height();
+    if (h == 0) return;
+    const int runs = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, h);
+    const int runRows = (h + runs - 1) / runs;
+    ParallelRows(0, runs, static_cast<long long>(runRows) * w, [&](int run) {
+        auto memo = std::make_unique<ColourMemo>();
+        const int last = std::min(h, (run + 1) * runRows);
+        for (int y = run * runRows; y < last; ++y) {
+            uint8_t* p = dst.row(y);
+            for (int x = 0; x < w; ++x, p += 3) {
+                const uint32_t rgb = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+                int mapped = memo->Find(rgb);
+                if (mapped < 0) {
+                    const Hls hls = hlsFn(RgbToHls(p[2], p[1], p[0]));
+                    const Rgb out = HlsToRgb(hls.h, hls.s, hls.l);
+                    mapped = (out.r << 16) | (out.g << 8) | out.b;
+                    memo->Keep(rgb, static_cast<uint32_t>(mapped));
+                }
+                p[0] = static_cast<uint8_t>(mapped);
+                p[1] = static_cast<uint8_t>(mapped >> 8);
+                p[2] = static_cast<uint8_t>(mapped >> 16);
+            }
+        }
     });
 }
 

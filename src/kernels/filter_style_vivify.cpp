@@ -110,8 +110,8 @@ Status RenderVivify(RasterImage& in, RasterImage& out, const VivifySettings& set
         shownResult->Fill(kWhite);
         vivify.ShowPartial(*shownResult);
     }
+    // The edge loop and the border write every pixel of out.
     out = RasterImage(in.width(), in.height());
-    out.Fill(kWhite);
     vivify.Report(0, in.width());
     if (settings.contrast > 1) {
         if (Status st = LocalContrast(in, settings.contrast / 2, sourceMean, &ctx); !st) return st;

@@ -9,6 +9,7 @@
 #include "core/arith.h"
 #include "core/canvas.h"
 #include "core/centred_block.h"
+#include "core/cpu_clones.h"
 #include "core/filters.h"
 #include "core/loop_reports.h"
 #include "core/parallel_rows.h"
@@ -44,7 +45,10 @@ struct RotationGeometry {
     int w = 0, h = 0, tw = 0, th = 0;
 };
 
-void RotateRow(const RasterImage& source, RasterImage& target, const RotationGeometry& g, int y) {
+// Two roundings per pixel: with AVX2 (and so SSE4.1) they are one instruction each
+// instead of a call to the library's nearbyint, with the same result.
+BRUSHVALE_AVX2_CLONES void RotateRow(const RasterImage& source, RasterImage& target,
+                                     const RotationGeometry& g, int y) {
     const int dy = (y - (g.th - g.h) / 2 - g.h / 2) * 2 + 1;
     uint8_t* dst = target.row(y);
     for (int x = 0; x < g.tw; ++x, dst += 3) {

@@ -8,11 +8,13 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../bench/bench_images.h"
 #include "core/exact_divide.h"
 #include "core/pseudo_random.h"
+#include "io/png_codec.h"
 #include "support/test_pictures.h"
 
 namespace bv {
@@ -225,6 +227,124 @@ TEST(AdjustSaturation, PreviewModeRunsNoEventsButStillStopsOnCancel) {
         EXPECT_EQ(PixelAt(img, x, 1), PixelAt(original, x, 1));
         EXPECT_EQ(PixelAt(img, x, 2), PixelAt(original, x, 2));
     }
+}
+
+// ---------------------------------------------------------------------------
+// The per-pixel steps run as vector arithmetic over whole rows and the HLS steps
+// remember colours met before; these plain versions (one level table per step,
+// every pixel converted) are the reference they must match byte for byte.
+
+// Every colour byte of every row through table.
+void ThroughLevelTable(RasterImage& img, const std::function<int(int)>& rule) {
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = static_cast<uint8_t>(std::clamp(rule(c), 0, 255));
+    for (int y = 0; y < img.height(); ++y)
+        for (int i = 0; i < 3 * img.width(); ++i) img.row(y)[i] = table[img.row(y)[i]];
+}
+
+void SaturationReference(RasterImage& img, int v) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            uint8_t* p = img.row(y) + 3 * x;
+            const int m = (p[0] + p[1] + p[2]) / 3;
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>(std::clamp(p[c] + v * (p[c] - m) / 100, 0, 255));
+        }
+}
+
+void HlsReference(RasterImage& img, const std::function<Hls(Hls)>& change) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            uint8_t* p = img.row(y) + 3 * x;
+            const Hls hls = change(RgbToHls(p[2], p[1], p[0]));
+            const Rgb rgb = HlsToRgb(hls.h, hls.s, hls.l);
+            p[0] = static_cast<uint8_t>(rgb.b);
+            p[1] = static_cast<uint8_t>(rgb.g);
+            p[2] = static_cast<uint8_t>(rgb.r);
+        }
+}
+
+// The ColourBoost and Vibrance (v = 55) rules, written out from their definitions.
+Hls BoostRule(Hls c) {
+    if (c.s > 10) c.s = std::min(240, c.s * ((255 - c.s) / 7 + 100) / 100);
+    if (c.l > 10) c.l = std::min(240, c.l * ((255 - c.l) / 28 + 100) / 100);
+    return c;
+}
+Hls VibranceRule(Hls c) {
+    constexpr int v = 55;
+    if (c.s > 5) {
+        const int f = c.h > 80 && c.h < 140 ? v * 3 / 5 : v;
+        const double s =
+            c.s * (static_cast<double>(120 - std::abs(c.s - 120)) / 120.0 * f / 100.0 + 1.0);
+        c.s = s > 240 ? 240 : static_cast<int>(std::nearbyint(s));
+    }
+    if (c.l > 10) c.l = std::min(240, c.l * ((255 - c.l) / 50 + 100) / 100);
+    return c;
+}
+
+RasterImage Fixture() {
+    Result<RasterImage> f = ReadPng(std::string(BRUSHVALE_TEST_DATA_DIR) + "/golden/fixture.png");
+    EXPECT_TRUE(f.ok()) << f.message();
+    return f.ok() ? std::move(*f) : RasterImage();
+}
+
+TEST(ToneStepsFast, MatchThePlainRulesOnRandomAndRealPictures) {
+    // Odd widths leave vector tails; the large ones take the row-parallel path; the
+    // fixture is a real photograph; the ramp holds every level in every channel.
+    const RasterImage pictures[] = {
+        test::RandomPicture(1, 1, 5),     test::RandomPicture(37, 11, 6),
+        test::RandomPicture(333, 250, 7), LevelRamp(),
+        bench::MakeBenchImage(401, 301),  Fixture()};
+    struct Case {
+        const char* name;
+        std::function<Status(RasterImage&)> fast;
+        std::function<void(RasterImage&)> plain;
+    };
+    std::vector<Case> cases = {
+        {"invert", [](RasterImage& i) { return InvertColours(i); },
+         [](RasterImage& i) { ThroughLevelTable(i, [](int c) { return 255 - c; }); }},
+    };
+    for (int v : {-100, -37, 0, 1, 55, 100})
+        cases.push_back({"brightness", [v](RasterImage& i) { return AdjustBrightness(i, v); },
+                         [v](RasterImage& i) {
+                             ThroughLevelTable(i, [v](int c) {
+                                 return v <= 0 ? c + v * c / 100 : c + v * (255 - c) / 100;
+                             });
+                         }});
+    for (auto [pivot, v] :
+         {std::pair{127, -100}, {127, -40}, {0, 37}, {255, 250}, {90, 10000}, {200, -10000}})
+        cases.push_back({"contrast", [=](RasterImage& i) { return AdjustContrast(i, pivot, v); },
+                         [=](RasterImage& i) {
+                             ThroughLevelTable(i, [=](int c) { return c + (c - pivot) * v / 100; });
+                         }});
+    for (int v : {-10000, -100, -33, 10, 80, 10000}) {
+        cases.push_back({"saturation",
+                         [v](RasterImage& i) {
+                             RenderContext ctx;
+                             return AdjustSaturation(i, v, ctx);
+                         },
+                         [v](RasterImage& i) { SaturationReference(i, v); }});
+        // In preview mode no events run and the rows are rewritten in place.
+        cases.push_back({"saturation in preview mode",
+                         [v](RasterImage& i) {
+                             RenderContext ctx;
+                             ctx.SetPreviewMode(true);
+                             return AdjustSaturation(i, v, ctx);
+                         },
+                         [v](RasterImage& i) { SaturationReference(i, v); }});
+    }
+    cases.push_back({"colour boost", [](RasterImage& i) { return ColourBoost(i, i); },
+                     [](RasterImage& i) { HlsReference(i, BoostRule); }});
+    cases.push_back({"vibrance", [](RasterImage& i) { return Vibrance(i, i, 55); },
+                     [](RasterImage& i) { HlsReference(i, VibranceRule); }});
+    for (const Case& c : cases)
+        for (const RasterImage& picture : pictures) {
+            RasterImage fast = picture, plain = picture;
+            ASSERT_TRUE(c.fast(fast).ok()) << c.name;
+            c.plain(plain);
+            EXPECT_TRUE(fast.SamePixels(plain))
+                << c.name << " on " << picture.width() << "x" << picture.height();
+        }
 }
 
 // ---------------------------------------------------------------------------

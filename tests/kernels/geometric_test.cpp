@@ -418,6 +418,38 @@ TEST(RotateByAngle, CancellationLeavesTheRowsNotDoneWhite) {
     EXPECT_EQ(out.GetPixel(5, 0), kWhite);
 }
 
+// The turn written out pixel by pixel with the library's rounding: the kernel's
+// rows may be compiled with the processor's rounding instruction instead.
+RasterImage PlainTurn(const RasterImage& src, int angle) {
+    const double theta = -angle * 3.141592653589793 / 180;
+    const double s = std::sin(theta), c = std::cos(theta);
+    const int w = src.width(), h = src.height();
+    const auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+    const int tw = std::abs(round(h * s)) + std::abs(round(w * c));
+    const int th = std::abs(round(w * s)) + std::abs(round(h * c));
+    RasterImage out(tw, th);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            const int dx = (x - (tw - w) / 2 - w / 2) * 2 + 1;
+            const int dy = (y - (th - h) / 2 - h / 2) * 2 + 1;
+            const int sx = (round(dx * c - dy * s) - 1) / 2 + w / 2;
+            const int sy = (round(dx * s + dy * c) - 1) / 2 + h / 2;
+            const bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
+            out.SetPixel(x, y, inside ? src.GetPixel(sx, sy) : kWhite);
+        }
+    return out;
+}
+
+TEST(RotateByAngle, MatchesThePlainTurnAtManyAngles) {
+    const RasterImage in = Photo(157, 121);
+    for (const int angle : {1, 17, 30, 45, -45, 89, 135, -170}) {
+        RenderContext ctx;
+        RasterImage out;
+        RotateByAngle(in, out, angle, ctx);
+        EXPECT_TRUE(out.SamePixels(PlainTurn(in, angle))) << angle;
+    }
+}
+
 TEST(HalftoneMarginPicture, RepeatsTheBorderBandsAndLeavesTheLastRowAndColumnWhite) {
     const RasterImage in = Photo(30, 28);
     const RasterImage p = HalftoneMarginPicture(in);
