@@ -259,7 +259,8 @@ def script_busy():
 
 def script_cover():
     """A primed canvas with the program's name, laid over the result while a
-    script draws, so that its steps do not flicker by."""
+    script draws, so that its steps do not flicker by. Its middle band is left
+    plain: the busy animation runs there."""
     width, height = 480, 360
     body = ('<defs><linearGradient id="canvas" x1="0" y1="0" x2="0.3" y2="1">'
             '<stop offset="0" stop-color="#f3ead6"/><stop offset="1" stop-color="#dccfb2"/>'
@@ -274,16 +275,15 @@ def script_cover():
     body += f'<rect width="{width}" height="{height}" filter="url(#weave)"/>'
     body += (f'<rect x="6" y="6" width="{width - 12}" height="{height - 12}" fill="none" '
              'stroke="#b9ab90" stroke-width="2" stroke-dasharray="2 5"/>')
-    body += logo(width / 2 - 48, 70, 96)
-    body += (f'<text x="{width / 2}" y="214" text-anchor="middle" font-family="{SERIF}" '
+    body += logo(width / 2 - 44, 40, 88)
+    body += (f'<text x="{width / 2}" y="260" text-anchor="middle" font-family="{SERIF}" '
              'font-size="44" fill="#4a3a28">Brushvale</text>')
-    body += ('<path d="M 120 246 C 190 232, 260 262, 360 242" fill="none" '
+    body += ('<path d="M 120 288 C 190 274, 260 304, 360 284" fill="none" '
              'stroke="url(#paint)" stroke-width="9" stroke-linecap="round" opacity="0.9"/>')
-    for i, (x, y) in enumerate([(150, 284), (205, 292), (262, 286), (318, 294)]):
+    for i, (x, y) in enumerate([(150, 322), (205, 330), (262, 324), (318, 332)]):
         body += dab(x, y, 7, 4.5, 20 * i, PAINTS[i * 2 + 1], 0.85)
     render(document(width, height, body), os.path.join(ASSETS, "ui", "script_cover.png"),
            width, height)
-
 
 if __name__ == "__main__":
     spinner()

@@ -66,7 +66,9 @@ TEST(ParameterFileBrushes, LoadingTakesTheSlotsAndTheBrushBlock) {
         EXPECT_TRUE(session.BrushSetInUse());
         const Status brushes = BrushBlocksStatus(*report, *path);
         EXPECT_EQ(!brushes.ok(), c.fails);
-        if (c.fails) EXPECT_NE(brushes.message().find("absent.png"), std::string::npos);
+        if (c.fails) {
+            EXPECT_NE(brushes.message().find("absent.png"), std::string::npos);
+        }
         // Saved again, the file names the brushes the session holds.
         ParameterFileExtras again;
         AddBrushBlocksTo(session, again);
