@@ -6,10 +6,11 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
+#include <functional>
 
 #include "ui/menus/tool_bar.h"
 #include "ui/picture_panels.h"
-#include "ui/render_controller.h"
 #include "ui/script_run_cover.h"
 #include "ui/script_window.h"
 #include "ui/tool_icons.h"
@@ -34,6 +35,23 @@ int PixelsNear(const QImage& picture, const QColor& colour) {
         }
     return count;
 }
+
+// Calls back after every paint of the watched widget.
+class OnPaint : public QObject {
+  public:
+    OnPaint(QWidget* watched, std::function<void()> painted) : painted_(std::move(painted)) {
+        watched->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted_();
+        return false;
+    }
+
+  private:
+    std::function<void()> painted_;
+};
 
 }  // namespace
 
@@ -84,10 +102,14 @@ void ScriptRunCoverTest::CoverAndBusyAnimationDuringARun() {
     // A tall picture, so that the slow style runs for a while.
     QVERIFY(p.document.ReplaceSource(Picture(40, 400, RgbColour(90, 90, 90))).ok());
 
+    // Checked whenever the cover paints: by then the panel has painted its
+    // picture, which places the cover.
     PicturePanel* panel = p.window.Panels()->ResultPanel();
     QSet<int> frames;
+    int paints = 0;
     bool placed = true;
-    QObject::connect(&p.controller, &RenderController::ProgressPosition, &p.window, [&](int) {
+    OnPaint check(cover->Cover(), [&] {
+        ++paints;
         frames << cover->Frame();
         const QRect picture(panel->Position(), panel->DisplayedSize());
         placed =
@@ -99,7 +121,7 @@ void ScriptRunCoverTest::CoverAndBusyAnimationDuringARun() {
     QSignalSpy ended(&w, &ScriptWindow::RunEnded);
     w.RunNow();
     QCOMPARE(ended.count(), 1);
-    QVERIFY(!frames.isEmpty());
+    QVERIFY(paints > 0);
     QVERIFY(placed);
     QVERIFY2(frames.size() > 1, "the busy animation did not move during the render");
     QVERIFY(!cover->Shown());
