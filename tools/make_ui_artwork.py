@@ -6,6 +6,12 @@
   ui/about_strip.png      the about window's strip (1140 x 110) for the cylinder
   ui/thank_you.png        the donation window's thank-you picture
   ui/thank_you_french.png the same in French
+  ui/script_tool_32.png   the script tool-bar icon at 32 pixels: a 2 x 2 sheet,
+  ui/script_tool_64.png   and at 64; columns enabled, disabled; rows dark
+                          strokes (light window style), light strokes (dark ones)
+  ui/script_busy.png      the script run's busy animation: 12 frames of
+                          220 x 15 stacked from top to bottom
+  ui/script_cover.png     the cover stretched over the result during a script run
 
 Each picture is written as SVG and rendered with rsvg-convert (Debian package
 librsvg2-bin); the logo is the program's own icon, assets/ui/brushvale.svg.
@@ -186,9 +192,105 @@ def thank_you(text, name, size):
     render(document(width, height, body), os.path.join(ASSETS, "ui", name), width, height)
 
 
+# The tints of the tool-bar icons (ui/tool_icons.cpp, IconColoursFor): per row
+# of the sheet (dark strokes, light strokes), per column (enabled, disabled),
+# the line art and the accent.
+ICON_TINTS = [
+    [("#26292d", "#b86014"), ("#7e8084", "#887e74")],
+    [("#e2e4e6", "#ec9c42"), ("#707275", "#7a7064")],
+]
+
+
+def script_icon(stroke, accent):
+    """The script: a page of numbered lines with a play mark, on the 64 grid."""
+    line = (f'stroke="{stroke}" stroke-width="4" stroke-linecap="round" '
+            f'stroke-linejoin="round" fill="none"')
+    body = f'<path d="M 12 8 L 40 8 L 50 18 L 50 56 L 12 56 Z" {line}/>'
+    body += f'<path d="M 40 8 L 40 18 L 50 18" {line}/>'
+    for y in (22, 32, 42):
+        body += f'<circle cx="19.5" cy="{y}" r="2.2" fill="{stroke}"/>'
+        body += f'<path d="M 26 {y} L {36 if y == 22 else 42} {y}" {line}/>'
+    # The play mark of the Run command, in the accent.
+    body += (f'<path d="M 38 38 L 58 49 L 38 60 Z" fill="{accent}" fill-opacity="0.85" '
+             f'stroke="{accent}" stroke-width="3" stroke-linejoin="round"/>')
+    return body
+
+
+def script_tool():
+    for side in (32, 64):
+        body = ""
+        for row, tints in enumerate(ICON_TINTS):
+            for column, (stroke, accent) in enumerate(tints):
+                body += (f'<g transform="translate({column * 64} {row * 64})">'
+                         f'{script_icon(stroke, accent)}</g>')
+        svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{2 * side}" '
+               f'height="{2 * side}" viewBox="0 0 128 128">{body}</svg>')
+        render(svg, os.path.join(ASSETS, "ui", f"script_tool_{side}.png"), 2 * side, 2 * side)
+
+
+def mix(a, b, t):
+    """The colour t of the way from a to b (both "#rrggbb")."""
+    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x + (y - x) * t):02x}" for x, y in zip(ca, cb))
+
+
+def script_busy():
+    """Paint dabs chasing along a groove, one step further on each frame."""
+    width, height, frames = 220, 15, 12
+    body = ""
+    for k in range(frames):
+        g = f'<g transform="translate(0 {k * height})">'
+        g += (f'<rect x="0.5" y="0.5" width="{width - 1}" height="{height - 1}" rx="7" '
+              'fill="#1e1d1b" stroke="#5a5248"/>')
+        for i in range(8):
+            # Eight dabs, 28 pixels apart, moving right by 28 / frames per frame;
+            # each turns into the colour and brightness of the dab ahead, so the
+            # last frame leads into the first without a jump.
+            t = k / frames
+            x = i * 28 + t * 28 - 6
+            colour = mix(PAINTS[i], PAINTS[(i + 1) % 8], t)
+            fade = 0.35 + 0.65 * (i + t) / 8.0
+            g += dab(x, 7.5, 9, 4.2, -12, colour, min(fade, 1.0))
+        body += g + "</g>"
+    render(document(width, height * frames, body), os.path.join(ASSETS, "ui", "script_busy.png"),
+           width, height * frames)
+
+
+def script_cover():
+    """A primed canvas with the program's name, laid over the result while a
+    script draws, so that its steps do not flicker by. Its middle band is left
+    plain: the busy animation runs there."""
+    width, height = 480, 360
+    body = ('<defs><linearGradient id="canvas" x1="0" y1="0" x2="0.3" y2="1">'
+            '<stop offset="0" stop-color="#f3ead6"/><stop offset="1" stop-color="#dccfb2"/>'
+            '</linearGradient><linearGradient id="paint" x1="0" y1="0" x2="1" y2="0">'
+            '<stop offset="0" stop-color="#d88a38"/><stop offset="1" stop-color="#f2c14e"/>'
+            '</linearGradient>'
+            '<filter id="weave" x="0" y="0" width="100%" height="100%">'
+            '<feTurbulence type="turbulence" baseFrequency="0.9 0.05" numOctaves="2" seed="3"/>'
+            '<feColorMatrix type="matrix" values="0 0 0 0 0.35  0 0 0 0 0.3  0 0 0 0 0.22  '
+            '0 0 0 0.16 0"/></filter></defs>')
+    body += f'<rect width="{width}" height="{height}" fill="url(#canvas)"/>'
+    body += f'<rect width="{width}" height="{height}" filter="url(#weave)"/>'
+    body += (f'<rect x="6" y="6" width="{width - 12}" height="{height - 12}" fill="none" '
+             'stroke="#b9ab90" stroke-width="2" stroke-dasharray="2 5"/>')
+    body += logo(width / 2 - 44, 40, 88)
+    body += (f'<text x="{width / 2}" y="260" text-anchor="middle" font-family="{SERIF}" '
+             'font-size="44" fill="#4a3a28">Brushvale</text>')
+    body += ('<path d="M 120 288 C 190 274, 260 304, 360 284" fill="none" '
+             'stroke="url(#paint)" stroke-width="9" stroke-linecap="round" opacity="0.9"/>')
+    for i, (x, y) in enumerate([(150, 322), (205, 330), (262, 324), (318, 332)]):
+        body += dab(x, y, 7, 4.5, 20 * i, PAINTS[i * 2 + 1], 0.85)
+    render(document(width, height, body), os.path.join(ASSETS, "ui", "script_cover.png"),
+           width, height)
+
 if __name__ == "__main__":
     spinner()
     splash()
     about_strip()
     thank_you("Thank you!", "thank_you.png", 24)
     thank_you("Merci !", "thank_you_french.png", 28)
+    script_tool()
+    script_busy()
+    script_cover()

@@ -191,6 +191,7 @@ Status RetouchPainter::EndStroke(int x, int y, int zoom,
     job->done = std::move(done);
     workerState_.OnIdleReset();
     rendering_ = true;
+    discardRender_ = false;
     std::weak_ptr<RetouchPainter*> alive = alive_;
     StepDispatcher dispatch = dispatch_;
     if (progress_)
@@ -207,6 +208,12 @@ Status RetouchPainter::EndStroke(int x, int y, int zoom,
         });
     });
     return Status::Ok();
+}
+
+void RetouchPainter::CancelStroke() {
+    if (!rendering_) return;
+    discardRender_ = true;
+    workerState_.cancelRequested = true;
 }
 
 void RetouchPainter::RunJob(Job& job) {
@@ -253,9 +260,12 @@ void RetouchPainter::RunJob(Job& job) {
 void RetouchPainter::Finish(const std::shared_ptr<Job>& job) {
     WaitForWorker();
     rendering_ = false;
-    Status status = job->status;
-    if (status.ok()) status = drawing_.Doc().RecordRender(std::move(job->result), job->styleName);
-    if (!status.ok()) {
+    const bool discarded = discardRender_;
+    discardRender_ = false;
+    Status status = discarded ? Status::Ok() : job->status;
+    if (status.ok() && !discarded)
+        status = drawing_.Doc().RecordRender(std::move(job->result), job->styleName);
+    if (!status.ok() || discarded) {
         // The marks of the dabs go; the result stays as it was.
         const Status shownAgain = drawing_.Doc().ReplaceResult(drawing_.Doc().ResultImage());
         static_cast<void>(shownAgain);

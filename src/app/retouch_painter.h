@@ -88,6 +88,10 @@ class RetouchPainter {
                      std::function<void(const Status&)> done);
     // A stroke's end is being rendered.
     bool Rendering() const { return rendering_; }
+    // Esc during that render: it stops at its next check and nothing of it
+    // is kept: the result stays as it was before the stroke (the marks of
+    // the dabs go) and no history entry is made. done still comes, with Ok.
+    void CancelStroke();
     // Hears the render's progress in percent (0..100), on the session's thread.
     void SetProgressView(std::function<void(int percent)> view) { progress_ = std::move(view); }
     // Waits for a stroke's end on the worker (tests and closing); its result
@@ -108,6 +112,7 @@ class RetouchPainter {
     std::optional<RetouchStroke> stroke_;
     RasterImage shown_;
     bool rendering_ = false;
+    bool discardRender_ = false;
     RenderState workerState_;
     std::thread worker_;
 };

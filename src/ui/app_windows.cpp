@@ -4,10 +4,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QMenu>
 #include <QScreen>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/drawing_session.h"
 #include "ui/about_window.h"
@@ -25,6 +29,7 @@
 #include "ui/menus/language_menu.h"
 #include "ui/online_help.h"
 #include "ui/parameters/brush_buttons.h"
+#include "ui/parameters/parameter_file_loader.h"
 #include "ui/parameters/preview_pane.h"
 #include "ui/parameters/style_list.h"
 #include "ui/parameters_window.h"
@@ -114,6 +119,24 @@ AppWindows::AppWindows(DrawingSession& drawing) : links_(LoadWebLinks()), main_(
     QObject::connect(retouch_, &RetouchPainting::SwitchedOff, &main_,
                      [this] { ShowToolWindow(ToolWindow::DrawingParameters); });
     ConnectFinishingWindows(drawing);
+    // Typing in the batch window must not turn the pictures: R and L are off
+    // while it shows, also when the add-text window gives its keys back meanwhile.
+    auto rotationKeys = std::make_shared<std::vector<std::pair<QAction*, QKeySequence>>>();
+    for (QAction* action : main_.Edit().Menu()->actions())
+        if (action->shortcut() == QKeySequence("R") || action->shortcut() == QKeySequence("L"))
+            rotationKeys->emplace_back(action, action->shortcut());
+    const auto rotationKeysOn = [rotationKeys](bool on) {
+        for (const auto& [action, key] : *rotationKeys)
+            action->setShortcut(on ? key : QKeySequence());
+    };
+    QObject::connect(batch_, &BatchWindow::Opened, &main_,
+                     [rotationKeysOn] { rotationKeysOn(false); });
+    QObject::connect(batch_, &BatchWindow::Hidden, &main_, [this, rotationKeysOn] {
+        if (!typingKeysTaken_) rotationKeysOn(true);
+    });
+    QObject::connect(addText_, &AddTextWindow::Ended, &main_, [this, rotationKeysOn] {
+        if (batch_->isVisible()) rotationKeysOn(false);
+    });
     progress();
     splash->hide();
 }
@@ -127,6 +150,12 @@ void AppWindows::ConnectBrushWindows(DrawingSession& drawing) {
     brushSet_ = new CustomBrushWindow(drawing, parameters_);
     QObject::connect(&buttons, &BrushButtons::BrushSetWindowAsked, brushSet_,
                      &CustomBrushWindow::LoadBrushes);
+    // "Optimize brushes?" answered Yes after a parameter file: the window straightens the set.
+    if (auto* loader = parameters_->findChild<ParameterFileLoader*>())
+        QObject::connect(loader, &ParameterFileLoader::OptimizeBrushesAsked, brushSet_, [this] {
+            brushSet_->show();
+            brushSet_->OptimizeBrushes();
+        });
     QObject::connect(brushSet_, &CustomBrushWindow::Done, parameters_, [this] {
         parameters_->SyncFromParameters();
         if (parameters_->isVisible()) parameters_->Preview().Refresh(kPreviewAfterBrushMs);

@@ -170,6 +170,12 @@ void BatchWindow::showEvent(QShowEvent* event) {
     closeTimer_.stop();
     progress_->setValue(0);
     status_->clear();
+    Q_EMIT Opened();
+}
+
+void BatchWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    Q_EMIT Hidden();
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event) {

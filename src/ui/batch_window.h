@@ -61,10 +61,15 @@ class BatchWindow : public QWidget, public SessionListener {
   Q_SIGNALS:
     // The run ended: every item done, or stopped.
     void BatchEnded(bool stopped);
+    // The window came into view or left it (the main window's rotation keys
+    // are off in between).
+    void Opened();
+    void Hidden();
 
   protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

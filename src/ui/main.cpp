@@ -1,6 +1,6 @@
 // brushvale: the desktop application.
 //
-// Usage: brushvale [PICTURE | PARAMETERS.bvp | http://ADDRESS | -silent]
+// Usage: brushvale [PICTURE | PARAMETERS.bvp | SCRIPT.bvs | http://ADDRESS | -silent]
 // Debug switches (used by the screenshot test):
 //   --render-style N   select style N and draw it once the window is up
 //   --window-style N   show the windows in style N (1 Charcoal, 2 Slate, 3 Obsidian)
@@ -21,6 +21,7 @@
 #include "document/settings_file.h"
 #include "io/atomic_file.h"
 #include "ui/app_windows.h"
+#include "ui/argument_files.h"
 #include "ui/main_window.h"
 #include "ui/parameters_window.h"
 #include "ui/render_controller.h"
@@ -102,8 +103,11 @@ int main(int argc, char** argv) {
 
     const bv::Result<std::string> settingsPath = bv::SettingsFilePath();
     QTimer::singleShot(0, &window, [&] {
+        // A parameter file or a script is opened by its window once the main window is up.
+        const bool ownFile = bv::ui::IsParameterOrScriptFile(argument);
         bv::ui::StartupOnFirstIdle(window, settingsPath.ok() ? *settingsPath : std::string(),
-                                   argument);
+                                   ownFile ? QString() : argument);
+        if (ownFile) window.Report(bv::ui::OpenParameterOrScriptFile(windows, argument));
         if (debug.windowStyle != 0) window.SetWindowStyle(debug.windowStyle);
         if (debug.renderStyle >= 0) {
             windows.Parameters().ShowNextToMain();

@@ -1,5 +1,7 @@
 #include "ui/retouch_painting.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -18,6 +20,26 @@ namespace {
 // The band along the panel's edges where the mouse scrolls the picture.
 constexpr int kScrollBand = 50;
 constexpr int kScrollDivisor = 3;
+
+// Esc, wherever the focus is, while a stroke's end is rendered: the stroke
+// is dropped. Installed on the application for the time of the render.
+class EscapeDropsStroke : public QObject {
+  public:
+    EscapeDropsStroke(RetouchPainter& painter, QObject* parent)
+        : QObject(parent), painter_(painter) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !painter_.Rendering() ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        painter_.CancelStroke();
+        return true;
+    }
+
+  private:
+    RetouchPainter& painter_;
+};
 
 }  // namespace
 
@@ -53,6 +75,7 @@ RetouchPainting::RetouchPainting(MainWindow& window)
     painter_->SetProgressView([this](int percent) {
         if (main_.Progress()->Displaying()) main_.Progress()->Position(percent);
     });
+    escape_ = new EscapeDropsStroke(*painter_, this);
     window_ = new RetouchWindow(*painter_, &window);
     connect(window_, &RetouchWindow::BrushChanged, this, &RetouchPainting::RefreshCursor);
     connect(window_, &RetouchWindow::Closed, this, [this] {
@@ -173,13 +196,18 @@ void RetouchPainting::Release(QPoint position) {
         at.x(), at.y(), main_.Panels()->Zoom(),
         [this](const RetouchPatch& patch) { ShowPatch(patch); },
         [this](const Status& done) {
+            qApp->removeEventFilter(escape_);
             main_.Progress()->Ended();
             RefreshCursor();
             main_.Report(done);
             if (window_->isVisible()) window_->activateWindow();
             Q_EMIT StrokeFinished();
         });
-    if (painter_->Rendering()) main_.Progress()->Started();
+    if (painter_->Rendering()) {
+        main_.Progress()->Started();
+        // Esc reaches the filter from any window until the render ends.
+        qApp->installEventFilter(escape_);
+    }
     RefreshCursor();
     main_.Report(ended);
 }

@@ -64,6 +64,7 @@ class RetouchPainting : public QObject {
     MainWindow& main_;
     std::unique_ptr<RetouchPainter> painter_;
     RetouchWindow* window_;
+    QObject* escape_;  // Esc during a stroke's render, from any window
     QPointer<PicturePanel> result_;
     QPointer<PicturePanel> source_;
     // The same panels for the event filter, compared without a cast: their

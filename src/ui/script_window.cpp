@@ -22,8 +22,11 @@
 
 #include "document/text_lines.h"
 #include "styles/catalogue.h"
+#include "ui/main_window.h"
 #include "ui/parameters_window.h"
 #include "ui/pause_window.h"
+#include "ui/picture_panels.h"
+#include "ui/script_run_cover.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -139,6 +142,8 @@ ScriptWindow::ScriptWindow(DrawingSession& drawing, QWidget* main, QWidget* para
       stepPauseMs_(kScriptStepPauseMs) {
     setObjectName("scriptWindow");
     dialogs_ = StandardScriptDialogs(this);
+    if (auto* window = qobject_cast<MainWindow*>(main); window && window->Panels())
+        cover_ = new ScriptRunCover(window->Panels()->ResultPanel());
     menuBar_ = new QMenuBar(this);
     scriptMenu_ = menuBar_->addMenu(QString());
     auto add = [this](QMenu* menu, int row, const char* name, std::function<void()> slot) {
@@ -417,16 +422,20 @@ void ScriptWindow::LoadScript() {
     if (Running()) return;
     const QString path = dialogs_.openScript(folder_);
     if (path.isEmpty()) return;
+    if (Status s = LoadScriptFrom(path); !s.ok())
+        dialogs_.inform(QString::fromStdString(s.message()));
+}
+
+Status ScriptWindow::LoadScriptFrom(const QString& path) {
+    if (Running()) return Status::Error(kDocumentBusyMessage);
     folder_ = QFileInfo(path).absolutePath();
     Result<ScriptGrid> loaded = LoadScriptFile(path.toStdString());
-    if (!loaded) {
-        dialogs_.inform(QString::fromStdString(loaded.message()));
-        return;
-    }
+    if (!loaded) return loaded.status();
     grid_ = std::move(*loaded);
     sinceLoad_.start();
     RefreshTable();
     SetCurrentRow(1);
+    return Status::Ok();
 }
 
 void ScriptWindow::SaveScript() {
@@ -484,6 +493,7 @@ void ScriptWindow::RunNow() {
     env.stopRequested = [this] { return userStop_; };
     env.lineStarted = [this](int row) { SetCurrentRow(row); };
     env.styleName = [this](StyleCode) { return drawing_.StyleName(); };
+    if (cover_) cover_->Show();
     const ScriptRunOutcome outcome = runner_.Run(grid_, env);
     engine.Reporter().SetUnattended(false);
     EndRun(outcome);
@@ -493,6 +503,7 @@ void ScriptWindow::EndRun(const ScriptRunOutcome& outcome) {
     running_ = false;
     drawing_.SetStopPercentage(ProgressReporter::kDefaultStopPercentage);
     drawing_.ParametersReplaced();
+    if (cover_) cover_->Hide();
     overlay_->hide();
     setWindowOpacity(1.0);
     if (auto* parameters = qobject_cast<ParametersWindow*>(parameters_)) {

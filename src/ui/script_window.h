@@ -25,6 +25,7 @@ class QTableWidget;
 namespace bv::ui {
 
 class PauseWindow;
+class ScriptRunCover;
 
 // A run starts this long after the Run command, so that a running preview stops first.
 inline constexpr int kScriptStartDelayMs = 1000;
@@ -65,6 +66,9 @@ class ScriptWindow : public QWidget, public SessionListener {
     bool Running() const { return running_ || startTimer_.isActive(); }
     // The pause after each render starts (tests shorten it).
     void SetStepPause(int ms) { stepPauseMs_ = ms; }
+    // The cover and busy animation over the main window's result during a
+    // run (none when the main window is not the program's).
+    ScriptRunCover* RunCover() const { return cover_; }
 
     // ---- editing the current line ----
     void AddCurrentEffect();
@@ -82,6 +86,9 @@ class ScriptWindow : public QWidget, public SessionListener {
     // ---- the script ----
     void NewScript();
     void LoadScript();
+    // Reads a script file into the grid; a file that cannot be read leaves
+    // the grid as it was and gives its reason. Refused during a run.
+    Status LoadScriptFrom(const QString& path);
     void SaveScript();
     // The Run command: the run starts kScriptStartDelayMs later.
     void Run();
@@ -122,6 +129,7 @@ class ScriptWindow : public QWidget, public SessionListener {
     QPushButton* runButton_ = nullptr;
     std::unique_ptr<QWidget> overlay_;
     std::unique_ptr<PauseWindow> pause_;
+    ScriptRunCover* cover_ = nullptr;  // owned by the result panel
     QTimer startTimer_;
     QElapsedTimer sinceLoad_;
     QString folder_;

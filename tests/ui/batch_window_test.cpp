@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,7 +17,10 @@
 #include "document/history.h"
 #include "io/picture_files.h"
 #include "styles/catalogue.h"
+#include "ui/add_text_window.h"
 #include "ui/batch_window.h"
+#include "ui/menus/edit_menu.h"
+#include "ui/render_controller.h"
 #include "ui_fixture.h"
 
 using namespace bv;
@@ -61,6 +65,7 @@ class BatchWindowTest : public QObject {
   private Q_SLOTS:
     void NamesFormatsAndOverwrite();
     void CancelDuringTheSecondPicture();
+    void RotationKeysOffWhileOpen();
 };
 
 void BatchWindowTest::NamesFormatsAndOverwrite() {
@@ -130,6 +135,49 @@ void BatchWindowTest::CancelDuringTheSecondPicture() {
     // The window closes itself a second after the cancel.
     QTRY_VERIFY_WITH_TIMEOUT(!batch.isVisible(), 5000);
     QVERIFY(!p.window.Busy());
+}
+
+// While the batch window shows, R and L do not turn the pictures (also when
+// the add-text window gives its typing keys back meanwhile, and during the
+// run); they come back when it closes.
+void BatchWindowTest::RotationKeysOffWhileOpen() {
+    Program p;
+    BatchWindow& batch = p.windows.Batch();
+    QList<QAction*> rotations;
+    for (QAction* action : p.window.Edit().Menu()->actions())
+        if (action->shortcut() == QKeySequence("R") || action->shortcut() == QKeySequence("L"))
+            rotations << action;
+    QCOMPARE(rotations.size(), 2);
+    const auto keysOn = [&] {
+        return rotations[0]->shortcut() == QKeySequence("R") &&
+               rotations[1]->shortcut() == QKeySequence("L");
+    };
+    const auto keysOff = [&] {
+        return rotations[0]->shortcut().isEmpty() && rotations[1]->shortcut().isEmpty();
+    };
+
+    p.Action("batchAction")->trigger();
+    QVERIFY(batch.isVisible());
+    QVERIFY(keysOff());
+    p.Action("addTextAction")->trigger();
+    p.windows.AddText().close();
+    QVERIFY(keysOff());
+    batch.close();
+    QVERIFY(keysOn());
+
+    QTemporaryDir dir;
+    const QStringList inputs = {
+        WritePicture(dir, "first.png", Picture(50, 30, RgbColour(9, 9, 9))),
+        WritePicture(dir, "second.png", Picture(30, 50, RgbColour(9, 9, 9)))};
+    bool keysStayedOff = true;
+    QObject::connect(&p.controller, &RenderController::ProgressPosition, &p.window,
+                     [&](int) { keysStayedOff = keysStayedOff && keysOff(); });
+    QSignalSpy ended(&batch, &BatchWindow::BatchEnded);
+    ProcessWith(p, batch, inputs, dir.path() + "/", kGatedCode);
+    QVERIFY(ended.wait(kRenderWaitMs));
+    QVERIFY(keysStayedOff);
+    QVERIFY(!batch.isVisible());
+    QVERIFY(keysOn());
 }
 
 BV_UI_TEST(BatchWindowTest);

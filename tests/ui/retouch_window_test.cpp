@@ -4,6 +4,7 @@
 // history entry, and undo brings back the snapshots exactly.
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTest>
@@ -135,6 +136,7 @@ class RetouchWindowTest : public QObject {
     void StrokeAcrossThePictureEdgeShowsEachDabAndRendersIt();
     void StrokesOnAFramedResultAreOneEntryEachAndUndoExactly();
     void BrushSettingsCursorWheelAndScroll();
+    void EscapeDropsTheStrokeBeingRendered();
 };
 
 void RetouchWindowTest::StrokeAcrossThePictureEdgeShowsEachDabAndRendersIt() {
@@ -260,6 +262,45 @@ void RetouchWindowTest::BrushSettingsCursorWheelAndScroll() {
     p.Action("retouchAction")->trigger();
     QVERIFY(!r.painting.Active());
     QVERIFY(!window.isVisible());
+}
+
+// Esc while a stroke's end is rendered (from whichever window has the keys):
+// the result and the panel are as before the stroke, without the marks, and
+// no entry is made; the next stroke is recorded as usual.
+void RetouchWindowTest::EscapeDropsTheStrokeBeingRendered() {
+    Program p;
+    QVERIFY(p.document.ReplaceSource(Photo(160, 120, 4)).ok());
+    QVERIFY(p.document.ReplaceResult(Photo(160, 120, 8)).ok());
+    Retouching r(p);
+    r.painting.Painter().Brush().size = 61;
+    const RasterImage before = p.document.ResultImage();
+    const int entries = p.document.GetHistory().HistoryCount();
+
+    for (QWidget* keys :
+         {static_cast<QWidget*>(&p.window), static_cast<QWidget*>(&r.painting.Window())}) {
+        SendMouse(r.Panel(), QEvent::MouseButtonPress, r.At({80, 60}), Qt::LeftButton,
+                  Qt::LeftButton);
+        SendMouse(r.Panel(), QEvent::MouseMove, r.At({90, 64}), Qt::NoButton, Qt::LeftButton);
+        SendMouse(r.Panel(), QEvent::MouseButtonRelease, r.At({100, 70}), Qt::LeftButton,
+                  Qt::NoButton);
+        // The stroke's result comes back through the event loop, so it is still under way here.
+        QVERIFY(r.painting.Painter().Rendering());
+        QVERIFY(r.Panel()->Picture() != ToQImage(before));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(keys, &escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.painting.Painter().Rendering(), kStrokeWaitMs);
+        QCoreApplication::processEvents();
+        QVERIFY(p.document.ResultImage().SamePixels(before));
+        QCOMPARE(r.Panel()->Picture(), ToQImage(before));
+        QCOMPARE(p.document.GetHistory().HistoryCount(), entries);
+        QVERIFY(!p.window.Busy());
+        QVERIFY(p.informed.isEmpty());
+    }
+
+    const RasterImage base = r.TopSnapshot();
+    RetouchStroke stroke = r.Stroke({{40, 40}, {60, 50}});
+    QVERIFY(p.document.ResultImage().SamePixels(r.Expected(stroke, base)));
+    QCOMPARE(p.document.GetHistory().HistoryCount(), entries + 1);
 }
 
 BV_UI_TEST(RetouchWindowTest);

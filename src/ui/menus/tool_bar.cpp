@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
 
+#include "app/asset_store.h"
 #include "ui/file_commands.h"
 #include "ui/main_window.h"
 #include "ui/menus/edit_menu.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr int kHeldZoomTickMs = 10;
 constexpr int kToolIconSide = 32;
 constexpr int kDonationHintRow = 29;  // "How about a coffee?"
+constexpr int kScriptHintRow = 208;   // "Script"
 
 // A zoom button: held down with any button but the right one it zooms on every
 // tick of a timer, the step growing with the tick count; a right click makes
@@ -71,6 +74,20 @@ class HeldZoomButton : public QToolButton {
 
 }  // namespace
 
+QIcon ScriptToolIcon(bool lightOnDark) {
+    QIcon icon;
+    for (int side : {kToolIconShowSize, kToolIconDrawSize}) {
+        const QString file =
+            QString::fromStdString(FindAssetFolder()) + QString("/ui/script_tool_%1.png").arg(side);
+        const QPixmap sheet(file);
+        if (sheet.width() < 2 * side || sheet.height() < 2 * side) continue;
+        const int row = lightOnDark ? side : 0;
+        icon.addPixmap(sheet.copy(0, row, side, side), QIcon::Normal);
+        icon.addPixmap(sheet.copy(side, row, side, side), QIcon::Disabled);
+    }
+    return icon;
+}
+
 int RightClickZoomOut(int zoom) {
     if (zoom > 100) return zoom - 100;
     if (zoom > 14) return zoom - 10;
@@ -114,6 +131,12 @@ MainToolBar::MainToolBar(MainWindow& window, QToolBar* bar, FileCommands& files,
     retouch_->setObjectName("retouchTool");
     actionHints_.push_back({retouch_, kManualBrushRow});
     QObject::connect(retouch_, &QAction::triggered, bar_, [&window] { window.ToggleRetouch(); });
+    script_ = bar_->addAction(Text(kScriptHintRow));
+    script_->setObjectName("scriptTool");
+    actionHints_.push_back({script_, kScriptHintRow});
+    QObject::connect(script_, &QAction::triggered, bar_, [&window] {
+        if (!window.Busy()) Q_EMIT window.ToolWindowAsked(ToolWindow::Script);
+    });
     AddTool(ToolIcon::About, text_row::kAbout, [&help] { help.ShowAbout(); });
     AddTool(ToolIcon::Help, text_row::kOnlineHelp, [&help] { help.AskOnlineHelp(); });
     AddTool(ToolIcon::Donation, kDonationHintRow, [&help] {
@@ -193,6 +216,7 @@ void MainToolBar::RefreshIcons(int windowStyle) {
     for (const auto& [action, icon] : actions_) action->setIcon(ToolBarIcon(icon, light));
     for (const auto& [button, icon] : buttons_) button->setIcon(ToolBarIcon(icon, light));
     retouch_->setIcon(RetouchToolIcon(light));
+    script_->setIcon(ScriptToolIcon(light));
 }
 
 }  // namespace bv::ui

@@ -3,6 +3,7 @@
 // and help commands, and the zoom tools (held-down zoom buttons, 100 % with
 // fit on a right click, the typed zoom).
 
+#include <QIcon>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -20,6 +21,11 @@ class EditMenu;
 class FileCommands;
 class HelpMenu;
 class MainWindow;
+
+// The script window's icon, cut from the pictures the artwork generator drew
+// of it (assets/ui/script_tool_32.png and _64.png: enabled and disabled side
+// by side, dark strokes above light ones). Empty when they cannot be read.
+QIcon ScriptToolIcon(bool lightOnDark);
 
 // The right clicks on the zoom-out and zoom-in icons.
 int RightClickZoomOut(int zoom);
@@ -47,6 +53,7 @@ class MainToolBar {
     std::vector<std::pair<QToolButton*, int>> buttonHints_;
     QToolButton* zoom100_ = nullptr;
     QAction* retouch_ = nullptr;
+    QAction* script_ = nullptr;
 };
 
 }  // namespace bv::ui

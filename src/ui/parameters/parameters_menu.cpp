@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "app/drawing_session.h"
+#include "app/parameter_file_brushes.h"
 #include "document/parameter_file.h"
+#include "ui/parameters/parameter_file_loader.h"
 #include "ui/window_texts.h"
 
 namespace bv::ui {
@@ -43,6 +45,9 @@ ParametersMenu::ParametersMenu(DrawingSession& drawing, QWidget* window,
     stopPercentageAction_->setShortcutVisibleInContextMenu(false);
     window->addAction(stopPercentageAction_);
     button_->setMenu(menu);
+    // Load parameters: the file's slots, style and brushes.
+    auto* loader = new ParameterFileLoader(drawing_, window, this);
+    connect(loader, &ParameterFileLoader::Loaded, this, &ParametersMenu::ParametersChanged);
     ApplyTexts();
 }
 
@@ -54,16 +59,7 @@ void ParametersMenu::ApplyTexts() {
 }
 
 void ParametersMenu::Load() {
-    const QString path =
-        QFileDialog::getOpenFileName(window_, Text(text_row::kLoadParameters), {},
-                                     DialogFilter(Text(text_row::kParameterFilesFilter)));
-    if (path.isEmpty()) return;
-    ParameterLoadOptions options;
-    options.resultHasSourceSize = drawing_.ResultHasSourceSize();
-    Result<ParameterLoadReport> loaded =
-        LoadParameterFile(path.toStdString(), drawing_.Parameters(), options);
-    if (!loaded.ok()) return drawing_.Report(loaded.status());
-    Q_EMIT ParametersChanged();
+    if (auto* loader = findChild<ParameterFileLoader*>()) loader->Load();
 }
 
 void ParametersMenu::Save() {
@@ -75,6 +71,7 @@ void ParametersMenu::Save() {
     ParameterFileExtras extras;
     extras.sourcePath = drawing_.Doc().SourcePath();
     extras.resultFileName = drawing_.Doc().ResultFileName();
+    AddBrushBlocksTo(drawing_.Engine(), extras);
     Result<std::string> saved =
         SaveParameterFile(path.toStdString(), drawing_.Parameters(), extras);
     if (!saved.ok()) drawing_.Report(saved.status());
