@@ -22,6 +22,7 @@ Status OpenBatchPicture(Document& document, const std::string& path) {
     if (!picture) return picture.status();
     RasterImage copy = *picture;
     if (Status s = document.ReplaceSource(std::move(*picture)); !s.ok()) return s;
+    document.NameBatchSource(path);
     return document.ReplaceResult(std::move(copy));
 }
 

@@ -22,7 +22,7 @@
 namespace bv {
 
 // Loads a batch input as the document's new source, with a copy of it as the
-// result; no history entry is recorded.
+// result, named by its full path; no history entry is recorded.
 Status OpenBatchPicture(Document& document, const std::string& path);
 
 class WindowBatch {

@@ -267,9 +267,10 @@ void BatchControl::Detach(RenderState* state) {
     std::erase(running_, state);
 }
 
-Status DocumentBatchHistory::FileRendered(const BatchItem& /*item*/, const RasterImage& source,
+Status DocumentBatchHistory::FileRendered(const BatchItem& item, const RasterImage& source,
                                           const RasterImage& result, const std::string& styleName) {
     if (Status s = document_.ReplaceSource(source); !s.ok()) return s;
+    document_.NameBatchSource(item.input);
     return document_.RecordRender(result, styleName);
 }
 

@@ -185,6 +185,13 @@ Status Document::ReplaceSource(RasterImage source) {
     return Status::Ok();
 }
 
+void Document::NameBatchSource(const std::string& path) {
+    sourceName_ = path;
+    openDialogFileName_ = path;
+    fileInfoName_ = path;
+    NotifyLabels();
+}
+
 Status Document::ReplaceResult(RasterImage result) {
     if (result.empty()) return Status::Error("The new result picture is empty.");
     result_ = AsBgr24(std::move(result));

@@ -141,6 +141,9 @@ class Document {
     // A new source or result (made Bgr24); nothing is recorded.
     Status ReplaceSource(RasterImage source);
     Status ReplaceResult(RasterImage result);
+    // A batch input became the source: its full path is SourceName, the open
+    // dialog's file name and the name in the file-information label.
+    void NameBatchSource(const std::string& path);
     // A finished render: the result, its style label, and a result entry.
     Status RecordRender(RasterImage result, std::string styleName);
 

@@ -346,6 +346,7 @@ TEST(BatchRun, EveryDrawnPictureIsAResultEntryAndTheLastInputIsTheSource) {
     Result<RasterImage> last = LoadPicture(inputs.back());
     ASSERT_TRUE(last.ok());
     EXPECT_TRUE(document.SourceImage().SamePixels(*last));
+    EXPECT_EQ(document.SourceName(), inputs.back());
     Result<RasterImage> drawn = LoadPicture(summary.outcomes.back().output);
     ASSERT_TRUE(drawn.ok());
     EXPECT_TRUE(document.ResultImage().SamePixels(*drawn));
