@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "document/document.h"
 #include "finishing/frames_preview.h"
 #include "kernels/brushstroke.h"
 
@@ -125,7 +126,8 @@ void FramePreviewer::Paint(uint64_t id, const FramePreviewRequest& request, Rend
 // ---- LiveText ----
 
 LiveText::LiveText(RenderJob& job, WindowStepDispatcher dispatch, Shown shown)
-    : dispatch_(std::move(dispatch)),
+    : job_(job),
+      dispatch_(std::move(dispatch)),
       shown_(std::move(shown)),
       generation_(std::make_shared<std::atomic<uint64_t>>(0)),
       worker_(job) {}
@@ -206,6 +208,9 @@ void LiveText::Catch(uint64_t generation) {
 
 Result<RasterImage> LiveText::Accept() {
     if (!active_) return Status::Error("The text window is not open.");
+    // The final drawing waits for the shared worker: never behind a render,
+    // whose questions need the thread that would be waiting here.
+    if (job_.RenderRunning()) return Status::Error(kDocumentBusyMessage);
     active_ = false;
     ++*generation_;  // pictures still on their way are not shown any more
     auto final = std::make_shared<Result<RasterImage>>(Status::Error("The text was not written."));

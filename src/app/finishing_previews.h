@@ -125,6 +125,7 @@ class LiveText {
     void Change(const TextSettings& settings);
     // The final drawing ("OK"): waits for the worker and returns the result
     // with the text written, or why it could not be written. Ends the editing.
+    // Refused, with the editing kept, while a render runs.
     Result<RasterImage> Accept();
     // Ends the editing without a picture; pictures still on their way are dropped.
     void Cancel();
@@ -135,6 +136,7 @@ class LiveText {
     // The worker's side: brings the overlay up to the newest wanted state.
     void Catch(uint64_t generation);
 
+    RenderJob& job_;
     WindowStepDispatcher dispatch_;
     Shown shown_;
     std::shared_ptr<std::atomic<uint64_t>> generation_;

@@ -12,6 +12,7 @@
 
 #include "app/finishing_previews.h"
 #include "core/tone.h"
+#include "document/document.h"
 #include "styles/run_procedure.h"
 #include "support/test_pictures.h"
 
@@ -479,6 +480,29 @@ TEST_F(RenderJobTest, NewestTaskQueueRunsTheNewestAndNothingAfterItCloses) {
     gRowsAllowed = kRows;
     job.WaitIdle();
     EXPECT_EQ(ran, (std::vector<char>{'a', 'c'}));
+}
+
+// The add-text window's final drawing waits for the shared worker: behind a
+// render it is refused instead (the render's questions need the thread that
+// would wait), and the editing stays open.
+TEST_F(RenderJobTest, TheTextIsNotWrittenBehindARender) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    LiveText live(
+        job, [](std::function<void()>) {}, [](const LiveTextPicture&) {});
+    live.Activate(Grey(40, 30), TextSettings{}, TextFrameInfo{false, 40, 30});
+    live.WaitIdle();
+    ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+    const Result<RasterImage> refused = live.Accept();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message(), kDocumentBusyMessage);
+    EXPECT_TRUE(live.Active());
+    gRowsAllowed = kRows;
+    job.WaitIdle();
+    const Result<RasterImage> written = live.Accept();
+    EXPECT_FALSE(live.Active());
+    if (!written.ok()) {
+        EXPECT_NE(written.message(), kDocumentBusyMessage);
+    }
 }
 
 TEST(PreviewRegion, SideFollowsTheZoomAndTheOriginStaysInside) {
