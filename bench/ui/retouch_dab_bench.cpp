@@ -39,6 +39,10 @@ struct RetouchProgram {
         windows.Retouch().SwitchOn();
         if (!windows.Retouch().Active()) std::abort();
         QCoreApplication::processEvents();
+        // The panel's scaled copy, made on its scaling thread, is in place before the dabs.
+        Panel()->grab();
+        while (Panel()->ScalingPending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     PicturePanel* Panel() { return windows.Main().Panels()->ResultPanel(); }
     // The panel position of the picture's middle, moved by dx.

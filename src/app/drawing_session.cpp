@@ -65,10 +65,12 @@ RenderJobCallbacks DrawingSession::JobCallbacks() {
         // Only the newest partial picture waits for the GUI: one that arrives
         // while another is still queued replaces it, so that a GUI slower than
         // the worker never falls behind by more than one picture.
+        // The copy is made here, on the worker; the GUI only shares it.
+        auto picture = std::make_shared<const RasterImage>(image);
         {
             std::lock_guard lock(partialMutex_);
             const bool queued = waitingPartial_.picture != nullptr;
-            waitingPartial_ = {kind, id, std::make_shared<RasterImage>(image)};
+            waitingPartial_ = {kind, id, std::move(picture)};
             if (queued) return;
         }
         Post([this] {
@@ -81,7 +83,7 @@ RenderJobCallbacks DrawingSession::JobCallbacks() {
             if (!partial.picture) return;
             const RasterImage& picture = *partial.picture;
             if (partial.kind == JobKind::Render)
-                Notify([&picture](SessionListener& l) { l.RenderPartial(picture); });
+                Notify([&partial](SessionListener& l) { l.RenderPartialShared(partial.picture); });
             else
                 Notify([&partial, &picture](SessionListener& l) {
                     l.PreviewPartial(partial.id, picture);

@@ -52,6 +52,12 @@ class SessionListener {
     // The Draw command was accepted: the render starts once no preview runs.
     virtual void RenderRequested() {}
     virtual void RenderPartial(const RasterImage& /*drawnSoFar*/) {}
+    // The same partial picture, shared: a listener that keeps or shows it
+    // takes a reference instead of a copy (36 MB at 12 megapixels). The
+    // picture is never written again.
+    virtual void RenderPartialShared(const std::shared_ptr<const RasterImage>& drawnSoFar) {
+        RenderPartial(*drawnSoFar);
+    }
     virtual void RenderFinished(const JobOutcome& /*outcome*/) {}
     // A preview was handed to the worker.
     virtual void PreviewStarted() {}
@@ -192,7 +198,7 @@ class DrawingSession : private DocumentObserver {
     struct WaitingPartial {
         JobKind kind = JobKind::Render;
         uint64_t id = 0;
-        std::shared_ptr<RasterImage> picture;
+        std::shared_ptr<const RasterImage> picture;
     };
     std::mutex partialMutex_;
     WaitingPartial waitingPartial_;

@@ -4,66 +4,64 @@
 #include <new>
 #include <utility>
 
+#include "document/document.h"
 #include "finishing/frames_preview.h"
 #include "kernels/brushstroke.h"
 
 namespace bv {
 
-// ---- NewestTaskThread ----
+// ---- NewestTaskQueue ----
 
-NewestTaskThread::NewestTaskThread() : worker_([this] { Loop(); }) {}
+NewestTaskQueue::NewestTaskQueue(RenderJob& job) : job_(job), core_(std::make_shared<Core>()) {}
 
-NewestTaskThread::~NewestTaskThread() {
+NewestTaskQueue::~NewestTaskQueue() {
+    CancelAll();
+    std::unique_lock lock(core_->mutex);
+    core_->idle.wait(lock, [this] { return !core_->running; });
+}
+
+void NewestTaskQueue::Post(Task task, bool cancelRunning) {
+    bool queue = false;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        waiting_ = nullptr;
-        state_.cancelRequested = true;
+        std::lock_guard lock(core_->mutex);
+        core_->waiting = std::move(task);
+        if (core_->running && cancelRunning) core_->state.cancelRequested = true;
+        queue = !core_->queued;
+        core_->queued = true;
     }
-    wake_.notify_all();
-    worker_.join();
+    if (queue) job_.PostTask([core = core_] { RunWaiting(core); });
 }
 
-void NewestTaskThread::Post(Task task, bool cancelRunning) {
+void NewestTaskQueue::CancelAll() {
+    std::lock_guard lock(core_->mutex);
+    core_->waiting = nullptr;
+    if (core_->running) core_->state.cancelRequested = true;
+    core_->idle.notify_all();
+}
+
+void NewestTaskQueue::WaitIdle() {
+    std::unique_lock lock(core_->mutex);
+    core_->idle.wait(lock, [this] { return !core_->running && !core_->waiting; });
+}
+
+void NewestTaskQueue::RunWaiting(const std::shared_ptr<Core>& core) {
+    Task task;
     {
-        std::lock_guard lock(mutex_);
-        waiting_ = std::move(task);
-        if (running_ && cancelRunning) state_.cancelRequested = true;
+        std::lock_guard lock(core->mutex);
+        core->queued = false;
+        if (!core->waiting) return;
+        task = std::move(core->waiting);
+        core->waiting = nullptr;
+        core->running = true;
+        core->state.OnIdleReset();
     }
-    wake_.notify_all();
-}
-
-void NewestTaskThread::CancelAll() {
-    std::lock_guard lock(mutex_);
-    waiting_ = nullptr;
-    if (running_) state_.cancelRequested = true;
-    idle_.notify_all();
-}
-
-void NewestTaskThread::WaitIdle() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !running_ && !waiting_; });
-}
-
-void NewestTaskThread::Loop() {
-    for (;;) {
-        Task task;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || waiting_ != nullptr; });
-            if (stopping_) return;
-            task = std::move(waiting_);
-            waiting_ = nullptr;
-            running_ = true;
-            state_.OnIdleReset();
-        }
-        task(state_);
-        {
-            std::lock_guard lock(mutex_);
-            running_ = false;
-        }
-        idle_.notify_all();
+    task(core->state);
+    task = nullptr;
+    {
+        std::lock_guard lock(core->mutex);
+        core->running = false;
     }
+    core->idle.notify_all();
 }
 
 // ---- FramePreviewer ----
@@ -74,12 +72,14 @@ uint32_t ClockSeed() {
 }
 }  // namespace
 
-FramePreviewer::FramePreviewer(AssetProvider* assets, WindowStepDispatcher dispatch, Done done)
+FramePreviewer::FramePreviewer(RenderJob& job, AssetProvider* assets, WindowStepDispatcher dispatch,
+                               Done done)
     : assets_(assets),
       dispatch_(std::move(dispatch)),
       done_(std::move(done)),
       latest_(std::make_shared<std::atomic<uint64_t>>(0)),
-      random_(ClockSeed()) {}
+      random_(ClockSeed()),
+      worker_(job) {}
 
 FramePreviewer::~FramePreviewer() {
     // Steps already handed to the dispatcher see an id that no longer matches.
@@ -125,10 +125,12 @@ void FramePreviewer::Paint(uint64_t id, const FramePreviewRequest& request, Rend
 
 // ---- LiveText ----
 
-LiveText::LiveText(WindowStepDispatcher dispatch, Shown shown)
-    : dispatch_(std::move(dispatch)),
+LiveText::LiveText(RenderJob& job, WindowStepDispatcher dispatch, Shown shown)
+    : job_(job),
+      dispatch_(std::move(dispatch)),
       shown_(std::move(shown)),
-      generation_(std::make_shared<std::atomic<uint64_t>>(0)) {}
+      generation_(std::make_shared<std::atomic<uint64_t>>(0)),
+      worker_(job) {}
 
 LiveText::~LiveText() {
     *generation_ = 0;
@@ -206,6 +208,9 @@ void LiveText::Catch(uint64_t generation) {
 
 Result<RasterImage> LiveText::Accept() {
     if (!active_) return Status::Error("The text window is not open.");
+    // The final drawing waits for the shared worker: never behind a render,
+    // whose questions need the thread that would be waiting here.
+    if (job_.RenderRunning()) return Status::Error(kDocumentBusyMessage);
     active_ = false;
     ++*generation_;  // pictures still on their way are not shown any more
     auto final = std::make_shared<Result<RasterImage>>(Status::Error("The text was not written."));

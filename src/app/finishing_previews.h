@@ -1,6 +1,6 @@
 #pragma once
 // The pictures the finishing windows show while the user edits them, made on
-// a worker thread so that the windows stay responsive: the frames window's
+// the render job's worker so that the windows stay responsive: the frames window's
 // 200 x 200 preview, and the add-text window's text drawn live over a copy of
 // the result. What the worker makes is handed to a dispatcher, which runs the
 // window's step on the thread that owns the windows.
@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
+#include "app/render_job.h"
 #include "core/pseudo_random.h"
 #include "core/raster_image.h"
 #include "core/render_context.h"
@@ -28,35 +28,40 @@ namespace bv {
 // Runs a step later on the thread that owns the windows.
 using WindowStepDispatcher = std::function<void(std::function<void()>)>;
 
-// One worker thread that runs the newest task only: a task posted while
+// The newest task only, run on the render job's worker: a task posted while
 // another waits replaces it, and the running one sees its state's
-// cancelRequested set, so an obsolete picture stops early.
-class NewestTaskThread {
+// cancelRequested set, so an obsolete picture stops early. The job must
+// outlive the queue.
+class NewestTaskQueue {
   public:
     using Task = std::function<void(RenderState& state)>;
-    NewestTaskThread();
-    ~NewestTaskThread();
-    NewestTaskThread(const NewestTaskThread&) = delete;
-    NewestTaskThread& operator=(const NewestTaskThread&) = delete;
+    explicit NewestTaskQueue(RenderJob& job);
+    // The running task is told to stop and waited for; a waiting one is dropped.
+    ~NewestTaskQueue();
+    NewestTaskQueue(const NewestTaskQueue&) = delete;
+    NewestTaskQueue& operator=(const NewestTaskQueue&) = delete;
 
     // cancelRunning: the running task is told to stop.
     void Post(Task task, bool cancelRunning);
     // The running task is told to stop and a waiting one is dropped.
     void CancelAll();
-    // Blocks until no task runs or waits.
+    // Blocks until no task of this queue runs or waits.
     void WaitIdle();
 
   private:
-    void Loop();
+    // Shared with the job's queued steps, which may outlive the queue.
+    struct Core {
+        std::mutex mutex;
+        std::condition_variable idle;
+        Task waiting;
+        bool queued = false;  // a step that runs the waiting task is in the job's queue
+        bool running = false;
+        RenderState state;
+    };
+    static void RunWaiting(const std::shared_ptr<Core>& core);
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    Task waiting_;
-    bool running_ = false;
-    bool stopping_ = false;
-    RenderState state_;
-    std::thread worker_;
+    RenderJob& job_;
+    std::shared_ptr<Core> core_;
 };
 
 // What the frames preview shows: the settings, the custom frame in use and the source.
@@ -71,7 +76,7 @@ class FramePreviewer {
     // done runs through dispatch with the id of the request and its picture
     // (or why it could not be made); obsolete and cancelled previews are not handed on.
     using Done = std::function<void(uint64_t id, const Result<RasterImage>& picture)>;
-    FramePreviewer(AssetProvider* assets, WindowStepDispatcher dispatch, Done done);
+    FramePreviewer(RenderJob& job, AssetProvider* assets, WindowStepDispatcher dispatch, Done done);
     ~FramePreviewer();
 
     // Starts a preview; an older one still running stops. Returns its id.
@@ -88,7 +93,7 @@ class FramePreviewer {
     Done done_;
     std::shared_ptr<std::atomic<uint64_t>> latest_;  // the id that may still be handed on
     PseudoRandom random_;
-    NewestTaskThread worker_;
+    NewestTaskQueue worker_;  // last: stops before the rest goes
 };
 
 // What the add-text window shows after a change: the result with the text
@@ -110,7 +115,7 @@ struct LiveTextPicture {
 class LiveText {
   public:
     using Shown = std::function<void(const LiveTextPicture& picture)>;
-    LiveText(WindowStepDispatcher dispatch, Shown shown);
+    LiveText(RenderJob& job, WindowStepDispatcher dispatch, Shown shown);
     ~LiveText();
 
     // Starts on a copy of result with the text of settings drawn over it.
@@ -120,6 +125,7 @@ class LiveText {
     void Change(const TextSettings& settings);
     // The final drawing ("OK"): waits for the worker and returns the result
     // with the text written, or why it could not be written. Ends the editing.
+    // Refused, with the editing kept, while a render runs.
     Result<RasterImage> Accept();
     // Ends the editing without a picture; pictures still on their way are dropped.
     void Cancel();
@@ -130,6 +136,7 @@ class LiveText {
     // The worker's side: brings the overlay up to the newest wanted state.
     void Catch(uint64_t generation);
 
+    RenderJob& job_;
     WindowStepDispatcher dispatch_;
     Shown shown_;
     std::shared_ptr<std::atomic<uint64_t>> generation_;
@@ -148,7 +155,7 @@ class LiveText {
     bool overlayOpen_ = false;
     Status lastStatus_;
 
-    NewestTaskThread worker_;  // last: stops before the rest goes
+    NewestTaskQueue worker_;  // last: stops before the rest goes
 };
 
 }  // namespace bv

@@ -65,22 +65,22 @@ Result<HighDefinitionInputs> HighDefinitionSnapshot(EngineSession& session, int 
     return in;
 }
 
-HighDefinitionJob::HighDefinitionJob(Callbacks callbacks) : callbacks_(std::move(callbacks)) {}
+HighDefinitionJob::HighDefinitionJob(RenderJob& worker, Callbacks callbacks)
+    : callbacks_(std::move(callbacks)), queue_(worker) {}
 
 HighDefinitionJob::~HighDefinitionJob() {
     Cancel();
-    if (worker_.joinable()) worker_.join();
 }
 
 Status HighDefinitionJob::Start(HighDefinitionInputs inputs) {
-    std::lock_guard lock(mutex_);
-    if (running_) return Status::Error("A high-definition render is running already.");
-    // The previous render's thread has ended (running_ was cleared at its end).
-    if (worker_.joinable()) worker_.join();
-    running_ = true;
-    state_.OnIdleReset();
-    state_.busy = true;
-    worker_ = std::thread([this, in = std::move(inputs)]() mutable { Run(std::move(in)); });
+    {
+        std::lock_guard lock(mutex_);
+        if (running_) return Status::Error("A high-definition render is running already.");
+        running_ = true;
+        state_.OnIdleReset();
+        state_.busy = true;
+    }
+    queue_.Post([this, in = std::move(inputs)](RenderState&) mutable { Run(in); }, false);
     return Status::Ok();
 }
 
@@ -94,15 +94,10 @@ bool HighDefinitionJob::Running() const {
 }
 
 void HighDefinitionJob::Wait() {
-    std::thread finished;
-    {
-        std::lock_guard lock(mutex_);
-        finished = std::move(worker_);
-    }
-    if (finished.joinable()) finished.join();
+    queue_.WaitIdle();
 }
 
-void HighDefinitionJob::Run(HighDefinitionInputs in) {
+void HighDefinitionJob::Run(HighDefinitionInputs& in) {
     HighDefinitionOutcome outcome;
     try {
         RenderContext ctx(state_, in.random, nullptr);

@@ -2,15 +2,17 @@
 // The high-definition render of the last custom-brush painting: its recorded
 // strokes painted again at 1 to 10 times the source size. The render works
 // on copies taken on the GUI thread (strokes, brushes, generator) and runs on
-// a worker thread of its own, so that the window stays responsive; a
-// picture over the limits is refused before anything is allocated.
+// the render job's worker (after a render or preview that runs), so that the
+// window stays responsive; a picture over the limits is refused before
+// anything is allocated.
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "app/finishing_previews.h"
+#include "app/render_job.h"
 #include "core/pseudo_random.h"
 #include "core/raster_image.h"
 #include "core/render_state.h"
@@ -75,7 +77,7 @@ class HighDefinitionJob {
         std::function<void(HighDefinitionOutcome)> finished;
     };
 
-    explicit HighDefinitionJob(Callbacks callbacks);
+    HighDefinitionJob(RenderJob& worker, Callbacks callbacks);
     ~HighDefinitionJob();
     HighDefinitionJob(const HighDefinitionJob&) = delete;
     HighDefinitionJob& operator=(const HighDefinitionJob&) = delete;
@@ -89,13 +91,15 @@ class HighDefinitionJob {
     void Wait();
 
   private:
-    void Run(HighDefinitionInputs inputs);
+    void Run(HighDefinitionInputs& inputs);
 
     Callbacks callbacks_;
+    // The render's own cancellation: a Cancel before the worker reaches the
+    // render still stops it at its first stroke.
     RenderState state_;
     mutable std::mutex mutex_;
     bool running_ = false;
-    std::thread worker_;
+    NewestTaskQueue queue_;  // last: the render has ended before the rest goes
 };
 
 }  // namespace bv

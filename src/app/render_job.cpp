@@ -100,10 +100,12 @@ RenderJob::RenderJob(EngineSession& session, RenderJobCallbacks callbacks, const
 }
 
 RenderJob::~RenderJob() {
+    std::deque<WorkerTask> dropped;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         pending_.reset();
+        dropped.swap(tasks_);
         previewState_.cancelRequested = true;
         session_.State().cancelRequested = true;
     }
@@ -228,9 +230,36 @@ bool RenderJob::PreviewRunning() const {
     return running_ && runningKind_ == JobKind::Preview;
 }
 
+void RenderJob::PostTask(WorkerTask task) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
+bool RenderJob::TaskRunning() const {
+    std::lock_guard lock(mutex_);
+    return taskRunning_;
+}
+
 void RenderJob::WaitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !running_ && !pending_; });
+    idle_.wait(lock, [this] { return !running_ && !pending_ && !taskRunning_ && tasks_.empty(); });
+}
+
+void RenderJob::RunNextTask(std::unique_lock<std::mutex>& lock) {
+    WorkerTask task = std::move(tasks_.front());
+    tasks_.pop_front();
+    taskRunning_ = true;
+    lock.unlock();
+    task();
+    task = nullptr;  // what it holds goes on the worker, outside the lock
+    lock.lock();
+    taskRunning_ = false;
+    lock.unlock();
+    idle_.notify_all();
 }
 
 void RenderJob::WorkerLoop() {
@@ -238,8 +267,14 @@ void RenderJob::WorkerLoop() {
         std::unique_ptr<Pending> job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || pending_ != nullptr; });
+            wake_.wait(lock,
+                       [this] { return stopping_ || pending_ != nullptr || !tasks_.empty(); });
             if (stopping_) return;
+            // A render or preview that waits goes before the windows' tasks.
+            if (!pending_) {
+                RunNextTask(lock);
+                continue;
+            }
             job = std::move(pending_);
             running_ = true;
             runningKind_ = std::holds_alternative<RenderSnapshot>(job->snapshot) ? JobKind::Render

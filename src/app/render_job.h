@@ -15,6 +15,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,11 @@ struct JobOutcome {
 // newer preview of either sort cancels it, and fills the preview's picture.
 using PreviewTask = std::function<Status(RenderContext& ctx, RasterImage& picture)>;
 
+// Work of another window on the same worker (a high-definition render, a
+// finishing window's picture). It polls its own cancellation and hands its
+// result on itself (see NewestTaskQueue, app/finishing_previews.h).
+using WorkerTask = std::function<void()>;
+
 // Called on the worker thread.
 struct RenderJobCallbacks {
     std::function<void(JobKind, uint64_t id, const RasterImage&)> partial;
@@ -143,16 +149,26 @@ class RenderJob {
     void CloseInterruptQuestion(bool ok, bool escape);
     bool QuestionOpen() const;
 
+    // Queues a window's task. Tasks run in the order posted, one at a time,
+    // never beside a render or preview: one that waits goes first. Tasks
+    // still waiting when the job closes are dropped unrun.
+    void PostTask(WorkerTask task);
+
     bool RenderRunning() const;
     bool PreviewRunning() const;
-    // Blocks until no job runs or waits (for tests and for closing).
+    bool TaskRunning() const;
+    // Blocks until no job or task runs or waits (for tests and for closing).
     void WaitIdle();
+    // The worker thread, for checks that work ran there.
+    std::thread::id WorkerThread() const { return worker_.get_id(); }
 
   private:
     class ReporterView;
     struct Pending;
 
     void WorkerLoop();
+    // Runs the first waiting task with the lock released (lock held on entry, not on return).
+    void RunNextTask(std::unique_lock<std::mutex>& lock);
     // A render runs or waits, so no other job may start (mutex_ held).
     bool RenderOwnsTheWorker() const;
     void RunRender(uint64_t id, RenderSnapshot& snapshot);
@@ -176,6 +192,8 @@ class RenderJob {
     std::condition_variable idle_;
     std::condition_variable answered_;
     std::unique_ptr<Pending> pending_;
+    std::deque<WorkerTask> tasks_;
+    bool taskRunning_ = false;
     bool running_ = false;
     JobKind runningKind_ = JobKind::Render;
     bool stopping_ = false;

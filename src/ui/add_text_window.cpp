@@ -47,6 +47,7 @@ AddTextWindow::AddTextWindow(DrawingSession& drawing, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       drawing_(drawing),
       live_(
+          drawing.Job(),
           [this](std::function<void()> step) {
               QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
           },

@@ -161,6 +161,8 @@ void AppWindows::ConnectBrushWindows(DrawingSession& drawing) {
         if (parameters_->isVisible()) parameters_->Preview().Refresh(kPreviewAfterBrushMs);
     });
     highDefinition_ = new HighDefinitionWindow(drawing, &main_);
+    spinner_->KeepAwayFrom(brushSet_);
+    spinner_->KeepAwayFrom(highDefinition_);
     QObject::connect(&buttons, &BrushButtons::HighDefinitionAsked, highDefinition_, [this] {
         // The parameters window all but vanishes while the window is open.
         constexpr double kFadedOpacity = 2.0 / 255.0;

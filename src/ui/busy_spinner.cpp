@@ -35,11 +35,19 @@ BusySpinner::~BusySpinner() {
 void BusySpinner::ShowOverAnchor() {
     // Not over a window that is hidden or shrunk to its thumbnail.
     if (!owner_ || !owner_->isVisible() || (anchor_ && !anchor_->isVisible())) return;
+    for (const QPointer<QWidget>& window : awayFrom_)
+        if (window && window->isVisible()) return;
     const QWidget* anchor = anchor_ ? anchor_.data() : owner_.data();
     const QPoint centre = anchor->mapToGlobal(anchor->rect().center());
     move(centre - QPoint(kSpinnerSide / 2, kSpinnerSide / 2));
     show();
     raise();
+}
+
+void BusySpinner::KeepAwayFrom(QWidget* window) {
+    awayFrom_.append(window);
+    window->installEventFilter(this);
+    if (window->isVisible()) close();
 }
 
 void BusySpinner::PreviewFinished(const JobOutcome&) {
@@ -48,6 +56,9 @@ void BusySpinner::PreviewFinished(const JobOutcome&) {
 
 bool BusySpinner::eventFilter(QObject* watched, QEvent* event) {
     if (watched == owner_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+        close();
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        awayFrom_.contains(static_cast<QWidget*>(watched)))
         close();
     return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The busy spinner: a small round window over the parameters window's preview
 // while a preview is drawn, turning through the eight frames of its strip. It
-// closes when the preview ends and whenever the parameters window hides.
+// closes when the preview ends, whenever the parameters window hides and
+// whenever one of the windows it keeps away from (the high-definition and
+// custom-brush windows) is shown; it does not show while one of them is.
 
+#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -23,8 +26,11 @@ class BusySpinner : public QWidget, public SessionListener {
     BusySpinner(DrawingSession& drawing, QWidget* owner, QWidget* anchor);
     ~BusySpinner() override;
 
-    // Shows the spinner over its anchor while the owner is shown.
+    // Shows the spinner over its anchor while the owner is shown and none of
+    // the windows it keeps away from is.
     void ShowOverAnchor();
+    // The spinner closes when this window is shown and stays closed while it is visible.
+    void KeepAwayFrom(QWidget* window);
     int Frame() const { return frame_; }
 
   protected:
@@ -41,6 +47,7 @@ class BusySpinner : public QWidget, public SessionListener {
     DrawingSession& drawing_;
     QPointer<QWidget> owner_;
     QPointer<QWidget> anchor_;
+    QList<QPointer<QWidget>> awayFrom_;
     QPixmap strip_;
     QTimer timer_;
     int frame_ = 0;

@@ -71,7 +71,7 @@ FramesWindow::FramesWindow(DrawingSession& drawing, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       drawing_(drawing),
       previewer_(
-          &drawing.Engine().Assets(),
+          drawing.Job(), &drawing.Engine().Assets(),
           [this](std::function<void()> step) {
               QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
           },

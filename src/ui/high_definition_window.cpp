@@ -88,14 +88,14 @@ HighDefinitionWindow::HighDefinitionWindow(DrawingSession& drawing, QWidget* par
             this, [this, o = std::move(outcome)]() mutable { Finished(std::move(o)); },
             Qt::QueuedConnection);
     };
-    job_ = std::make_unique<HighDefinitionJob>(std::move(callbacks));
+    job_ = std::make_unique<HighDefinitionJob>(drawing_.Job(), std::move(callbacks));
     slider_->setValue(kDefaultHighDefinitionPercent);
     ApplyTexts();
 }
 
 HighDefinitionWindow::~HighDefinitionWindow() {
     drawing_.RemoveBusyConditions(this);
-    job_.reset();  // stops and joins the worker while the window still exists
+    job_.reset();  // stops the render and waits for it while the window still exists
 }
 
 void HighDefinitionWindow::ApplyTexts() {
@@ -179,9 +179,9 @@ void HighDefinitionWindow::Render() {
         drawing_.Report(inputs.status());
         return;
     }
-    // The render takes the generator and the brushes: no preview may use them meanwhile.
+    // The render takes the generator and the brushes: no preview may use them
+    // meanwhile. A running one stops; the render waits for it on the worker.
     drawing_.CancelPreview();
-    drawing_.Job().WaitIdle();
     if (Status s = job_->Start(std::move(*inputs)); !s.ok()) {
         drawing_.Report(s);
         return;

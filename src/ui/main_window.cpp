@@ -27,6 +27,7 @@
 #include "ui/menus/tool_bar.h"
 #include "ui/picture_panels.h"
 #include "ui/progress_panel.h"
+#include "ui/shared_picture.h"
 #include "ui/window_style.h"
 #include "ui/window_texts.h"
 #include "ui_main_window.h"
@@ -241,16 +242,18 @@ void MainWindow::RenderDispatcher() {
     if (drawing_.PreviewRunning()) return;
     dispatchTimer_.stop();
     zoomBeforeRender_ = panels_->Zoom();
-    drawnSoFar_ = RasterImage();
+    drawnSoFar_.reset();
     Result<uint64_t> started = drawing_.StartRequestedRender();
     if (!started.ok()) return Report(started.status());
     panels_->SetZoom(100);
     panels_->CentreBoth();
 }
 
-void MainWindow::RenderPartial(const RasterImage& drawnSoFar) {
+void MainWindow::RenderPartialShared(const std::shared_ptr<const RasterImage>& drawnSoFar) {
+    // Shared with the session, not copied: a partial picture costs the GUI
+    // thread only the repaint.
     drawnSoFar_ = drawnSoFar;
-    panels_->SetResult(ToQImage(drawnSoFar));
+    panels_->SetResult(SharedPictureImage(drawnSoFar));
 }
 
 void MainWindow::RenderFinished(const JobOutcome& outcome) {
@@ -258,7 +261,7 @@ void MainWindow::RenderFinished(const JobOutcome& outcome) {
         progress_->Ended();
         SetProcessing(false);
     }
-    drawnSoFar_ = RasterImage();
+    drawnSoFar_.reset();
     // Whatever was drawn is kept and recorded: a finished drawing, an interrupted
     // one, or the part drawn before a failure.
     const bool failed = !outcome.status.ok();

@@ -123,7 +123,7 @@ class MainWindow : public QMainWindow, public SessionListener {
     // Reports a failed command.
     void Report(const Status& status);
     // The partial picture of the running render (empty when none came yet).
-    const RasterImage& DrawnSoFar() const { return drawnSoFar_; }
+    const RasterImage& DrawnSoFar() const { return drawnSoFar_ ? *drawnSoFar_ : noPicture_; }
     // The texts of the window, its menus and its tool bar in the language in use.
     void ApplyTexts();
 
@@ -151,7 +151,7 @@ class MainWindow : public QMainWindow, public SessionListener {
     void LabelsChanged() override;
     void HistoryCommandsChanged(bool undoEnabled, bool redoEnabled) override;
     void RenderRequested() override;
-    void RenderPartial(const RasterImage& drawnSoFar) override;
+    void RenderPartialShared(const std::shared_ptr<const RasterImage>& drawnSoFar) override;
     void RenderFinished(const JobOutcome& outcome) override;
     void ProgressStarted() override;
     void ProgressPosition(int percent) override;
@@ -193,7 +193,8 @@ class MainWindow : public QMainWindow, public SessionListener {
     bool placing_ = false;  // the start-up placement waits for the frame
     QTimer placingTimer_;
     QElapsedTimer placingClock_;  // the stop marker's drag sets the stop percentage
-    RasterImage drawnSoFar_;
+    std::shared_ptr<const RasterImage> drawnSoFar_;
+    const RasterImage noPicture_;
     SettingsFile settings_ = DefaultSettings({});
     std::string settingsPath_;
 };

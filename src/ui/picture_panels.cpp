@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
+#include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
@@ -172,7 +173,17 @@ QList<int> SweepLinePositions(int fromX, int toX) {
 // ---- one panel ----
 
 PicturePanel::PicturePanel(QWidget* parent)
-    : QWidget(parent), colours_(PanelColoursFor(kObsidianWindowStyle)) {
+    : QWidget(parent),
+      colours_(PanelColoursFor(kObsidianWindowStyle)),
+      scaler_([this](quint64 ticket, QImage scaled, Qt::HANDLE thread) {
+          // Runs on the scaling thread: the panel takes the picture on its own.
+          QMetaObject::invokeMethod(
+              this,
+              [this, ticket, thread, scaled = std::move(scaled)] {
+                  TakeScaled(ticket, scaled, thread);
+              },
+              Qt::QueuedConnection);
+      }) {
     // The split offset's clamp, not the panel, limits how narrow a panel gets.
     setMinimumSize(1, 1);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -180,6 +191,12 @@ PicturePanel::PicturePanel(QWidget* parent)
 
 void PicturePanel::SetPicture(const QImage& picture, int zoom) {
     const QSize old = displayed_;
+    if (picture.cacheKey() != picture_.cacheKey()) {
+        // A new picture: nothing scaled from the old one is shown or kept.
+        scaled_ = QImage();
+        pending_.reset();
+        pendingPatches_.clear();
+    }
     picture_ = picture;
     displayed_ = ScaledSize(picture_, zoom);
     // Each picture keeps its centre.
@@ -226,6 +243,24 @@ void PicturePanel::SetCropBand(const QImage& brightened, const QRect& band) {
     update();
 }
 
+namespace {
+
+// Where a patch at `at` in picture pixels lands on a copy of the picture of
+// the given (logical) size.
+QRectF PatchOn(QSizeF copy, QSize picture, const QImage& patch, QPoint at) {
+    const double sx = copy.width() / picture.width();
+    const double sy = copy.height() / picture.height();
+    return QRectF(at.x() * sx, at.y() * sy, patch.width() * sx, patch.height() * sy);
+}
+
+void LayPatch(QImage& copy, QSize picture, const QImage& patch, QPoint at, bool smooth) {
+    QPainter painter(&copy);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    painter.drawImage(PatchOn(copy.deviceIndependentSize(), picture, patch, at), patch);
+}
+
+}  // namespace
+
 void PicturePanel::PaintOver(const QImage& patch, QPoint at) {
     if (picture_.isNull() || patch.isNull() || displayed_.isEmpty()) return;
     const bool scaledCurrent = !scaled_.isNull() && scaledFrom_ == picture_.cacheKey();
@@ -234,17 +269,18 @@ void PicturePanel::PaintOver(const QImage& patch, QPoint at) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(at, patch);
     }
-    const double sx = static_cast<double>(displayed_.width()) / picture_.width();
-    const double sy = static_cast<double>(displayed_.height()) / picture_.height();
-    const QRectF shown(at.x() * sx, at.y() * sy, patch.width() * sx, patch.height() * sy);
     if (scaledCurrent) {
         // The scaled copy takes the patch scaled alike, instead of the whole
         // picture being scaled again on the next paint.
-        QPainter painter(&scaled_);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, scaledSmooth_);
-        painter.drawImage(shown, patch);
+        LayPatch(scaled_, picture_.size(), patch, at, scaledSmooth_);
         scaledFrom_ = picture_.cacheKey();
     }
+    if (pending_) {
+        // The scaling on its way was asked before this patch: it gets it on arrival.
+        pendingPatches_.append({patch, at});
+        pending_->pictureKey = picture_.cacheKey();
+    }
+    const QRectF shown = PatchOn(QSizeF(displayed_), picture_.size(), patch, at);
     update(shown.translated(position_).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
@@ -271,26 +307,107 @@ void PicturePanel::RefreshBackground() {
     }
 }
 
+DisplayScaler::~DisplayScaler() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        waiting_.reset();
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void DisplayScaler::Ask(Request request) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_ = std::move(request);
+        if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    }
+    wake_.notify_all();
+}
+
+QImage DisplayScaler::Scale(const QImage& picture, QSize size, qreal ratio, bool smooth) {
+    QImage scaled = picture
+                        .scaled(size, Qt::IgnoreAspectRatio,
+                                smooth ? Qt::SmoothTransformation : Qt::FastTransformation)
+                        .convertToFormat(QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
+void DisplayScaler::Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || waiting_.has_value(); });
+        if (stopping_) return;
+        Request request = std::move(*waiting_);
+        waiting_.reset();
+        lock.unlock();
+        QImage scaled = Scale(request.picture, request.size, request.ratio, request.smooth);
+        // The thread holds no share of the panel's picture once it is scaled.
+        request.picture = QImage();
+        done_(request.ticket, std::move(scaled), QThread::currentThreadId());
+        lock.lock();
+    }
+}
+
 void PicturePanel::RefreshScaledPicture() {
     const qreal ratio = devicePixelRatioF();
     const QSize deviceSize = (QSizeF(displayed_) * ratio).toSize();
     if (picture_.isNull() || deviceSize.isEmpty() || deviceSize.width() >= picture_.width()) {
         scaled_ = QImage();
+        pending_.reset();
+        pendingPatches_.clear();
         return;
     }
     // A continuous zoom makes a new picture every tick: the quick scaling then.
     const bool smooth = shadowsAllowed_;
-    if (scaledFrom_ == picture_.cacheKey() && scaled_.size() == deviceSize &&
-        scaled_.devicePixelRatio() == ratio && scaledSmooth_ == smooth)
+    const qint64 key = picture_.cacheKey();
+    if (scaledFrom_ == key && scaled_.size() == deviceSize && scaled_.devicePixelRatio() == ratio &&
+        scaledSmooth_ == smooth)
         return;
-    scaled_ = picture_
-                  .scaled(deviceSize, Qt::IgnoreAspectRatio,
-                          smooth ? Qt::SmoothTransformation : Qt::FastTransformation)
-                  .convertToFormat(QImage::Format_RGB32);
-    scaled_.setDevicePixelRatio(ratio);
-    scaledFrom_ = picture_.cacheKey();
-    scaledSmooth_ = smooth;
+    if (picture_.width() * qsizetype{picture_.height()} <= kDirectScalePixels) {
+        scaled_ = DisplayScaler::Scale(picture_, deviceSize, ratio, smooth);
+        scaledFrom_ = key;
+        scaledSmooth_ = smooth;
+        scaledThread_ = QThread::currentThreadId();
+        pending_.reset();
+        pendingPatches_.clear();
+        ++scaledMakes_;
+        return;
+    }
+    if (pending_ && pending_->pictureKey == key && pending_->size == deviceSize &&
+        pending_->ratio == ratio && pending_->smooth == smooth)
+        return;
+    pending_ = PendingScale{nextTicket_++, key, deviceSize, ratio, smooth};
+    pendingPatches_.clear();
+    scaler_.Ask({pending_->ticket, picture_, deviceSize, ratio, smooth});
+}
+
+void PicturePanel::TakeScaled(quint64 ticket, QImage scaled, Qt::HANDLE thread) {
+    if (!pending_ || pending_->ticket != ticket || pending_->pictureKey != picture_.cacheKey())
+        return;
+    for (const auto& [patch, at] : pendingPatches_)
+        LayPatch(scaled, picture_.size(), patch, at, pending_->smooth);
+    scaled_ = std::move(scaled);
+    scaledFrom_ = pending_->pictureKey;
+    scaledSmooth_ = pending_->smooth;
+    scaledThread_ = thread;
+    pending_.reset();
+    pendingPatches_.clear();
     ++scaledMakes_;
+    update();
+}
+
+void PicturePanel::DrawDirect(QPainter& painter, const QRect& target, const QRect& area) const {
+    const QRect visible = target.intersected(area);
+    if (visible.isEmpty()) return;
+    const double perX = static_cast<double>(picture_.width()) / displayed_.width();
+    const double perY = static_cast<double>(picture_.height()) / displayed_.height();
+    const QRectF from((visible.left() - target.left()) * perX,
+                      (visible.top() - target.top()) * perY, visible.width() * perX,
+                      visible.height() * perY);
+    painter.drawImage(QRectF(visible), picture_, from);
 }
 
 void PicturePanel::paintEvent(QPaintEvent* event) {
@@ -302,18 +419,16 @@ void PicturePanel::paintEvent(QPaintEvent* event) {
     if (picture_.isNull() || displayed_.isEmpty()) return;
     const QRect target = PictureRect();
     RefreshScaledPicture();
-    if (!scaled_.isNull()) {
+    const bool scaledReady = !scaled_.isNull() && scaledFrom_ == picture_.cacheKey();
+    if (scaledReady && scaled_.deviceIndependentSize() == QSizeF(displayed_)) {
         painter.drawImage(target.topLeft(), scaled_);
+    } else if (scaledReady) {
+        // The new scale is on its way: the previous one stretched meanwhile.
+        painter.drawImage(target, scaled_);
     } else {
-        // At 100 % and above only the part of the picture inside the repainted area is drawn.
-        const QRect visible = target.intersected(event->rect());
-        if (!visible.isEmpty()) {
-            const double perPixel = static_cast<double>(picture_.width()) / displayed_.width();
-            const QRectF from((visible.left() - target.left()) * perPixel,
-                              (visible.top() - target.top()) * perPixel, visible.width() * perPixel,
-                              visible.height() * perPixel);
-            painter.drawImage(QRectF(visible), picture_, from);
-        }
+        // From 100 % up, and while a replaced picture's scaling is on its way,
+        // only the part of the picture inside the repainted area is drawn.
+        DrawDirect(painter, target, event->rect());
     }
     if (band_.isEmpty() || brightened_.isNull()) return;
     // The band shows the brightened copy, outlined by a dotted line.

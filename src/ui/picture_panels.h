@@ -9,7 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "document/document.h"
 #include "ui/window_style.h"
@@ -65,6 +69,45 @@ QPoint CropScrollStep(QPoint mouse, QSize panel, const QRect& picture);
 // splitter position to the new one (both panel coordinates).
 QList<int> SweepLinePositions(int fromX, int toX);
 
+// Pictures up to this many pixels are scaled for display at once on the GUI
+// thread (a few milliseconds); larger ones on the panel's scaling thread.
+inline constexpr qsizetype kDirectScalePixels = qsizetype{1} << 20;
+
+// Scales a panel's picture for display on a thread of its own, so that a zoom
+// step on a large picture never holds the GUI thread. Only the newest request
+// waits: one that arrives while another waits replaces it. done is called on
+// the scaling thread with the request's ticket and the thread's id.
+class DisplayScaler {
+  public:
+    struct Request {
+        quint64 ticket = 0;
+        QImage picture;  // shared with the panel, not copied
+        QSize size;      // device pixels
+        qreal ratio = 1;
+        bool smooth = true;
+    };
+    using Done = std::function<void(quint64 ticket, QImage scaled, Qt::HANDLE thread)>;
+
+    explicit DisplayScaler(Done done) : done_(std::move(done)) {}
+    // Waits for a scaling in progress; a waiting request is dropped.
+    ~DisplayScaler();
+    DisplayScaler(const DisplayScaler&) = delete;
+    DisplayScaler& operator=(const DisplayScaler&) = delete;
+
+    void Ask(Request request);
+    // The picture as the panel shows it at a size: what the thread makes.
+    static QImage Scale(const QImage& picture, QSize size, qreal ratio, bool smooth);
+
+  private:
+    void Loop();
+    Done done_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<Request> waiting_;
+    bool stopping_ = false;
+    std::thread thread_;  // started with the first request
+};
+
 // One panel: the background pattern and one picture at the shared zoom.
 class PicturePanel : public QWidget {
     Q_OBJECT
@@ -81,12 +124,19 @@ class PicturePanel : public QWidget {
 
     void SetColours(const PanelColours& colours);
     void SetShadowsAllowed(bool allowed);
-    // The picture as the last paint drew it: scaled once per zoom, picture
-    // and screen to the displayed size in device pixels, so that pans and
-    // repaints only copy pixels. Null above 100 %, where only the visible
-    // part of the picture is drawn.
+    // The picture scaled once per zoom, picture and screen to the displayed
+    // size in device pixels, so that pans and repaints only copy pixels. Null
+    // from 100 % up, where only the visible part of the picture is drawn.
+    // A large picture is scaled on the scaling thread: until the new size
+    // arrives, this stays the previous one (stretched over the new size when
+    // painted) or null for a picture that was replaced (then drawn directly
+    // from the picture, unsmoothed).
     const QImage& ScaledPicture() const { return scaled_; }
     int ScaledPictureMakes() const { return scaledMakes_; }
+    // The thread that made the current scaled picture.
+    Qt::HANDLE ScaledPictureThread() const { return scaledThread_; }
+    // A scaling was asked of the scaling thread and has not come back.
+    bool ScalingPending() const { return pending_.has_value(); }
     // Whether the last paint drew the picture's shadow.
     bool ShadowPainted() const { return shadowPainted_; }
     // How often the background pattern and the shadow strips were made anew.
@@ -127,13 +177,33 @@ class PicturePanel : public QWidget {
     // The background is painted again only when its size or colours change,
     // the shadow only when the picture moves or changes size.
     void RefreshBackground();
-    // Makes scaled_ anew when the picture, its displayed size or the screen changed.
+    // Makes scaled_ anew, or asks the scaling thread for it, when the picture,
+    // its displayed size or the screen changed.
     void RefreshScaledPicture();
+    // A scaled picture from the scaling thread; dropped unless it answers
+    // the newest request.
+    void TakeScaled(quint64 ticket, QImage scaled, Qt::HANDLE thread);
+    // Draws the picture into the part of target inside area, straight from
+    // the picture (no smoothing: the cost follows the panel's size).
+    void DrawDirect(QPainter& painter, const QRect& target, const QRect& area) const;
     QImage picture_;
     QImage scaled_;
     qint64 scaledFrom_ = 0;  // cacheKey of the picture scaled_ was made from
     bool scaledSmooth_ = false;
     int scaledMakes_ = 0;
+    Qt::HANDLE scaledThread_ = nullptr;
+    // The request the scaling thread works on, and the patches laid over the
+    // picture since it was asked (laid over its result too when it comes).
+    struct PendingScale {
+        quint64 ticket = 0;
+        qint64 pictureKey = 0;
+        QSize size;
+        qreal ratio = 1;
+        bool smooth = true;
+    };
+    std::optional<PendingScale> pending_;
+    QList<QPair<QImage, QPoint>> pendingPatches_;
+    quint64 nextTicket_ = 1;
     QSize displayed_;
     QPoint position_;
     bool dragging_ = false;
@@ -159,6 +229,8 @@ class PicturePanel : public QWidget {
     QList<ImageShadowStrip> shadow_;
     int backgroundPaints_ = 0;
     int shadowPaints_ = 0;
+    // Last, so that its thread has ended before the rest of the panel goes.
+    DisplayScaler scaler_;
 };
 
 class PicturePanels : public QWidget {

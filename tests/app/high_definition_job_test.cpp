@@ -1,5 +1,5 @@
-// The high-definition render on its own worker: the window's sizes and
-// limit, refusals before anything is allocated, the same picture and the
+// The high-definition render on the render job's worker: the window's sizes
+// and limit, refusals before anything is allocated, the same picture and the
 // same generator as the session's render, and a cancelled render.
 
 #include "app/high_definition_job.h"
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 #include "app/render_session.h"
 #include "io/png_codec.h"
@@ -29,12 +30,15 @@ void Paint(EngineSession& session, const RasterImage& source) {
 }
 
 HighDefinitionOutcome RunJob(HighDefinitionInputs in, bool cancelAtOnce) {
+    EngineSession workerSession(BRUSHVALE_ASSET_DIR);
+    RenderJob worker(workerSession, {});
     std::promise<HighDefinitionOutcome> done;
     HighDefinitionJob* self = nullptr;
-    HighDefinitionJob job({[&](int, int) {
-                               if (cancelAtOnce) self->Cancel();
-                           },
-                           [&](HighDefinitionOutcome o) { done.set_value(std::move(o)); }});
+    HighDefinitionJob job(worker, {[&](int, int) {
+                                       EXPECT_EQ(std::this_thread::get_id(), worker.WorkerThread());
+                                       if (cancelAtOnce) self->Cancel();
+                                   },
+                                   [&](HighDefinitionOutcome o) { done.set_value(std::move(o)); }});
     self = &job;
     EXPECT_TRUE(job.Start(std::move(in)).ok());
     HighDefinitionOutcome outcome = done.get_future().get();

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/finishing_previews.h"
 #include "core/tone.h"
+#include "document/document.h"
 #include "styles/run_procedure.h"
 #include "support/test_pictures.h"
 
@@ -409,6 +411,98 @@ TEST_F(RenderJobTest, PreviewBlendsLocalContrastWithTheWholeSourceMean) {
     const MeanColourRgb whole = MeanColour(source);
     EXPECT_TRUE(preview.SamePixels(runOnRegion(&whole)));
     EXPECT_FALSE(preview.SamePixels(runOnRegion(nullptr)));
+}
+
+// The windows' tasks share the one worker: they run there, in the order
+// posted, and never beside a render (one posted while a render runs waits
+// for its end).
+TEST_F(RenderJobTest, WindowTasksRunOnTheWorkerInOrderAfterTheRender) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+    std::mutex mutex;
+    std::vector<int> order;
+    std::vector<int> rowsSeen;
+    std::vector<std::thread::id> threads;
+    for (int i = 0; i < 3; ++i)
+        job.PostTask([&, i] {
+            std::lock_guard lock(mutex);
+            order.push_back(i);
+            rowsSeen.push_back(gRowsPainted.load());
+            threads.push_back(std::this_thread::get_id());
+        });
+    // The render holds at row 0 with the tasks queued behind it.
+    while (gWaitingForRow.load() != 0) std::this_thread::sleep_for(1ms);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(order.empty());
+    }
+    gRowsAllowed = kRows;
+    job.WaitIdle();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    for (int rows : rowsSeen) EXPECT_EQ(rows, kRows);
+    for (std::thread::id thread : threads) EXPECT_EQ(thread, job.WorkerThread());
+    EXPECT_FALSE(job.TaskRunning());
+}
+
+// A finishing window's queue on the worker: a newer task replaces one that
+// waits, cancels the running one when asked to, and a closed window's task
+// still waiting never runs.
+TEST_F(RenderJobTest, NewestTaskQueueRunsTheNewestAndNothingAfterItCloses) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    std::atomic<bool> firstRunning{false};
+    std::atomic<bool> firstCancelled{false};
+    std::vector<char> ran;
+    {
+        NewestTaskQueue queue(job);
+        queue.Post(
+            [&](RenderState& state) {
+                ran.push_back('a');
+                firstRunning = true;
+                while (!state.cancelRequested) std::this_thread::sleep_for(1ms);
+                firstCancelled = true;
+            },
+            false);
+        while (!firstRunning) std::this_thread::sleep_for(1ms);
+        queue.Post([&](RenderState&) { ran.push_back('b'); }, false);  // waits
+        queue.Post(
+            [&](RenderState& state) {
+                ran.push_back(state.cancelRequested ? 'x' : 'c');  // a fresh state
+            },
+            true);  // replaces b and stops a
+        queue.WaitIdle();
+        EXPECT_TRUE(firstCancelled);
+        EXPECT_EQ(ran, (std::vector<char>{'a', 'c'}));
+
+        // Behind a render: the window closes before the worker reaches its task.
+        ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+        queue.Post([&](RenderState&) { ran.push_back('d'); }, false);
+    }
+    gRowsAllowed = kRows;
+    job.WaitIdle();
+    EXPECT_EQ(ran, (std::vector<char>{'a', 'c'}));
+}
+
+// The add-text window's final drawing waits for the shared worker: behind a
+// render it is refused instead (the render's questions need the thread that
+// would wait), and the editing stays open.
+TEST_F(RenderJobTest, TheTextIsNotWrittenBehindARender) {
+    RenderJob job(session, rec.Callbacks(), TestRuns());
+    LiveText live(
+        job, [](std::function<void()>) {}, [](const LiveTextPicture&) {});
+    live.Activate(Grey(40, 30), TextSettings{}, TextFrameInfo{false, 40, 30});
+    live.WaitIdle();
+    ASSERT_TRUE(job.StartRender(Snapshot(kGatedCode)).ok());
+    const Result<RasterImage> refused = live.Accept();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.message(), kDocumentBusyMessage);
+    EXPECT_TRUE(live.Active());
+    gRowsAllowed = kRows;
+    job.WaitIdle();
+    const Result<RasterImage> written = live.Accept();
+    EXPECT_FALSE(live.Active());
+    if (!written.ok()) {
+        EXPECT_NE(written.message(), kDocumentBusyMessage);
+    }
 }
 
 TEST(PreviewRegion, SideFollowsTheZoomAndTheOriginStaysInside) {

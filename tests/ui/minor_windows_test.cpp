@@ -18,7 +18,9 @@
 #include "ui/about_window.h"
 #include "ui/busy_spinner.h"
 #include "ui/copyright_window.h"
+#include "ui/custom_brush_window.h"
 #include "ui/donation_window.h"
+#include "ui/high_definition_window.h"
 #include "ui/menus/help_menu.h"
 #include "ui/menus/language_menu.h"
 #include "ui/style_sample_popup.h"
@@ -63,6 +65,7 @@ class MinorWindowsTest : public QObject {
     void AboutStopsTurningAtOnceAndClosesAfterTheDelay();
     void CylinderShowsTheStripColumnOfItsOffsetInFront();
     void SpinnerFollowsThePreviewAndTheParametersWindow();
+    void SpinnerKeepsAwayFromTheHighDefinitionAndBrushWindows();
     void SamplePopupShowsTheSampleOfTheRowUnderTheMouse();
     void DonationAndHelpAddressesComeFromTheSettings();
     void FrenchNoticeAndThankYouPicture();
@@ -136,6 +139,30 @@ void MinorWindowsTest::SpinnerFollowsThePreviewAndTheParametersWindow() {
     parameters.hide();
     QVERIFY(!spinner.isVisible());
     p.controller.Drawing().CancelPreview();
+}
+
+void MinorWindowsTest::SpinnerKeepsAwayFromTheHighDefinitionAndBrushWindows() {
+    Program p;
+    BusySpinner& spinner = p.windows.Spinner();
+    ParametersWindow& parameters = *p.Parameters();
+    parameters.SelectRow(ListRowForCode(kGatedCode).value());
+    parameters.ShowNextToMain();
+    for (QWidget* window : {static_cast<QWidget*>(&p.windows.HighDefinition()),
+                            static_cast<QWidget*>(&p.windows.BrushSet())}) {
+        parameters.Preview().Refresh(0);
+        QTRY_VERIFY(spinner.isVisible());
+        // It closes when the window shows...
+        window->show();
+        QVERIFY(!spinner.isVisible());
+        // ... and a preview started meanwhile does not bring it back.
+        parameters.Preview().Refresh(0);
+        QTRY_VERIFY(p.controller.Drawing().PreviewRunning());
+        QTest::qWait(50);
+        QVERIFY(!spinner.isVisible());
+        window->hide();
+        p.controller.Drawing().CancelPreview();
+        QTRY_VERIFY_WITH_TIMEOUT(!p.controller.Drawing().PreviewRunning(), kRenderWaitMs);
+    }
 }
 
 void MinorWindowsTest::SamplePopupShowsTheSampleOfTheRowUnderTheMouse() {

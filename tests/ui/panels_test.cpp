@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
+#include <QThread>
 #include <memory>
 
 #include "core/filters.h"
@@ -58,6 +59,29 @@ void CloseOpenPreviews() {
     while (QWidget* w = OpenPreview()) w->close();
 }
 
+// Above the direct-scaling limit, with fine detail so that every scaling
+// differs: 1200 x 1000 pixels of a seeded pattern.
+QImage LargeDetailedPicture(uint32_t seed) {
+    QImage picture(1200, 1000, QImage::Format_BGR888);
+    uint32_t state = seed;
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int i = 0; i < picture.width() * 3; ++i) {
+            state = state * 1664525u + 1013904223u;
+            row[i] = static_cast<uchar>(state >> 24);
+        }
+    }
+    return picture;
+}
+
+// What the panel must show at a zoom: the picture scaled smoothly in one go.
+QImage DirectScaling(const QImage& picture, int zoom, qreal ratio) {
+    const QSize size =
+        (QSizeF(picture.width() * zoom / 100, picture.height() * zoom / 100) * ratio).toSize();
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 class PanelsTest : public QObject {
@@ -82,6 +106,9 @@ class PanelsTest : public QObject {
     void StyleColoursArePainted();
     void ShadowOnlyBesideASmallPictureAndNotDuringContinuousZoom();
     void BackgroundAndShadowAreMadeOnlyWhenSomethingChanged();
+    void ALargePictureIsScaledOffTheGuiThread();
+    void AReplacedPicturesScalingIsDropped();
+    void PatchesLaidDuringAScalingReachItsResult();
 
     void SplitterHandleDoubleClickResetsTheOffset();
     void SweepEndsAtTheNewOffset();
@@ -430,6 +457,89 @@ void PanelsTest::BackgroundAndShadowAreMadeOnlyWhenSomethingChanged() {
     shown.panels.SetWindowStyle(kSlateWindowStyle);
     source->grab();
     QCOMPARE(source->BackgroundPaints(), backgrounds + 1);
+}
+
+// A zoom step on a large picture: the paint asks the scaling thread and
+// returns before the new scale exists, the previous scale is shown until the
+// new one arrives, and what arrives equals a direct scaling.
+void PanelsTest::ALargePictureIsScaledOffTheGuiThread() {
+    QVERIFY(1200 * 1000 > kDirectScalePixels);
+    PicturePanels panels;
+    panels.resize(1000, 600);
+    panels.show();
+    const QImage picture = LargeDetailedPicture(7);
+    panels.SetSource(picture);
+    panels.SetZoom(20);
+    PicturePanel* panel = panels.SourcePanel();
+    const qreal ratio = panel->devicePixelRatioF();
+
+    panel->grab();
+    QVERIFY(panel->ScaledPicture().isNull());
+    QVERIFY(panel->ScalingPending());
+    QTRY_VERIFY(!panel->ScalingPending());
+    QVERIFY(panel->ScaledPictureThread() != QThread::currentThreadId());
+    const QImage at20 = panel->ScaledPicture();
+    QCOMPARE(at20, DirectScaling(picture, 20, ratio));
+
+    panels.SetZoom(22);
+    const QImage shownMeanwhile = panel->grab().toImage();
+    QVERIFY(panel->ScalingPending());
+    QCOMPARE(panel->ScaledPicture(), at20);
+    // The previous scale stretched over the new size: the picture is drawn.
+    const QPoint middle = panel->PictureRect().center();
+    const QColor background = PanelColoursFor(kObsidianWindowStyle).background;
+    QVERIFY(shownMeanwhile.pixelColor(middle) != background);
+    QTRY_VERIFY(!panel->ScalingPending());
+    QCOMPARE(panel->ScaledPicture(), DirectScaling(picture, 22, ratio));
+    QVERIFY(panel->ScaledPictureThread() != QThread::currentThreadId());
+}
+
+// A picture replaced while its scaling runs: its result is not shown, and
+// nothing scaled from it is kept.
+void PanelsTest::AReplacedPicturesScalingIsDropped() {
+    PicturePanels panels;
+    panels.resize(1000, 600);
+    panels.show();
+    panels.SetZoom(30);
+    PicturePanel* panel = panels.SourcePanel();
+    const QImage first = LargeDetailedPicture(1);
+    const QImage second = LargeDetailedPicture(2);
+    panels.SetSource(first);
+    panel->grab();
+    QTRY_VERIFY(!panel->ScalingPending());
+    QCOMPARE(panel->ScaledPicture(), DirectScaling(first, 30, panel->devicePixelRatioF()));
+
+    panels.SetSource(second);
+    QVERIFY(panel->ScaledPicture().isNull());
+    panel->grab();
+    panels.SetSource(first.mirrored());  // replaced again while the second one is scaled
+    panel->grab();
+    QTRY_VERIFY(!panel->ScalingPending());
+    QCOMPARE(panel->ScaledPicture(),
+             DirectScaling(first.mirrored(), 30, panel->devicePixelRatioF()));
+}
+
+// The retouch brush's dabs laid while a scaling runs are not lost when its
+// result replaces the scaled picture.
+void PanelsTest::PatchesLaidDuringAScalingReachItsResult() {
+    PicturePanels panels;
+    panels.resize(1000, 600);
+    panels.show();
+    panels.SetZoom(50);
+    PicturePanel* panel = panels.SourcePanel();
+    panels.SetSource(LargeDetailedPicture(3));
+    panel->grab();
+    QVERIFY(panel->ScalingPending());
+    QImage patch(100, 100, QImage::Format_RGB32);
+    patch.fill(Qt::white);
+    panel->PaintOver(patch, QPoint(200, 300));
+    QTRY_VERIFY(!panel->ScalingPending());
+    const qreal ratio = panel->devicePixelRatioF();
+    const QImage scaled = panel->ScaledPicture();
+    QCOMPARE(scaled.size(), (QSizeF(600, 500) * ratio).toSize());
+    // The middle of the patch, at half size.
+    QCOMPARE(scaled.pixelColor((QPointF(125, 175) * ratio).toPoint()), QColor(Qt::white));
+    QCOMPARE(panel->Picture().pixelColor(250, 350), QColor(Qt::white));
 }
 
 // ---- splitter ----
