@@ -10,6 +10,7 @@
 #include "core/geometry.h"
 #include "core/tone.h"
 #include "document/document.h"
+#include "io/jpeg_codec.h"
 
 namespace bv {
 
@@ -324,6 +325,14 @@ void RenderJob::RunRender(uint64_t id, RenderSnapshot& snapshot) {
     } catch (const std::bad_alloc&) {
         outcome.status = Status::Error(kMemoryFailureMessage);
         outcome.picture = std::move(snapshot.result);
+    }
+    if (!outcome.picture.empty() && outcome.picture.format() == PixelFormat::Bgr24) {
+        try {
+            Result<std::vector<uint8_t>> jpeg = EncodeJpeg(outcome.picture, kJpegSaveQuality);
+            if (jpeg.ok()) outcome.historySnapshot = std::move(jpeg.value());
+        } catch (const std::bad_alloc&) {
+            // The document encodes it when it records the picture.
+        }
     }
     {
         // A question still open is answered before the picture is handed over.

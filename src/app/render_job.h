@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/render_session.h"
 #include "core/raster_image.h"
@@ -77,6 +78,10 @@ struct JobOutcome {
     Status status;
     // The render's result (partial when interrupted), or the 220 x 220 preview.
     RasterImage picture;
+    // A render's picture encoded as the history keeps it, made on the worker so
+    // that recording it costs the GUI thread no encoding; empty for previews and
+    // where it could not be made (the document then encodes it itself).
+    std::vector<uint8_t> historySnapshot;
     bool cancelled = false;  // interrupted render or abandoned preview
     FinalizeOutcome finalize;
     WindowRequests windows;

@@ -73,6 +73,8 @@ struct RetouchPainter::Job {
     // result itself when the history holds none.
     std::vector<uint8_t> snapshot;
     RasterImage result;
+    // The finished result encoded as the history keeps it, made on the worker.
+    std::vector<uint8_t> historySnapshot;
     DrawingParameters params;
     std::string styleName;
     EngineSession* engine = nullptr;
@@ -252,6 +254,11 @@ void RetouchPainter::RunJob(Job& job) {
         inputs.reliefBrush = supplied.reliefBrush;
         inputs.strokeCache = supplied.strokeCache;
         job.status = job.stroke.Render(job.source, job.result, job.offset, inputs);
+        if (job.status.ok() && !job.state->cancelRequested &&
+            job.result.format() == PixelFormat::Bgr24) {
+            Result<std::vector<uint8_t>> jpeg = EncodeJpeg(job.result, kJpegSaveQuality);
+            if (jpeg.ok()) job.historySnapshot = std::move(*jpeg);
+        }
     } catch (const std::bad_alloc&) {
         job.status = Status::Error(kMemoryFailureMessage);
     }
@@ -264,7 +271,8 @@ void RetouchPainter::Finish(const std::shared_ptr<Job>& job) {
     discardRender_ = false;
     Status status = discarded ? Status::Ok() : job->status;
     if (status.ok() && !discarded)
-        status = drawing_.Doc().RecordRender(std::move(job->result), job->styleName);
+        status = drawing_.Doc().RecordRender(std::move(job->result), job->styleName,
+                                             std::move(job->historySnapshot));
     if (!status.ok() || discarded) {
         // The marks of the dabs go; the result stays as it was.
         const Status shownAgain = drawing_.Doc().ReplaceResult(drawing_.Doc().ResultImage());

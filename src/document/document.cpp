@@ -199,12 +199,21 @@ Status Document::ReplaceResult(RasterImage result) {
     return Status::Ok();
 }
 
-Status Document::RecordRender(RasterImage result, std::string styleName) {
+Status Document::RecordRender(RasterImage result, std::string styleName,
+                              std::vector<uint8_t> historySnapshot) {
+    const bool encoded = !historySnapshot.empty() && result.format() == PixelFormat::Bgr24;
     if (Status s = ReplaceResult(std::move(result)); !s.ok()) return s;
     resultLabel_ = std::move(styleName);
     resultUnrendered_ = false;
     NotifyLabels();
-    return SaveToHistory(kResultEntry);
+    if (!encoded) return SaveToHistory(kResultEntry);
+    try {
+        history_.Record(kResultEntry, std::move(historySnapshot), HistoryLabel());
+    } catch (const std::bad_alloc&) {
+        return MemoryFailure();
+    }
+    NotifyHistoryCommands();
+    return Status::Ok();
 }
 
 // ---- whole-document operations ----

@@ -145,7 +145,11 @@ class Document {
     // dialog's file name and the name in the file-information label.
     void NameBatchSource(const std::string& path);
     // A finished render: the result, its style label, and a result entry.
-    Status RecordRender(RasterImage result, std::string styleName);
+    // historySnapshot, when given, is the result already encoded as the history
+    // keeps it (a render worker encodes it, so the GUI thread does not); it is
+    // used only for a 24-bit result, whose encoding it must be.
+    Status RecordRender(RasterImage result, std::string styleName,
+                        std::vector<uint8_t> historySnapshot = {});
 
     // ---- whole-document operations ----
     // Commands (Swap, the rotations, InvertImages, AutomaticContrast, undo, redo,

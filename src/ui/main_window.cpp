@@ -268,7 +268,7 @@ void MainWindow::RenderFinished(const JobOutcome& outcome) {
     if (failed && (outcome.picture.empty() || outcome.picture.SamePixels(Doc().ResultImage())))
         ImagesChanged(false, true);
     else
-        Report(Doc().RecordRender(outcome.picture, drawing_.StyleName()));
+        Report(Doc().RecordRender(outcome.picture, drawing_.StyleName(), outcome.historySnapshot));
     panels_->SetZoom(zoomBeforeRender_);
     panels_->CentreBoth();
     RefreshLabels();

@@ -13,6 +13,7 @@
 #include "app/finishing_previews.h"
 #include "core/tone.h"
 #include "document/document.h"
+#include "io/jpeg_codec.h"
 #include "styles/run_procedure.h"
 #include "support/test_pictures.h"
 
@@ -144,6 +145,10 @@ TEST_F(RenderJobTest, NoEffectRenderCompletesWithTheSourceAndClearsBusy) {
     EXPECT_TRUE(out.picture.SamePixels(source));
     EXPECT_TRUE(out.windows.reopenParametersWindow);
     EXPECT_FALSE(session.State().busy);
+    // The history's copy is encoded on the worker, from the picture handed over.
+    Result<std::vector<uint8_t>> jpeg = EncodeJpeg(out.picture, kJpegSaveQuality);
+    ASSERT_TRUE(jpeg.ok());
+    EXPECT_EQ(out.historySnapshot, *jpeg);
 }
 
 TEST_F(RenderJobTest, GatedRenderReportsEveryRowAndShowsItGrowing) {
@@ -176,6 +181,9 @@ TEST_F(RenderJobTest, CancelledRenderKeepsItsPartialResult) {
     EXPECT_EQ(out.picture.GetPixel(0, 2), kBlack);
     EXPECT_EQ(out.picture.GetPixel(0, 3), RgbColour(128, 128, 128));
     EXPECT_EQ(out.picture.height(), kRows);
+    Result<std::vector<uint8_t>> jpeg = EncodeJpeg(out.picture, kJpegSaveQuality);
+    ASSERT_TRUE(jpeg.ok());
+    EXPECT_EQ(out.historySnapshot, *jpeg);  // the partial picture, as it is kept
     EXPECT_FALSE(session.State().busy);
     EXPECT_FALSE(session.State().cancelRequested);  // the next render starts normally
 }

@@ -85,6 +85,31 @@ TEST(DocumentStart, EmptyPicturesAreRefused) {
     EXPECT_EQ(doc.GetHistory().HistoryCount(), 0);
 }
 
+// A render recorded with its snapshot already encoded keeps exactly what the
+// document would have encoded; a snapshot offered with a picture the document
+// converts first is not used.
+TEST(DocumentOperations, RecordRenderTakesTheEncodedSnapshotOfA24BitResult) {
+    const RasterImage drawn = MakePhotoLike(10, 12, 3);
+    Document plain = StartedDocument();
+    ASSERT_TRUE(plain.RecordRender(drawn, "Ink").ok());
+    const History& expected = plain.GetHistory();
+    const std::vector<uint8_t>& encoded = expected.Snapshot(kResultEntry, expected.ResultTop());
+
+    Document given = StartedDocument();
+    ASSERT_TRUE(given.RecordRender(drawn, "Ink", encoded).ok());
+    EXPECT_EQ(given.GetHistory().HistoryCount(), expected.HistoryCount());
+    EXPECT_EQ(given.GetHistory().Snapshot(kResultEntry, given.GetHistory().ResultTop()), encoded);
+    EXPECT_EQ(given.GetHistory().SnapshotText(kResultEntry, given.GetHistory().ResultTop()),
+              expected.SnapshotText(kResultEntry, expected.ResultTop()));
+    EXPECT_TRUE(given.GetHistory().UndoEnabled());
+
+    RasterImage withAlpha(10, 12, PixelFormat::Bgra32);
+    Document converted = StartedDocument();
+    ASSERT_TRUE(converted.RecordRender(withAlpha, "Ink", {1, 2, 3}).ok());
+    const History& h = converted.GetHistory();
+    EXPECT_NE(h.Snapshot(kResultEntry, h.ResultTop()), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST(DocumentOperations, SwapExchangesThePicturesAndRecordsBoth) {
     Document doc = StartedDocument();
     ASSERT_TRUE(doc.RecordRender(MakePhotoLike(10, 12, 3), "Ink").ok());
