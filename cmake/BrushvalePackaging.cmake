@@ -18,8 +18,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Text is drawn with any installed font; one is needed to draw any.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# Beside the libraries: the windows and the text overlay draw with whatever
+# fonts fontconfig finds, and without one no text is drawn at all, so one
+# outline font is needed (DejaVu, the one Debian installs first).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core | fonts-liberation2 | fonts-freefont-ttf")
+# Chinese, Japanese and Korean texts need a CJK font; Qt's own dialogs (files,
+# colours, printing) are translated by Qt's translations; web pages (help,
+# donations, updates) open through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk, xdg-utils")
 # The extended description; CPack lays it out as the control file wants it.
 set(CPACK_PACKAGE_DESCRIPTION
     "Brushvale turns a photograph into a drawing or a painting in one of

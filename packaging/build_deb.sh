@@ -9,6 +9,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-deb}
 case $build in /*) ;; *) build=$here/$build ;; esac
+# From the source tree: dpkg-buildflags maps the current folder out of the
+# debugging paths, and ccache finds the same flags in every run.
+cd "$here"
 
 # The change log's latest entry is the version being packaged.
 version=$(sed -n 's/^project(Brushvale VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
@@ -33,6 +36,28 @@ package=$(ls "$build"/brushvale_*.deb)
 
 echo "== $(basename "$package")"
 dpkg-deb --field "$package"
+
+echo "== hardening"
+# Every program in the package: position independent, read-only relocations
+# bound at start, stack protector and fortified functions.
+unpacked=$build/unpacked
+rm -rf "$unpacked"
+dpkg-deb -x "$package" "$unpacked"
+for program in "$unpacked"/usr/bin/*; do
+    name=$(basename "$program")
+    missing=()
+    readelf -h "$program" | grep -q 'Type:.*DYN' || missing+=(pie)
+    readelf -lW "$program" | grep -q GNU_RELRO || missing+=(relro)
+    readelf -dW "$program" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || missing+=(bindnow)
+    symbols=$(readelf --dyn-syms -W "$program")
+    grep -q __stack_chk_fail <<<"$symbols" || missing+=(stack-protector)
+    grep -Eq '__[a-z_]+_chk@' <<<"$symbols" || missing+=(fortify)
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "$name is built without: ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "$name: pie relro bindnow stack-protector fortify"
+done
 
 echo "== lintian"
 # lintian exits non-zero on errors; the tags are listed either way.
