@@ -9,8 +9,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-deb}
 case $build in /*) ;; *) build=$here/$build ;; esac
-# From the source tree: dpkg-buildflags maps the current folder out of the
-# debugging paths, and ccache finds the same flags in every run.
 cd "$here"
 
 # The change log's latest entry is the version being packaged.
@@ -22,7 +20,10 @@ if [ "$logged" != "$version" ]; then
 fi
 
 # Debian's hardening: stack protector, fortified functions, full RELRO, bind now.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# Without the folder mapping of reproducible builds: it would put the clone's
+# absolute path into every compiler call, so that no two clones could share the
+# compiler cache (the packaged programs are stripped of their debugging paths).
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath"
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
