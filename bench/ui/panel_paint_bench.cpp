@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "../bench_images.h"
+#include "document/document.h"
+#include "io/jpeg_codec.h"
 #include "ui/image_convert.h"
 #include "ui/picture_panels.h"
 #include "ui/shared_picture.h"
@@ -153,6 +155,30 @@ void BM_PartialPictureCopiedOnGuiThread(benchmark::State& state) {
     }
 }
 
+// A finished render recorded and shown: the result goes into the document
+// with its history copy (already encoded on the worker when range(0) is 1, as
+// the program does; encoded here when 0, the former way), then it is converted
+// for the result panel and painted.
+void BM_FinishedRenderRecorded(benchmark::State& state) {
+    const bv::RasterImage& picture = TwelveMegapixels();
+    Panels p(picture);
+    bv::Document doc;
+    if (!doc.Start(picture, picture).ok()) state.SkipWithError("the document did not start");
+    bv::Result<std::vector<uint8_t>> jpeg = bv::EncodeJpeg(picture, bv::kJpegSaveQuality);
+    if (!jpeg.ok()) state.SkipWithError("no JPEG");
+    const bool encodedOnWorker = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bv::RasterImage handedOver = picture;  // the worker's picture
+        std::vector<uint8_t> snapshot = encodedOnWorker ? *jpeg : std::vector<uint8_t>();
+        state.ResumeTiming();
+        if (!doc.RecordRender(std::move(handedOver), "Ink", std::move(snapshot)).ok())
+            state.SkipWithError("not recorded");
+        p.panels.SetResult(bv::ui::ToQImage(doc.ResultImage()));
+        p.Paint();
+    }
+}
+
 // Pans at a zoom that shows the whole picture (20 %) and at 100 %.
 BENCHMARK(BM_PanRepaint)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomStepRepaint)->Unit(benchmark::kMillisecond);
@@ -160,6 +186,7 @@ BENCHMARK(BM_ZoomStepUntilShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomStepScaledOnGuiThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartialPictureUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartialPictureCopiedOnGuiThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinishedRenderRecorded)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
