@@ -97,7 +97,8 @@ Field ImpastoHeightField(int width, int height) {
                 const double furrows =
                     0.08 *
                     std::sin(across * rim * (0.9 + 0.6 * unit(9)) + 4.0 * unit(8) +
-                             3.0 * bv::proc::ValueNoise(across * rim * 0.3, along * 2.0, seed + 5)) *
+                             3.0 *
+                                 bv::proc::ValueNoise(across * rim * 0.3, along * 2.0, seed + 5)) *
                     (0.6 + 0.4 * bv::proc::ValueNoise(along * 6.0, across * rim * 0.5, seed + 3));
                 const double top = base + load * (profile + furrows * profile);
                 double& cell = h.at(x, y);
