@@ -10,6 +10,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "app/picture_shadow.h"
 #include "document/settings_file.h"
@@ -404,10 +406,33 @@ void PicturePanel::DrawDirect(QPainter& painter, const QRect& target, const QRec
     if (visible.isEmpty()) return;
     const double perX = static_cast<double>(picture_.width()) / displayed_.width();
     const double perY = static_cast<double>(picture_.height()) / displayed_.height();
-    const QRectF from((visible.left() - target.left()) * perX,
-                      (visible.top() - target.top()) * perY, visible.width() * perX,
-                      visible.height() * perY);
-    painter.drawImage(QRectF(visible), picture_, from);
+    const int bytesPerPixel = picture_.depth() / 8;
+    if ((perX <= 1.0 && perY <= 1.0) || picture_.depth() % 8 != 0) {
+        const QRectF from((visible.left() - target.left()) * perX,
+                          (visible.top() - target.top()) * perY, visible.width() * perX,
+                          visible.height() * perY);
+        painter.drawImage(QRectF(visible), picture_, from);
+        return;
+    }
+    // Reduced: the nearest pixels are picked into a picture of the screen's
+    // size, so the cost follows the panel, not the picture (a scaled draw of the
+    // whole picture would first convert all of it for the painter).
+    QImage sampled(visible.size(), picture_.format());
+    std::vector<int> columns(static_cast<size_t>(visible.width()));
+    for (int x = 0; x < visible.width(); ++x)
+        columns[static_cast<size_t>(x)] =
+            std::min(picture_.width() - 1,
+                     static_cast<int>((visible.left() - target.left() + x + 0.5) * perX));
+    for (int y = 0; y < visible.height(); ++y) {
+        const int row = std::min(picture_.height() - 1,
+                                 static_cast<int>((visible.top() - target.top() + y + 0.5) * perY));
+        const uchar* from = picture_.constScanLine(row);
+        uchar* to = sampled.scanLine(y);
+        for (int x = 0; x < visible.width(); ++x)
+            std::memcpy(to + x * bytesPerPixel,
+                        from + columns[static_cast<size_t>(x)] * bytesPerPixel, bytesPerPixel);
+    }
+    painter.drawImage(visible.topLeft(), sampled);
 }
 
 void PicturePanel::paintEvent(QPaintEvent* event) {
