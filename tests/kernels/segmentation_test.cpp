@@ -160,6 +160,24 @@ std::vector<Case> RegionCases() {
     return cases;
 }
 
+// The kernel against the plain version: pixels and the generator state after.
+void ExpectRegionGrowingAsPlainVersion(const RasterImage& image, bool watercolour, const Slots& s,
+                                       uint32_t seed, bool busy, bool preview) {
+    TestJob job(seed, busy, preview);
+    RasterImage out;
+    ASSERT_TRUE(RenderRegionGrowing(
+                    image, out,
+                    watercolour ? RegionGrowingMode::Watercolor : RegionGrowingMode::Impasto,
+                    AsRegionSettings(s), TestPaper(), job.ctx)
+                    .ok());
+    ReferenceJob ref(seed, busy, preview);
+    RasterImage expected;
+    reference::RegionGrowing(image, expected, watercolour, s.s1, s.s2, s.s3, s.s4, s.s5,
+                             TestPaper(), ref.run, ref.ctx);
+    EXPECT_TRUE(out.SamePixels(expected));
+    EXPECT_EQ(job.random.state(), ref.random.state());
+}
+
 TEST(SegmentationRegionGrowing, MatchesPlainVersion) {
     for (const bool watercolour : {true, false}) {
         for (const Case& c : RegionCases()) {
@@ -167,19 +185,7 @@ TEST(SegmentationRegionGrowing, MatchesPlainVersion) {
             const Slots s = watercolour ? c.slots
                                         : Slots{c.slots.s1, c.slots.s2, c.slots.s3, c.slots.s4 - 20,
                                                 c.slots.s5 - 20};
-            TestJob job(1234, c.busy, c.preview);
-            RasterImage out;
-            ASSERT_TRUE(RenderRegionGrowing(c.image, out,
-                                            watercolour ? RegionGrowingMode::Watercolor
-                                                        : RegionGrowingMode::Impasto,
-                                            AsRegionSettings(s), TestPaper(), job.ctx)
-                            .ok());
-            ReferenceJob ref(1234, c.busy, c.preview);
-            RasterImage expected;
-            reference::RegionGrowing(c.image, expected, watercolour, s.s1, s.s2, s.s3, s.s4, s.s5,
-                                     TestPaper(), ref.run, ref.ctx);
-            EXPECT_TRUE(out.SamePixels(expected));
-            EXPECT_EQ(job.random.state(), ref.random.state());
+            ExpectRegionGrowingAsPlainVersion(c.image, watercolour, s, 1234, c.busy, c.preview);
         }
     }
 }
@@ -434,20 +440,9 @@ TEST(SegmentationPhotographs, MatchPlainVersions) {
     for (const Case& c : crops) {
         for (const bool watercolour : {true, false}) {
             SCOPED_TRACE(c.name + (watercolour ? " watercolour" : " impasto"));
-            const Slots s = watercolour ? kWatercolourDefaults : kImpastoDefaults;
-            TestJob job(77, true, false);
-            RasterImage out;
-            ASSERT_TRUE(RenderRegionGrowing(c.image, out,
-                                            watercolour ? RegionGrowingMode::Watercolor
-                                                        : RegionGrowingMode::Impasto,
-                                            AsRegionSettings(s), TestPaper(), job.ctx)
-                            .ok());
-            ReferenceJob ref(77, true, false);
-            RasterImage expected;
-            reference::RegionGrowing(c.image, expected, watercolour, s.s1, s.s2, s.s3, s.s4, s.s5,
-                                     TestPaper(), ref.run, ref.ctx);
-            EXPECT_TRUE(out.SamePixels(expected));
-            EXPECT_EQ(job.random.state(), ref.random.state());
+            ExpectRegionGrowingAsPlainVersion(c.image, watercolour,
+                                              watercolour ? kWatercolourDefaults : kImpastoDefaults,
+                                              77, true, false);
         }
         SCOPED_TRACE(c.name + " cartoon");
         const Slots s = kCartoonDefaults;
